@@ -1,0 +1,69 @@
+#include "core/model/ManualClock.h"
+
+#include <limits>
+
+ManualClock::ManualClock(QDateTime start)
+    : m_start(std::move(start))
+{
+}
+
+QDateTime ManualClock::now() const
+{
+    return m_start.addMSecs(m_elapsedMs + m_wallOffsetMs);
+}
+
+Clock::TimerId ManualClock::scheduleOnce(std::chrono::milliseconds delay, Callback callback)
+{
+    const TimerId id = m_nextId++;
+    m_timers.emplace(id, Entry{m_elapsedMs + std::max<qint64>(0, delay.count()), delay, false, std::move(callback)});
+    return id;
+}
+
+Clock::TimerId ManualClock::scheduleRepeating(std::chrono::milliseconds interval, Callback callback)
+{
+    const TimerId id = m_nextId++;
+    const auto step = std::max<qint64>(1, interval.count());
+    m_timers.emplace(id, Entry{m_elapsedMs + step, std::chrono::milliseconds(step), true, std::move(callback)});
+    return id;
+}
+
+void ManualClock::cancel(TimerId id)
+{
+    m_timers.erase(id);
+}
+
+void ManualClock::advance(std::chrono::milliseconds duration)
+{
+    const qint64 target = m_elapsedMs + std::max<qint64>(0, duration.count());
+    for (;;) {
+        // Earliest due timer; ties run in the order they were scheduled.
+        auto next = m_timers.end();
+        qint64 earliest = std::numeric_limits<qint64>::max();
+        for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+            if (it->second.dueMs < earliest) {
+                earliest = it->second.dueMs;
+                next = it;
+            }
+        }
+        if (next == m_timers.end() || earliest > target)
+            break;
+        m_elapsedMs = earliest;
+        Callback callback = next->second.callback;
+        if (next->second.repeating)
+            next->second.dueMs += next->second.interval.count();
+        else
+            m_timers.erase(next);
+        callback();
+    }
+    m_elapsedMs = target;
+}
+
+void ManualClock::advanceTo(const QDateTime& instant)
+{
+    advance(std::chrono::milliseconds(std::max<qint64>(0, now().msecsTo(instant))));
+}
+
+void ManualClock::jump(std::chrono::milliseconds duration)
+{
+    m_wallOffsetMs += duration.count();
+}
