@@ -1,0 +1,3 @@
+#include "core/model/L.h"
+
+AppLanguage L::lang = AppLanguage::system;
