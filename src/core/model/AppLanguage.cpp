@@ -2,6 +2,11 @@
 
 #include <QLocale>
 
+QList<AppLanguage> AppLanguages::allCases()
+{
+    return {AppLanguage::system, AppLanguage::zh, AppLanguage::en};
+}
+
 QString AppLanguages::rawValue(AppLanguage language)
 {
     switch (language) {
@@ -31,8 +36,14 @@ AppLanguage AppLanguages::resolved(AppLanguage language)
     if (language != AppLanguage::system)
         return language;
     // Read at every call: the user may change the desktop language while we run.
-    const QStringList preferred = QLocale::system().uiLanguages();
-    const QString first = preferred.isEmpty() ? QStringLiteral("en") : preferred.constFirst();
+    return resolved(language, QLocale::system().uiLanguages());
+}
+
+AppLanguage AppLanguages::resolved(AppLanguage language, const QStringList& preferredLanguages)
+{
+    if (language != AppLanguage::system)
+        return language;
+    const QString first = preferredLanguages.isEmpty() ? QStringLiteral("en") : preferredLanguages.constFirst();
     return first.startsWith(QLatin1String("zh")) ? AppLanguage::zh : AppLanguage::en;
 }
 
