@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/model/AppAppearance.h"
+#include "core/model/AppLanguage.h"
+#include "core/model/BreakDisplayTarget.h"
+#include "core/model/BreakPosition.h"
+#include "core/model/L.h"
+#include "core/model/QuietHourPeriod.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Every user setting with its default. A plain value: it validates and clamps nothing;
+// the writers (settings window, load, import) keep numbers in range. Build a record with
+// some fields set through designated initialisers: `AppConfig{.shortcutKeyCode = 40}`.
+struct AppConfig {
+    // Modifier bits of the quick-confirm shortcut, as stored.
+    static constexpr quint64 shiftModifier = 0x20000;
+    static constexpr quint64 controlModifier = 0x40000;
+    static constexpr quint64 optionModifier = 0x80000;
+    static constexpr quint64 commandModifier = 0x100000;
+    static constexpr quint64 modifierMask = shiftModifier | controlModifier | optionModifier | commandModifier;
+
+    qint64 workMinutes = 60;
+    qint64 breakSeconds = 120;
+    bool eyeCareMode = false;
+    qint64 savedWorkMinutes = 60;
+    qint64 savedBreakSeconds = 120;
+    bool savedBreakConfirm = true;
+    qint64 dailyGoal = 8;
+    // In the interface language resolved when the record is made.
+    QStringList reminders = defaultReminders(AppLanguages::resolved(L::lang));
+    bool soundEnabled = true;
+    bool breakDetectSound = false;
+    BreakPosition breakPosition = BreakPosition::menuWindow;
+    BreakDisplayTarget breakDisplayTarget = BreakDisplayTarget::activeScreen;
+    std::optional<QString> breakDisplaySpecificUUID;
+    bool breakConfirm = true;
+    QString alertSound = QStringLiteral("Glass");
+    qint64 alertSoundRepeatCount = 1;
+    QString breakDetectSoundName = QStringLiteral("Tink");
+    AppLanguage language = AppLanguage::system;
+    AppAppearance appearance = AppAppearance::system;
+    QList<QuietHourPeriod> quietHours;
+    // Weekday numbers, 1 Sunday .. 7 Saturday.
+    QSet<int> workDays{2, 3, 4, 5, 6};
+    bool holidaySyncEnabled = false;
+    // Day key "yyyy-MM-dd" (Asia/Shanghai) to true for a make-up work day, false for a day off.
+    QMap<QString, bool> holidayCalendar;
+    QMap<QString, QString> holidayCalendarNames;
+    // ISO 8601 instant of the last successful holiday sync.
+    std::optional<QString> holidayCalendarSyncedAt;
+    bool workHoursEnabled = false;
+    QString workStartTime = QStringLiteral("09:00");
+    QString workEndTime = QStringLiteral("18:00");
+    bool offWorkSummaryEnabled = false;
+    bool shortcutEnabled = false;
+    bool autoPauseOnGoal = false;
+    bool longBreakEnabled = false;
+    qint64 longBreakInterval = 4;
+    qint64 longBreakSeconds = 900;
+    bool preBreakNoticeEnabled = false;
+    qint64 preBreakNoticeSeconds = 60;
+    qint64 preBreakNoticeLongSeconds = 120;
+    bool autoCheckUpdate = true;
+    bool resetOnScreenLock = true;
+    // Key code of the shortcut's key (36 is Return); see keyCodeToString.
+    quint16 shortcutKeyCode = 36;
+    quint64 shortcutModifiers = commandModifier;
+
+    bool operator==(const AppConfig&) const = default;
+
+    // Modifier symbols in the order ⌃ ⌥ ⇧ ⌘, then the key's name; other bits are ignored.
+    QString shortcutDisplay() const;
+
+    // The two reminders a fresh record starts with, in `language` (zh, else English).
+    static QStringList defaultReminders(AppLanguage language);
+};
+
+// Display text of a shortcut key code; "?" for a key the table does not name.
+QString keyCodeToString(quint16 keyCode);
