@@ -1,0 +1,29 @@
+#pragma once
+
+#include "store/Expected.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// Reads a file chosen for import, bounded in size, and tells the plain layout (one JSON
+// object) from anything else, which is taken for the older encrypted layout.
+class ImportFileReader final {
+public:
+    ImportFileReader() = delete;
+
+    enum class ReadError { incomplete, tooLarge };
+    static QString description(ReadError error);
+
+    static constexpr qint64 minimumSize = 1;
+    static constexpr qint64 maximumSize = 20971520;
+
+    // The whole file, of 1 to 20 MiB. The limit holds for the bytes actually read, so a
+    // file that grows, or reports a wrong size, cannot make the import read more.
+    static Expected<QByteArray, ReadError> read(const QString& path);
+
+    // The import data of a plain file; nothing when the bytes are not one JSON object.
+    static std::optional<QJsonObject> plainObject(const QByteArray& fileData);
+};

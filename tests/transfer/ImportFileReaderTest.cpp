@@ -1,0 +1,114 @@
+#include "core/model/L.h"
+#include "store/ImportFileReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<ImportFileReader::ReadError>)
+
+using ReadResult = std::optional<ImportFileReader::ReadError>;
+
+class ImportFileReaderTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsOnlyFilesOfOneByteTo20MiB_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<ReadResult>("error");
+        using E = ImportFileReader::ReadError;
+        QTest::newRow("0 bytes") << qint64(0) << ReadResult(E::incomplete);
+        QTest::newRow("1 byte") << qint64(1) << ReadResult();
+        QTest::newRow("exactly 20 MiB") << qint64(20971520) << ReadResult();
+        QTest::newRow("20 MiB + 1 byte") << qint64(20971521) << ReadResult(E::tooLarge);
+    }
+
+    void readsOnlyFilesOfOneByteTo20MiB()
+    {
+        QFETCH(qint64, size);
+        QFETCH(ReadResult, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("chosen.rbdata"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray content(size, 'x');
+        if (size > 0)
+            content[size - 1] = 'z';
+        QCOMPARE(file.write(content), size);
+        file.close();
+
+        const auto result = ImportFileReader::read(path);
+
+        if (error) {
+            QVERIFY(!result.hasValue());
+            QCOMPARE(result.error(), *error);
+        } else {
+            QVERIFY(result.hasValue());
+            QCOMPARE(result.value().size(), size);
+            QVERIFY(result.value() == content);
+        }
+    }
+
+    void boundsWhatItReadsNotWhatTheFileReports_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<ImportFileReader::ReadError>("error");
+        // Devices report no size: one never ends, the other holds nothing.
+        QTest::newRow("endless device") << QStringLiteral("/dev/zero") << ImportFileReader::ReadError::tooLarge;
+        QTest::newRow("empty device") << QStringLiteral("/dev/null") << ImportFileReader::ReadError::incomplete;
+        QTest::newRow("missing file") << QStringLiteral("/nonexistent/chosen.rbdata")
+                                      << ImportFileReader::ReadError::incomplete;
+    }
+
+    void boundsWhatItReadsNotWhatTheFileReports()
+    {
+        QFETCH(QString, path);
+        QFETCH(ImportFileReader::ReadError, error);
+
+        const auto result = ImportFileReader::read(path);
+
+        QVERIFY(!result.hasValue());
+        QCOMPARE(result.error(), error);
+    }
+
+    void describesErrorsInBothLanguages()
+    {
+        using E = ImportFileReader::ReadError;
+        L::lang = AppLanguage::zh;
+        QCOMPARE(ImportFileReader::description(E::incomplete), QStringLiteral("文件内容不完整"));
+        QCOMPARE(ImportFileReader::description(E::tooLarge), QStringLiteral("文件太大，不像是导出的数据文件。"));
+        L::lang = AppLanguage::en;
+        QCOMPARE(ImportFileReader::description(E::incomplete), QStringLiteral("File content is incomplete"));
+        QCOMPARE(ImportFileReader::description(E::tooLarge),
+                 QStringLiteral("That file is too large to be an exported data file."));
+    }
+
+    void takesOnlyOneJsonObjectAsAPlainFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("object") << QByteArray(" {\"version\": 1}\n") << true;
+        QTest::newRow("empty object") << QByteArray("{}") << true;
+        QTest::newRow("array") << QByteArray("[{\"version\": 1}]") << false;
+        QTest::newRow("scalar") << QByteArray("1") << false;
+        QTest::newRow("truncated object") << QByteArray("{\"version\": 1, \"records\": [") << false;
+        QTest::newRow("object then garbage") << QByteArray("{\"version\": 1} x") << false;
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"a\": \"\xc3\x28\"}") << false;
+        QTest::newRow("number beyond double") << QByteArray("{\"version\": 1e999}") << false;
+        QTest::newRow("binary") << QByteArray::fromHex("00ff10a0") << false;
+    }
+
+    void takesOnlyOneJsonObjectAsAPlainFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, plain);
+
+        QCOMPARE(ImportFileReader::plainObject(bytes).has_value(), plain);
+    }
+};
+
+QTEST_GUILESS_MAIN(ImportFileReaderTest)
+#include "ImportFileReaderTest.moc"
