@@ -1,0 +1,9 @@
+#pragma once
+
+// Where the quick-confirm hot key stands with the desktop.
+enum class HotKeyStatus {
+    idle,        // nothing registered
+    registered,  // the combination is held; a press runs the action
+    refused,     // the desktop refused the combination (another program holds it, or the key is unknown)
+    unavailable, // this desktop offers no global hot keys to us
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/QuickConfirmHotKey.h"
+
+#include <QList>
+
+// Records every grab and release and lets a test press the combination. What the
+// desktop answers to a grab is set by the test (registered unless told otherwise).
+class FakeQuickConfirmHotKey final : public QuickConfirmHotKey {
+    Q_OBJECT
+
+public:
+    struct Grab {
+        quint16 keyCode = 0;
+        quint64 modifiers = 0;
+        bool operator==(const Grab&) const = default;
+    };
+
+    using QuickConfirmHotKey::QuickConfirmHotKey;
+    ~FakeQuickConfirmHotKey() override;
+
+    void setGrabResult(HotKeyStatus status) { m_grabResult = status; }
+
+    // Queues the action like a real press: it runs on the next turn of the event loop.
+    void press();
+    // A press whose queued action is delivered before returning.
+    void pressAndDeliver();
+
+    const QList<Grab>& grabs() const { return m_grabs; }
+    int releases() const { return m_releases; }
+    // Whether a combination is held right now, and which.
+    bool isHeld() const { return m_held; }
+    Grab current() const { return m_grabs.isEmpty() ? Grab{} : m_grabs.last(); }
+
+protected:
+    HotKeyStatus grab(quint16 keyCode, quint64 modifiers) override;
+    void release() override;
+
+private:
+    QList<Grab> m_grabs;
+    HotKeyStatus m_grabResult = HotKeyStatus::registered;
+    int m_releases = 0;
+    bool m_held = false;
+};
