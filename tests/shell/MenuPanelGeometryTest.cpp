@@ -1,0 +1,198 @@
+#include "shell/MenuPanelGeometry.h"
+
+#include <QTest>
+
+using Geometry = MenuPanelGeometry;
+using OptRect = std::optional<QRectF>;
+using OptDouble = std::optional<double>;
+Q_DECLARE_METATYPE(OptRect)
+Q_DECLARE_METATYPE(OptDouble)
+Q_DECLARE_METATYPE(Geometry::Edge)
+Q_DECLARE_METATYPE(Geometry::RepairKind)
+using OptSize = std::optional<QSizeF>;
+Q_DECLARE_METATYPE(OptSize)
+
+// Screens below are 900 points tall; a visible area starting at y 25 is a screen with a
+// 25-point panel along its top.
+class MenuPanelGeometryTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bandCorrection_data()
+    {
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<QRectF>("visible");
+        QTest::addColumn<Geometry::Edge>("edge");
+        QTest::addColumn<OptDouble>("trayCentre");
+        QTest::addColumn<OptRect>("lastFrame");
+        QTest::addColumn<OptRect>("expected");
+
+        const QRectF visible(0, 25, 1440, 875);
+        const OptDouble noTray;
+        const OptRect none;
+        // The panel 300 points tall, 100 below the screen top, far right: moved into the
+        // band and pulled in to the right margin.
+        QTest::newRow("out of band, clamped right") << QRectF(1300, 100, 240, 300) << visible << Geometry::Edge::top
+                                                    << noTray << none << OptRect(QRectF(1192, 29, 240, 300));
+        QTest::newRow("top edge 44 under the visible top is in band")
+            << QRectF(600, 69, 240, 300) << visible << Geometry::Edge::top << noTray << none << none;
+        QTest::newRow("top edge at the visible top is in band")
+            << QRectF(600, 25, 240, 300) << visible << Geometry::Edge::top << noTray << none << none;
+        QTest::newRow("44.5 under is out of band") << QRectF(600, 69.5, 240, 300) << visible << Geometry::Edge::top
+                                                   << noTray << none << OptRect(QRectF(600, 29, 240, 300));
+        QTest::newRow("0.5 above is out of band") << QRectF(600, 24.5, 240, 300) << visible << Geometry::Edge::top
+                                                  << noTray << none << OptRect(QRectF(600, 29, 240, 300));
+        QTest::newRow("one point past the left side is inside")
+            << QRectF(-1, 30, 240, 300) << visible << Geometry::Edge::top << noTray << none << none;
+        QTest::newRow("1.5 points past the left side is not")
+            << QRectF(-1.5, 30, 240, 300) << visible << Geometry::Edge::top << noTray << none
+            << OptRect(QRectF(8, 29, 240, 300));
+        QTest::newRow("centred on the tray icon") << QRectF(100, 400, 240, 300) << visible << Geometry::Edge::top
+                                                  << OptDouble(1000) << OptRect(QRectF(200, 30, 240, 300))
+                                                  << OptRect(QRectF(880, 29, 240, 300));
+        QTest::newRow("tray centre on the left side is unusable, remembered frame next")
+            << QRectF(100, 400, 240, 300) << visible << Geometry::Edge::top << OptDouble(0)
+            << OptRect(QRectF(200, 30, 240, 300)) << OptRect(QRectF(200, 29, 240, 300));
+        QTest::newRow("both centres on the sides: own x")
+            << QRectF(100, 400, 240, 300) << visible << Geometry::Edge::top << OptDouble(1440)
+            << OptRect(QRectF(-120, 30, 240, 300)) << OptRect(QRectF(100, 29, 240, 300));
+        QTest::newRow("wider than the screen sticks to the right margin")
+            << QRectF(0, 400, 1500, 300) << visible << Geometry::Edge::top << noTray << none
+            << OptRect(QRectF(-68, 29, 1500, 300));
+        QTest::newRow("bottom band: above a bottom tray")
+            << QRectF(1000, 100, 240, 300) << QRectF(0, 0, 1440, 870) << Geometry::Edge::bottom << OptDouble(1100)
+            << none << OptRect(QRectF(980, 566, 240, 300));
+        QTest::newRow("bottom band holds") << QRectF(1000, 540, 240, 300) << QRectF(0, 0, 1440, 870)
+                                           << Geometry::Edge::bottom << noTray << none << none;
+    }
+
+    void bandCorrection()
+    {
+        QFETCH(QRectF, frame);
+        QFETCH(QRectF, visible);
+        QFETCH(Geometry::Edge, edge);
+        QFETCH(OptDouble, trayCentre);
+        QFETCH(OptRect, lastFrame);
+        QFETCH(OptRect, expected);
+
+        QCOMPARE(Geometry::bandCorrection(frame, visible, edge, trayCentre, lastFrame), expected);
+    }
+
+    void anchoredUnderOrAboveTheTray_data()
+    {
+        QTest::addColumn<QRectF>("anchor");
+        QTest::addColumn<QRectF>("visible");
+        QTest::addColumn<QRectF>("expected");
+
+        QTest::newRow("top tray that reserves its strip")
+            << QRectF(1300, 0, 24, 24) << QRectF(0, 24, 1440, 876) << QRectF(1192, 28, 240, 400);
+        QTest::newRow("top tray that covers the visible area")
+            << QRectF(700, 0, 24, 24) << QRectF(0, 0, 1440, 900) << QRectF(592, 28, 240, 400);
+        QTest::newRow("bottom tray") << QRectF(700, 876, 24, 24) << QRectF(0, 0, 1440, 876)
+                                     << QRectF(592, 472, 240, 400);
+        QTest::newRow("click point near the left side")
+            << QRectF(3, 10, 1, 1) << QRectF(0, 24, 1440, 876) << QRectF(8, 28, 240, 400);
+    }
+
+    void anchoredUnderOrAboveTheTray()
+    {
+        QFETCH(QRectF, anchor);
+        QFETCH(QRectF, visible);
+        QFETCH(QRectF, expected);
+
+        const QRectF frame = Geometry::anchoredFrame(QSizeF(240, 400), anchor, visible);
+        QCOMPARE(frame, expected);
+        const auto edge = Geometry::edgeFor(anchor.center(), visible);
+        QCOMPARE(Geometry::bandCorrection(frame, visible, edge, anchor.center().x(), std::nullopt), OptRect());
+    }
+
+    void repair_data()
+    {
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<OptSize>("measured");
+        QTest::addColumn<Geometry::RepairKind>("kind");
+        QTest::addColumn<QRectF>("target");
+
+        // A 240 × 300 panel whose content grew to 240.2 × 401.5: rounded up, top edge kept.
+        QTest::newRow("grown content") << QRectF(1000, 100, 240, 300) << OptSize(QSizeF(240.2, 401.5))
+                                       << Geometry::RepairKind::resize << QRectF(1000, 100, 241, 402);
+        QTest::newRow("the repaired size measured again is a no-op")
+            << QRectF(1000, 100, 241, 402) << OptSize(QSizeF(240.2, 401.5)) << Geometry::RepairKind::noOp
+            << QRectF(1000, 100, 241, 402);
+        QTest::newRow("exactly 2 points off is a no-op") << QRectF(0, 0, 240, 300) << OptSize(QSizeF(242, 298))
+                                                         << Geometry::RepairKind::noOp << QRectF(0, 0, 240, 300);
+        QTest::newRow("width alone off by more than 2")
+            << QRectF(0, 0, 240, 300) << OptSize(QSizeF(243, 300)) << Geometry::RepairKind::resize
+            << QRectF(0, 0, 243, 300);
+        QTest::newRow("no measurement") << QRectF(0, 0, 240, 300) << OptSize() << Geometry::RepairKind::noMeasure
+                                        << QRectF(0, 0, 240, 300);
+        QTest::newRow("a height of 2000 is distrusted") << QRectF(0, 0, 240, 300) << OptSize(QSizeF(240, 2000))
+                                                        << Geometry::RepairKind::noMeasure << QRectF(0, 0, 240, 300);
+    }
+
+    void repair()
+    {
+        QFETCH(QRectF, frame);
+        QFETCH(OptSize, measured);
+        QFETCH(Geometry::RepairKind, kind);
+        QFETCH(QRectF, target);
+
+        const auto result = Geometry::repair(frame, measured);
+        QCOMPARE(result.kind, kind);
+        QCOMPARE(result.target, target);
+    }
+
+    void repairAboveABottomTrayKeepsTheBottomEdge()
+    {
+        const auto result = Geometry::repair(QRectF(1000, 500, 240, 300), QSizeF(240, 400), Geometry::Edge::bottom);
+        QCOMPARE(result.kind, Geometry::RepairKind::resize);
+        QCOMPARE(result.target, QRectF(1000, 400, 240, 400));
+    }
+
+    void rescue_data()
+    {
+        QTest::addColumn<OptRect>("lastFrame");
+        QTest::addColumn<QPointF>("expected");
+
+        QTest::newRow("under the remembered centre") << OptRect(QRectF(580, 30, 240, 450)) << QPointF(580, 29);
+        QTest::newRow("no remembered frame: top-right corner") << OptRect() << QPointF(1192, 33);
+        QTest::newRow("remembered centre on the side") << OptRect(QRectF(-120, 30, 240, 450)) << QPointF(1192, 33);
+    }
+
+    void rescue()
+    {
+        QFETCH(OptRect, lastFrame);
+        QFETCH(QPointF, expected);
+
+        QCOMPARE(Geometry::rescueOrigin(QSizeF(240, 450), QRectF(0, 25, 1440, 875), lastFrame), expected);
+    }
+
+    void frameText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<OptRect>("expected");
+
+        QTest::newRow("written form") << QStringLiteral("{{1180, 420}, {240, 450}}")
+                                      << OptRect(QRectF(1180, 420, 240, 450));
+        QTest::newRow("fractions and negatives") << QStringLiteral("{{-10.5, 0}, {240.25, 1}}")
+                                                 << OptRect(QRectF(-10.5, 0, 240.25, 1));
+        QTest::newRow("zero width") << QStringLiteral("{{1, 2}, {0, 450}}") << OptRect();
+        QTest::newRow("zero height") << QStringLiteral("{{1, 2}, {240, 0}}") << OptRect();
+        QTest::newRow("not a rectangle") << QStringLiteral("garbage") << OptRect();
+        QTest::newRow("empty") << QString() << OptRect();
+        QTest::newRow("three numbers") << QStringLiteral("{{1, 2}, {240}}") << OptRect();
+    }
+
+    void frameText()
+    {
+        QFETCH(QString, text);
+        QFETCH(OptRect, expected);
+
+        QCOMPARE(Geometry::parseFrameText(text), expected);
+        if (expected)
+            QCOMPARE(Geometry::parseFrameText(Geometry::frameText(*expected)), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(MenuPanelGeometryTest)
+#include "MenuPanelGeometryTest.moc"
