@@ -1,0 +1,79 @@
+#include "calendar/WorkDayCalendar.h"
+
+#include "core/model/AppConfig.h"
+#include "core/model/DecimalText.h"
+
+#include <set>
+
+QTimeZone WorkDayCalendar::chinaTimeZone()
+{
+    // Mainland China has kept UTC+8 without daylight saving since 1991.
+    static const QTimeZone zone = [] {
+        QTimeZone shanghai(QByteArrayLiteral("Asia/Shanghai"));
+        return shanghai.isValid() ? shanghai : QTimeZone(8 * 3600);
+    }();
+    return zone;
+}
+
+QString WorkDayCalendar::dateKey(const QDateTime& instant, const QTimeZone& timeZone)
+{
+    if (!instant.isValid())
+        return {};
+    const QDate date = instant.toTimeZone(timeZone).date();
+    return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
+}
+
+int WorkDayCalendar::weekday(const QDateTime& instant, const QTimeZone& timeZone)
+{
+    if (!instant.isValid())
+        return 0;
+    // Qt counts Monday 1 .. Sunday 7; we count Sunday 1 .. Saturday 7.
+    return instant.toTimeZone(timeZone).date().dayOfWeek() % 7 + 1;
+}
+
+int WorkDayCalendar::chinaYear(const QDateTime& instant)
+{
+    return instant.toTimeZone(chinaTimeZone()).date().year();
+}
+
+HolidayDayKind WorkDayCalendar::holidayDayKind(const AppConfig& config, const QDateTime& instant,
+                                               const QTimeZone& localZone)
+{
+    if (config.holidaySyncEnabled) {
+        const auto listed = config.holidayCalendar.constFind(dateKey(instant, chinaTimeZone()));
+        if (listed != config.holidayCalendar.constEnd())
+            return listed.value() ? HolidayDayKind::makeupWorkday : HolidayDayKind::holidayOff;
+    }
+    // A user west of UTC+8 must not lose Friday afternoon to the Shanghai Saturday: the
+    // weekday is the user's own unless they follow the official schedule.
+    const QTimeZone& weekdayZone = config.holidaySyncEnabled ? chinaTimeZone() : localZone;
+    return config.workDays.contains(weekday(instant, weekdayZone)) ? HolidayDayKind::workday
+                                                                   : HolidayDayKind::dayOff;
+}
+
+QList<int> WorkDayCalendar::holidayCalendarYears(const AppConfig& config)
+{
+    std::set<int> years;
+    for (auto it = config.holidayCalendar.cbegin(); it != config.holidayCalendar.cend(); ++it) {
+        const QString& key = it.key();
+        if (key.size() < 4)
+            continue;
+        if (const auto year = DecimalText::toInt64(QStringView(key).first(4)))
+            years.insert(static_cast<int>(*year));
+    }
+    return QList<int>(years.cbegin(), years.cend());
+}
+
+QString WorkDayCalendar::iso8601(const QDateTime& instant)
+{
+    return instant.toUTC().toString(Qt::ISODate);
+}
+
+std::optional<QDateTime> WorkDayCalendar::fromIso8601(const QString& text)
+{
+    const QDateTime instant = QDateTime::fromString(text, Qt::ISODate);
+    // Without a zone the text would be read as local time; such a text is not ours.
+    if (!instant.isValid() || instant.timeSpec() == Qt::LocalTime)
+        return std::nullopt;
+    return instant.toUTC();
+}
