@@ -16,8 +16,8 @@
 #include <optional>
 
 // Every user setting with its default. A plain value: it validates and clamps nothing;
-// the writers (settings window, load, import) keep numbers in range. Build a record with
-// some fields set through designated initialisers: `AppConfig{.shortcutKeyCode = 40}`.
+// the writers (settings window, load, import) keep numbers in range. Every field has an
+// initialiser, so a record with some fields set can be written `AppConfig{.shortcutKeyCode = 40}`.
 struct AppConfig {
     // Modifier bits of the quick-confirm shortcut, as stored.
     static constexpr quint64 shiftModifier = 0x20000;
@@ -39,22 +39,22 @@ struct AppConfig {
     bool breakDetectSound = false;
     BreakPosition breakPosition = BreakPosition::menuWindow;
     BreakDisplayTarget breakDisplayTarget = BreakDisplayTarget::activeScreen;
-    std::optional<QString> breakDisplaySpecificUUID;
+    std::optional<QString> breakDisplaySpecificUUID{};
     bool breakConfirm = true;
     QString alertSound = QStringLiteral("Glass");
     qint64 alertSoundRepeatCount = 1;
     QString breakDetectSoundName = QStringLiteral("Tink");
     AppLanguage language = AppLanguage::system;
     AppAppearance appearance = AppAppearance::system;
-    QList<QuietHourPeriod> quietHours;
+    QList<QuietHourPeriod> quietHours{};
     // Weekday numbers, 1 Sunday .. 7 Saturday.
     QSet<int> workDays{2, 3, 4, 5, 6};
     bool holidaySyncEnabled = false;
     // Day key "yyyy-MM-dd" (Asia/Shanghai) to true for a make-up work day, false for a day off.
-    QMap<QString, bool> holidayCalendar;
-    QMap<QString, QString> holidayCalendarNames;
+    QMap<QString, bool> holidayCalendar{};
+    QMap<QString, QString> holidayCalendarNames{};
     // ISO 8601 instant of the last successful holiday sync.
-    std::optional<QString> holidayCalendarSyncedAt;
+    std::optional<QString> holidayCalendarSyncedAt{};
     bool workHoursEnabled = false;
     QString workStartTime = QStringLiteral("09:00");
     QString workEndTime = QStringLiteral("18:00");

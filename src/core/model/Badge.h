@@ -8,7 +8,7 @@
 struct Badge {
     // Days of streak for a streak badge, check-ins for a cumulative badge.
     qint64 days = 0;
-    QString icon;
+    QString icon{};
     bool isTotal = false;
 
     bool operator==(const Badge&) const = default;

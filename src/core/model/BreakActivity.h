@@ -5,9 +5,9 @@
 
 // A suggested activity shown during a break. `icon` names a symbol of the icon set.
 struct BreakActivity {
-    QString icon;
-    QString textZh;
-    QString textEn;
+    QString icon{};
+    QString textZh{};
+    QString textEn{};
 
     bool operator==(const BreakActivity&) const = default;
 };

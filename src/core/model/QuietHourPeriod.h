@@ -15,9 +15,9 @@
 // absent or empty means every day.
 struct QuietHourPeriod {
     QUuid id = QUuid::createUuid();
-    QString start;
-    QString end;
-    std::optional<QSet<int>> weekdays;
+    QString start{};
+    QString end{};
+    std::optional<QSet<int>> weekdays{};
 
     bool operator==(const QuietHourPeriod&) const = default;
 
