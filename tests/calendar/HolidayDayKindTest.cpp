@@ -15,10 +15,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("zh");
         QTest::addColumn<QString>("en");
         QTest::addColumn<bool>("isWorkDay");
-        QTest::newRow("holiday off") << HolidayDayKind::holidayOff << "放假" << "Holiday off" << false;
-        QTest::newRow("make-up workday") << HolidayDayKind::makeupWorkday << "调休上班" << "Make-up workday" << true;
-        QTest::newRow("workday") << HolidayDayKind::workday << "工作日" << "Workday" << true;
-        QTest::newRow("day off") << HolidayDayKind::dayOff << "休息日" << "Day off" << false;
+        QTest::newRow("holiday off") << HolidayDayKind::holidayOff << "放假"
+                                     << "Holiday off" << false;
+        QTest::newRow("make-up workday") << HolidayDayKind::makeupWorkday << "调休上班"
+                                         << "Make-up workday" << true;
+        QTest::newRow("workday") << HolidayDayKind::workday << "工作日"
+                                 << "Workday" << true;
+        QTest::newRow("day off") << HolidayDayKind::dayOff << "休息日"
+                                 << "Day off" << false;
     }
     void labelsAndWorkDays()
     {

@@ -34,8 +34,8 @@ private Q_SLOTS:
             << utc(2025, 4, 30, 23, 30) << QByteArray("Pacific/Auckland") << "2025-05-01" << 5;
         QTest::newRow("last second of the year in Shanghai")
             << utc(2025, 12, 31, 15, 59, 59) << QByteArray("Asia/Shanghai") << "2025-12-31" << 4;
-        QTest::newRow("New Year in Shanghai") << utc(2025, 12, 31, 16, 0) << QByteArray("Asia/Shanghai")
-                                              << "2026-01-01" << 5;
+        QTest::newRow("New Year in Shanghai")
+            << utc(2025, 12, 31, 16, 0) << QByteArray("Asia/Shanghai") << "2026-01-01" << 5;
         QTest::newRow("Saturday starts in Los Angeles")
             << utc(2026, 1, 10, 8, 0) << QByteArray("America/Los_Angeles") << "2026-01-10" << 7;
         QTest::newRow("Sunday in Auckland, still Saturday in UTC")
@@ -71,8 +71,8 @@ private Q_SLOTS:
 
         // 2026-01-05 is a Monday, 2026-01-03 a Saturday, 2026-01-07 a Wednesday.
         QTest::newRow("sync off ignores a stored holiday")
-            << utc(2026, 1, 5, 2, 0) << shanghai << false << Schedule{{"2026-01-05", false}} << kMondayToFriday
-            << HolidayDayKind::workday;
+            << utc(2026, 1, 5, 2, 0) << shanghai << false << Schedule{{"2026-01-05", false}}
+            << kMondayToFriday << HolidayDayKind::workday;
         QTest::newRow("sync on: stored holiday on a Wednesday")
             << utc(2026, 1, 7, 2, 0) << shanghai << true << Schedule{{"2026-01-07", false}} << kMondayToFriday
             << HolidayDayKind::holidayOff;
@@ -80,14 +80,15 @@ private Q_SLOTS:
             << utc(2026, 1, 3, 2, 0) << shanghai << true << Schedule{{"2026-01-03", true}} << kMondayToFriday
             << HolidayDayKind::makeupWorkday;
         QTest::newRow("sync on, empty schedule: Saturday follows the weekdays")
-            << utc(2026, 1, 3, 2, 0) << shanghai << true << Schedule{} << kMondayToFriday << HolidayDayKind::dayOff;
+            << utc(2026, 1, 3, 2, 0) << shanghai << true << Schedule{} << kMondayToFriday
+            << HolidayDayKind::dayOff;
         QTest::newRow("sync on, unlisted Monday follows the weekdays")
-            << utc(2026, 1, 5, 2, 0) << shanghai << true << newYear << kMondayToFriday << HolidayDayKind::workday;
-        QTest::newRow("no work weekdays at all")
-            << utc(2026, 1, 5, 2, 0) << shanghai << false << Schedule{} << QSet<int>{} << HolidayDayKind::dayOff;
-        QTest::newRow("weekend worker on Sunday")
-            << utc(2026, 1, 4, 2, 0) << shanghai << false << Schedule{} << QSet<int>{1, 7}
+            << utc(2026, 1, 5, 2, 0) << shanghai << true << newYear << kMondayToFriday
             << HolidayDayKind::workday;
+        QTest::newRow("no work weekdays at all") << utc(2026, 1, 5, 2, 0) << shanghai << false << Schedule{}
+                                                 << QSet<int>{} << HolidayDayKind::dayOff;
+        QTest::newRow("weekend worker on Sunday") << utc(2026, 1, 4, 2, 0) << shanghai << false << Schedule{}
+                                                  << QSet<int>{1, 7} << HolidayDayKind::workday;
 
         // New Year: the schedule's keys are Shanghai dates wherever the user is.
         QTest::newRow("New Year's Eve 23:30 in Shanghai, user in Los Angeles")
@@ -99,16 +100,16 @@ private Q_SLOTS:
         QTest::newRow("New Year's Day in Shanghai, user in Auckland")
             << utc(2025, 12, 31, 16, 30) << auckland << true << newYear << kMondayToFriday
             << HolidayDayKind::holidayOff;
-        QTest::newRow("make-up Sunday after New Year")
-            << utc(2026, 1, 4, 1, 0) << auckland << true << newYear << kMondayToFriday
-            << HolidayDayKind::makeupWorkday;
+        QTest::newRow("make-up Sunday after New Year") << utc(2026, 1, 4, 1, 0) << auckland << true << newYear
+                                                       << kMondayToFriday << HolidayDayKind::makeupWorkday;
 
         // Without the schedule the user's own midnight ends the working week.
         QTest::newRow("Friday 23:59:59 in Shanghai")
             << utc(2026, 1, 9, 15, 59, 59) << shanghai << false << Schedule{} << kMondayToFriday
             << HolidayDayKind::workday;
         QTest::newRow("Saturday 00:00 in Shanghai")
-            << utc(2026, 1, 9, 16, 0) << shanghai << false << Schedule{} << kMondayToFriday << HolidayDayKind::dayOff;
+            << utc(2026, 1, 9, 16, 0) << shanghai << false << Schedule{} << kMondayToFriday
+            << HolidayDayKind::dayOff;
         QTest::newRow("Friday 17:00 in Los Angeles, already Saturday in Shanghai")
             << utc(2026, 1, 10, 1, 0) << losAngeles << false << Schedule{} << kMondayToFriday
             << HolidayDayKind::workday;
@@ -151,8 +152,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QList<int>>("years");
         QTest::newRow("empty") << QStringList{} << QList<int>{};
-        QTest::newRow("mixed keys")
-            << QStringList{"2025-01-01", "2025-10-01", "2026-02-17", "abc", "20x5-01-01"} << QList<int>{2025, 2026};
+        QTest::newRow("mixed keys") << QStringList{"2025-01-01", "2025-10-01", "2026-02-17", "abc",
+                                                   "20x5-01-01"}
+                                    << QList<int>{2025, 2026};
         QTest::newRow("too short or blank starts are left out")
             << QStringList{"202", " 2024-01-01", "2027-05-01", "2023"} << QList<int>{2023, 2027};
     }

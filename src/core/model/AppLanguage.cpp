@@ -43,7 +43,8 @@ AppLanguage AppLanguages::resolved(AppLanguage language, const QStringList& pref
 {
     if (language != AppLanguage::system)
         return language;
-    const QString first = preferredLanguages.isEmpty() ? QStringLiteral("en") : preferredLanguages.constFirst();
+    const QString first =
+        preferredLanguages.isEmpty() ? QStringLiteral("en") : preferredLanguages.constFirst();
     return first.startsWith(QLatin1String("zh")) ? AppLanguage::zh : AppLanguage::en;
 }
 
@@ -57,5 +58,6 @@ QString AppLanguages::displayName(AppLanguage language)
     case AppLanguage::system:
         break;
     }
-    return resolved(AppLanguage::system) == AppLanguage::zh ? QStringLiteral("跟随系统") : QStringLiteral("System");
+    return resolved(AppLanguage::system) == AppLanguage::zh ? QStringLiteral("跟随系统")
+                                                            : QStringLiteral("System");
 }

@@ -48,11 +48,11 @@ constexpr std::array<BadgeText, 9> kTotalBadges{{
     {5000, "五千传奇", "Five Thousand Legend"},
 }};
 
-template <std::size_t N>
-QString badgeText(const std::array<BadgeText, N>& table, int threshold)
+template <std::size_t N> QString badgeText(const std::array<BadgeText, N>& table, int threshold)
 {
-    const auto found = std::find_if(table.begin(), table.end(),
-                                    [threshold](const BadgeText& badge) { return badge.threshold == threshold; });
+    const auto found = std::find_if(table.begin(), table.end(), [threshold](const BadgeText& badge) {
+        return badge.threshold == threshold;
+    });
     if (found == table.end())
         return {};
     return L::pick(QString::fromUtf8(found->zh), QString::fromUtf8(found->en));
@@ -158,7 +158,8 @@ QString L::encourageText(int daysSinceLastGoal)
 
 QString L::encourageGapShort(int days)
 {
-    return pick("已经 " + num(days) + " 天没达标了，重新开始！", "It's been " + num(days) + " days. Time to restart!");
+    return pick("已经 " + num(days) + " 天没达标了，重新开始！",
+                "It's been " + num(days) + " days. Time to restart!");
 }
 
 QString L::encourageGapLong(int days)
@@ -212,7 +213,13 @@ QString L::dayLabel(int dayOfMonth)
 QString L::weekdayName(int weekday)
 {
     static constexpr std::array<std::pair<const char*, const char*>, 7> names{{
-        {"日", "Sun"}, {"一", "Mon"}, {"二", "Tue"}, {"三", "Wed"}, {"四", "Th"}, {"五", "Fri"}, {"六", "Sat"},
+        {"日", "Sun"},
+        {"一", "Mon"},
+        {"二", "Tue"},
+        {"三", "Wed"},
+        {"四", "Th"},
+        {"五", "Fri"},
+        {"六", "Sat"},
     }};
     if (weekday < 1 || weekday > 7)
         return {};
@@ -256,7 +263,8 @@ QString L::importBackupHint(const QString& path)
 QString L::importUnsupportedVersion(int version)
 {
     return pick("这份文件来自更新的版本（v" + num(version) + "），升级 Restbeacon 后再导入。",
-                "This file was created by a newer version (v" + num(version) + "). Update Restbeacon to import it.");
+                "This file was created by a newer version (v" + num(version) +
+                    "). Update Restbeacon to import it.");
 }
 
 QString L::eyeCareLongBreakHint(int everyMinutes, const QString& duration)

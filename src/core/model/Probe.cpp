@@ -32,9 +32,7 @@ QString Probe::defaultPath()
 }
 
 Probe::Probe(const BuildInfo& build, QString path, const Clock* clock)
-    : m_path(std::move(path))
-    , m_clock(clock)
-    , m_enabled(tracesFor(build))
+    : m_path(std::move(path)), m_clock(clock), m_enabled(tracesFor(build))
 {
 }
 
@@ -55,8 +53,9 @@ void Probe::append(const QString& line)
     const QByteArray bytes = line.toUtf8();
     const QByteArray path = QFile::encodeName(m_path);
     // O_NONBLOCK keeps a planted FIFO from blocking the open; it refuses below.
-    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
+    const int fd =
+        ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+               S_IRUSR | S_IWUSR);
     if (fd < 0) {
         struct stat existing {};
         if (::lstat(path.constData(), &existing) == 0 && !isOwnPlainFile(existing))

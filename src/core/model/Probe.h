@@ -34,7 +34,7 @@ public:
 
     // `message` is only called when tracing is on; it may be costly.
     template <typename Message>
-        requires std::invocable<Message> && std::convertible_to<std::invoke_result_t<Message>, QString>
+    requires std::invocable<Message> && std::convertible_to<std::invoke_result_t<Message>, QString>
     void log(Message&& message)
     {
         if (!m_enabled)

@@ -1,5 +1,5 @@
-#include "core/model/ManualClock.h"
 #include "core/model/Probe.h"
+#include "core/model/ManualClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,13 +44,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("identifier");
         QTest::addColumn<QString>("version");
         QTest::addColumn<bool>("traces");
-        QTest::newRow("development build") << "app.restbeacon.Restbeacon.dev" << "1.0.0" << true;
-        QTest::newRow(".Dev is not development") << "app.restbeacon.Restbeacon.Dev" << "1.0.0" << false;
-        QTest::newRow("dev inside the identifier") << "app.restbeacon.dev.Restbeacon" << "1.0.0" << false;
-        QTest::newRow("test version") << "app.restbeacon.Restbeacon" << "2.0-test" << true;
-        QTest::newRow("test anywhere in the version") << "app.restbeacon.Restbeacon" << "2.0-testing1" << true;
-        QTest::newRow("TEST version") << "app.restbeacon.Restbeacon" << "2.0-TEST" << false;
-        QTest::newRow("release") << "app.restbeacon.Restbeacon" << "2.0" << false;
+        QTest::newRow("development build") << "app.restbeacon.Restbeacon.dev"
+                                           << "1.0.0" << true;
+        QTest::newRow(".Dev is not development") << "app.restbeacon.Restbeacon.Dev"
+                                                 << "1.0.0" << false;
+        QTest::newRow("dev inside the identifier") << "app.restbeacon.dev.Restbeacon"
+                                                   << "1.0.0" << false;
+        QTest::newRow("test version") << "app.restbeacon.Restbeacon"
+                                      << "2.0-test" << true;
+        QTest::newRow("test anywhere in the version") << "app.restbeacon.Restbeacon"
+                                                      << "2.0-testing1" << true;
+        QTest::newRow("TEST version") << "app.restbeacon.Restbeacon"
+                                      << "2.0-TEST" << false;
+        QTest::newRow("release") << "app.restbeacon.Restbeacon"
+                                 << "2.0" << false;
         QTest::newRow("nothing known") << QString() << QString() << false;
     }
     void tracingFollowsTheBuild()
@@ -91,7 +98,10 @@ private Q_SLOTS:
 
         probe.log([] { return QStringLiteral("onWorkDone -> alerting"); });
         clock.advance(2ms);
-        probe.log([] { return QString::fromUtf8("watchdog: \xE2\x80\x94 \xE2\x86\x92 \xE2\x89\xA4" "2pt"); });
+        probe.log([] {
+            return QString::fromUtf8("watchdog: \xE2\x80\x94 \xE2\x86\x92 \xE2\x89\xA4"
+                                     "2pt");
+        });
 
         QCOMPARE(readAll(path()), QByteArray("earlier\n"
                                              "[23:59:59.998] onWorkDone -> alerting\n"
