@@ -1,0 +1,279 @@
+#include "store/Database.h"
+
+#include "core/model/BuildInfo.h"
+#include "core/model/Clock.h"
+#include "core/model/WallClock.h"
+#include "store/SqliteStatement.h"
+#include "store/SqliteTransaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Each statement is IF NOT EXISTS, so an existing store keeps its tables and rows, and
+// gains indexes added later.
+const char* const kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS records (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    timestamp TEXT NOT NULL,
+    date TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS idx_records_date ON records(date);
+CREATE TABLE IF NOT EXISTS sessions (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    date TEXT NOT NULL,
+    work_start TEXT NOT NULL,
+    work_end TEXT,
+    work_minutes INTEGER NOT NULL,
+    break_start TEXT,
+    break_end TEXT,
+    break_minutes INTEGER NOT NULL,
+    break_actual_seconds INTEGER,
+    skipped INTEGER NOT NULL DEFAULT 0,
+    daily_goal INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS idx_sessions_date ON sessions(date);
+CREATE TABLE IF NOT EXISTS config (
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+)sql";
+
+struct DefaultRow {
+    const char* key;
+    const char* value;
+};
+
+// Rows a fresh store starts with; other settings take their record defaults until the
+// first save.
+const DefaultRow kDefaultRows[] = {
+    {"work_minutes", "60"},
+    {"break_seconds", "120"},
+    {"eye_care_mode", "0"},
+    {"saved_work_minutes", "60"},
+    {"saved_break_seconds", "120"},
+    {"saved_break_confirm", "1"},
+    {"daily_goal", "8"},
+    {"reminders", "[]"},
+    {"sound_enabled", "1"},
+    {"break_detect_sound", "0"},
+    {"break_position", "menu_window"},
+    {"break_confirm", "1"},
+    {"alert_sound", "Glass"},
+    {"alert_sound_repeat_count", "1"},
+    {"break_detect_sound_name", "Tink"},
+    {"language", "system"},
+    {"appearance", "system"},
+    {"quiet_hours", "[]"},
+    {"work_days", "[2,3,4,5,6]"},
+    {"onboarding_completed", "0"},
+};
+
+// Only whole minutes are stored; anything under a minute counts as one.
+int breakMinutesFor(int breakSeconds)
+{
+    return breakSeconds < 60 ? 1 : breakSeconds / 60;
+}
+
+} // namespace
+
+Database::Database(const QString& dataDirectory, const Clock& clock)
+    : m_clock(clock), m_dataDirectory(dataDirectory)
+{
+    open();
+}
+
+Database::~Database() = default;
+
+Database& Database::shared()
+{
+    static WallClock clock;
+    static Database database(defaultDataDirectory(BuildInfo::current()), clock);
+    return database;
+}
+
+QString Database::defaultDataDirectory(const BuildInfo& build)
+{
+    QString directory = QDir::homePath() + QStringLiteral("/.rest-beacon");
+    if (build.isDevelopment())
+        directory += QStringLiteral("-dev");
+    return directory;
+}
+
+QString Database::dayKey(const QDateTime& instant)
+{
+    return instant.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString Database::instantText(const QDateTime& instant)
+{
+    QDateTime utc = instant.toUTC();
+    utc.setTime(QTime(utc.time().hour(), utc.time().minute(), utc.time().second()));
+    return utc.toString(Qt::ISODate);
+}
+
+QDateTime Database::now() const
+{
+    return m_clock.now();
+}
+
+QString Database::today() const
+{
+    return dayKey(now());
+}
+
+void Database::open()
+{
+    // The history is personal: the folder is created readable by its owner only. A
+    // folder that already exists is left as the user set it up.
+    const QFileInfo info(m_dataDirectory);
+    if (!info.exists()) {
+        QDir().mkpath(info.absolutePath());
+        QDir().mkdir(m_dataDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    m_dbPath = m_dataDirectory + QStringLiteral("/data.db");
+    if (m_connection.open(m_dbPath) != SQLITE_OK)
+        return;
+    m_connection.exec("PRAGMA journal_mode=WAL");
+    createTables();
+}
+
+void Database::createTables()
+{
+    // One transaction: a fresh store gets its schema and default rows all at once.
+    SqliteTransaction transaction(m_connection);
+    m_connection.exec(kSchema);
+    SqliteStatement insert(m_connection, "INSERT OR IGNORE INTO config (key, value) VALUES (?, ?)");
+    for (const DefaultRow& row : kDefaultRows) {
+        insert.reset();
+        insert.bindText(1, QString::fromLatin1(row.key));
+        insert.bindText(2, QString::fromLatin1(row.value));
+        insert.run();
+    }
+    transaction.commit();
+}
+
+std::optional<qint64> Database::startSession(int workMinutes, int breakSeconds, int dailyGoal)
+{
+    const QDateTime start = now();
+    SqliteStatement insert(m_connection,
+                           "INSERT INTO sessions (date, work_start, work_minutes, break_minutes, daily_goal) "
+                           "VALUES (?, ?, ?, ?, ?)");
+    insert.bindText(1, dayKey(start));
+    insert.bindText(2, instantText(start));
+    insert.bindInt64(3, workMinutes);
+    insert.bindInt64(4, breakMinutesFor(breakSeconds));
+    insert.bindInt64(5, dailyGoal);
+    // The last row id is only ours when our insert went in; after a failure it would
+    // name an older session.
+    if (insert.run() != SQLITE_DONE)
+        return std::nullopt;
+    return m_connection.lastInsertRowId();
+}
+
+void Database::endWork(qint64 sessionId)
+{
+    SqliteStatement update(m_connection,
+                           "UPDATE sessions SET work_end = ? WHERE id = ? AND work_end IS NULL");
+    update.bindText(1, instantText(now()));
+    update.bindInt64(2, sessionId);
+    update.run();
+}
+
+void Database::closeTodayOrphanSessions()
+{
+    const QDateTime end = now();
+    SqliteStatement update(m_connection, "UPDATE sessions SET work_end = ? WHERE date = ? AND work_end IS NULL");
+    update.bindText(1, instantText(end));
+    update.bindText(2, dayKey(end));
+    update.run();
+}
+
+void Database::closeEarlierOpenSessions(const QString& today)
+{
+    SqliteStatement update(m_connection,
+                           "UPDATE sessions SET work_end = work_start WHERE date < ? AND work_end IS NULL");
+    update.bindText(1, today);
+    update.run();
+}
+
+void Database::startSessionBreak(qint64 sessionId)
+{
+    SqliteStatement update(m_connection, "UPDATE sessions SET break_start = ? WHERE id = ?");
+    update.bindText(1, instantText(now()));
+    update.bindInt64(2, sessionId);
+    update.run();
+}
+
+void Database::endSessionBreak(qint64 sessionId, std::optional<int> actualSeconds, bool skipped)
+{
+    SqliteStatement update(m_connection,
+                           "UPDATE sessions SET break_end = ?, break_actual_seconds = ?, skipped = ? WHERE id = ?");
+    update.bindText(1, instantText(now()));
+    update.bindOptionalInt64(2, actualSeconds);
+    update.bindInt64(3, skipped ? 1 : 0);
+    update.bindInt64(4, sessionId);
+    update.run();
+}
+
+void Database::addRecord()
+{
+    const QDateTime instant = now();
+    SqliteStatement insert(m_connection, "INSERT INTO records (timestamp, date) VALUES (?, ?)");
+    insert.bindText(1, instantText(instant));
+    insert.bindText(2, dayKey(instant));
+    insert.run();
+}
+
+int Database::countQuery(const char* sql, const QString& parameter) const
+{
+    SqliteStatement query(m_connection, sql);
+    if (!parameter.isNull())
+        query.bindText(1, parameter);
+    return query.next() ? query.columnInt(0) : 0;
+}
+
+int Database::totalRecordCount() const
+{
+    return countQuery("SELECT COUNT(*) FROM records", QString());
+}
+
+void Database::deleteAllRecords()
+{
+    // Both tables or neither: half a reset would leave sessions without their check-ins.
+    SqliteTransaction transaction(m_connection);
+    if (m_connection.exec("DELETE FROM records") != SQLITE_OK || m_connection.exec("DELETE FROM sessions") != SQLITE_OK)
+        return;
+    transaction.commit();
+}
+
+void Database::setOnboardingCompleted(bool completed)
+{
+    writeConfigValue("onboarding_completed", completed ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+int Database::recordCount(const QString& on) const
+{
+    return countQuery("SELECT COUNT(*) FROM records WHERE date = ?", on);
+}
+
+int Database::distinctRecordDayCount() const
+{
+    return countQuery("SELECT COUNT(DISTINCT date) FROM records", QString());
+}
+
+void Database::writeConfigValue(const char* key, const QString& value)
+{
+    SqliteStatement write(m_connection, "INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)");
+    write.bindText(1, QString::fromLatin1(key));
+    write.bindText(2, value);
+    write.run();
+}
+
+QString Database::readConfigValue(const char* key) const
+{
+    SqliteStatement query(m_connection, "SELECT value FROM config WHERE key = ?");
+    query.bindText(1, QString::fromLatin1(key));
+    return query.next() ? query.columnText(0) : QString();
+}

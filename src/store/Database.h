@@ -1,0 +1,152 @@
+#pragma once
+
+#include "store/DayValue.h"
+#include "store/SqliteConnection.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+struct BuildInfo;
+class Clock;
+
+// The one owner of the SQLite store: check-ins (`records`), work sessions (`sessions`)
+// and key/value settings (`config`), plus the statistics read from them.
+//
+// Everything runs on the main thread. Failures are quiet by design: a failed write is
+// lost and a failed query gives its neutral result (0, empty, -1 or a series of zeros),
+// so the application keeps running on what it has.
+//
+// Members are implemented by concern: Database.cpp (opening, schema, sessions,
+// records), DatabaseConfig.cpp (settings rows, the persisted countdown) and
+// DatabaseStatistics.cpp (the statistics queries).
+class Database final {
+public:
+    // The countdown saved across a restart.
+    struct SavedTimerState {
+        QString phase; // empty when nothing was saved
+        std::optional<QDateTime> targetTime;
+        std::optional<qint64> pausedRemaining;
+    };
+
+    // Goal-met days since the start of a period, and the days of the period so far
+    // (today included).
+    struct CompletionRate {
+        int metDays = 0;
+        int daysPassed = 0;
+        friend bool operator==(const CompletionRate&, const CompletionRate&) = default;
+    };
+
+    // A day with the most check-ins; an empty date and 0 when there are none.
+    struct BestDay {
+        QString date;
+        int count = 0;
+        friend bool operator==(const BestDay&, const BestDay&) = default;
+    };
+
+    // Opens (creating when missing) "data.db" in `dataDirectory`; the clock gives every
+    // instant and day key written or asked about. The clock must outlive the database.
+    Database(const QString& dataDirectory, const Clock& clock);
+    ~Database();
+
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The process-wide store in the user's data directory, opened on first use.
+    static Database& shared();
+    // "$HOME/.rest-beacon", with "-dev" appended for a development build.
+    static QString defaultDataDirectory(const BuildInfo& build);
+
+    // The local calendar date of an instant as "yyyy-MM-dd".
+    static QString dayKey(const QDateTime& instant);
+    // An instant as ISO 8601 in UTC with whole seconds, e.g. "2025-03-14T09:26:53Z".
+    static QString instantText(const QDateTime& instant);
+
+    QString dataDirectory() const { return m_dataDirectory; }
+    QString dbPath() const { return m_dbPath; }
+    bool isOpen() const { return m_connection.isOpen(); }
+    const Clock& clock() const { return m_clock; }
+    // For members implemented in other source files (export and import).
+    SqliteConnection& connection() { return m_connection; }
+    const SqliteConnection& connection() const { return m_connection; }
+
+    // --- Work sessions ---
+
+    // Opens a session row for a work period starting now; its id, or nothing when the
+    // row could not be written.
+    std::optional<qint64> startSession(int workMinutes, int breakSeconds, int dailyGoal);
+    // Closes the work part of a session. A work part is closed once: a session whose
+    // work already ended keeps its first end.
+    void endWork(qint64 sessionId);
+    // Closes the work part of today's sessions left open (a previous run that ended
+    // without closing them).
+    void closeTodayOrphanSessions();
+    // Gives open sessions of days before `today` a work part of zero length.
+    void closeEarlierOpenSessions(const QString& today);
+    void startSessionBreak(qint64 sessionId);
+    // Records how a break ended: its measured seconds (absent when not measured) and
+    // whether it was skipped.
+    void endSessionBreak(qint64 sessionId, std::optional<int> actualSeconds, bool skipped);
+
+    // --- Check-ins and small operations ---
+
+    void addRecord();
+    int totalRecordCount() const;
+    // Deletes every check-in and session; settings stay.
+    void deleteAllRecords();
+    void setOnboardingCompleted(bool completed);
+    int recordCount(const QString& on) const;
+    int distinctRecordDayCount() const;
+
+    // --- Persisted countdown and onboarding flag ---
+
+    bool isOnboardingCompleted() const;
+    // Saves the countdown together with today's day key.
+    void saveTimerState(const QString& phase, std::optional<QDateTime> targetTime,
+                        std::optional<qint64> pausedRemaining);
+    SavedTimerState loadTimerState() const;
+    // The day key of the last countdown save; empty when there is none.
+    QString timerSaveDate() const;
+    void clearTimerState();
+
+    // --- Statistics ---
+
+    int todayCount() const;
+    int todaySkipCount() const;
+    int todayWorkMinutes() const;
+    int workMinutesForDate(const QString& date) const;
+    // Current and longest run of goal-met days. A day's goal is that of its last
+    // session, else `goal`; days without check-ins neither extend nor break a run, and
+    // today not yet met does not end the current one.
+    int streakDays(int goal) const;
+    int maxStreakDays(int goal) const;
+    // Whole days since the newest day with at least `goal` check-ins; -1 when none.
+    int daysSinceLastGoal(int goal) const;
+    DaySeries recent7DaysCounts() const;
+    DaySeries last30DaysCounts() const;
+    DaySeries recent7DaysCountsEndingOn(const QDateTime& reference) const;
+    DaySeries rangeWorkMinutes(int days) const;
+    CompletionRate weekCompletionRate(int goal) const;
+    CompletionRate monthCompletionRate(int goal) const;
+    BestDay bestDayCount() const;
+    std::optional<QString> firstRecordDate() const;
+
+private:
+    void open();
+    void createTables();
+    QDateTime now() const;
+    QString today() const;
+
+    int countQuery(const char* sql, const QString& parameter) const;
+    int streakQuery(const char* sql, int goal, bool current) const;
+    DaySeries recordCountSeries(const QDate& reference, int days, bool bounded) const;
+    CompletionRate completionRate(const QString& from, int goal, int daysPassed) const;
+    void writeConfigValue(const char* key, const QString& value);
+    QString readConfigValue(const char* key) const;
+
+    const Clock& m_clock;
+    QString m_dataDirectory;
+    QString m_dbPath;
+    SqliteConnection m_connection;
+};

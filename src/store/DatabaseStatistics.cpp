@@ -1,0 +1,223 @@
+#include "store/Database.h"
+
+#include "core/model/Clock.h"
+#include "store/SqliteStatement.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// Whole minutes of a finished work part, within 0 and the configured length. A start
+// that is no instant skips the row; an end that is none counts as no work.
+std::optional<int> sessionWorkMinutes(const QString& start, const QString& end, int configuredMinutes)
+{
+    const QDateTime started = QDateTime::fromString(start, Qt::ISODate);
+    if (!started.isValid())
+        return std::nullopt;
+    const QDateTime ended = QDateTime::fromString(end, Qt::ISODate);
+    if (!ended.isValid())
+        return 0;
+    const qint64 minutes = started.secsTo(ended) / 60;
+    return static_cast<int>(std::max<qint64>(0, std::min<qint64>(minutes, configuredMinutes)));
+}
+
+// Each day with check-ins, its count and its goal: the goal of the day's last session,
+// else the caller's.
+const char* const kStreakNewestFirst =
+    "SELECT r.date, r.cnt, COALESCE(s.goal, ?1) AS day_goal "
+    "FROM (SELECT date, COUNT(*) AS cnt FROM records GROUP BY date) r "
+    "LEFT JOIN (SELECT date, daily_goal AS goal FROM sessions GROUP BY date HAVING id = MAX(id)) s "
+    "ON r.date = s.date ORDER BY r.date DESC";
+const char* const kStreakOldestFirst =
+    "SELECT r.date, r.cnt, COALESCE(s.goal, ?1) AS day_goal "
+    "FROM (SELECT date, COUNT(*) AS cnt FROM records GROUP BY date) r "
+    "LEFT JOIN (SELECT date, daily_goal AS goal FROM sessions GROUP BY date HAVING id = MAX(id)) s "
+    "ON r.date = s.date ORDER BY r.date";
+
+} // namespace
+
+int Database::todayCount() const
+{
+    return countQuery("SELECT COUNT(*) FROM records WHERE date = ?", today());
+}
+
+int Database::todaySkipCount() const
+{
+    return countQuery("SELECT COUNT(*) FROM sessions WHERE date = ? AND skipped = 1", today());
+}
+
+int Database::todayWorkMinutes() const
+{
+    return workMinutesForDate(today());
+}
+
+int Database::workMinutesForDate(const QString& date) const
+{
+    SqliteStatement query(m_connection,
+                          "SELECT work_start, work_end, work_minutes FROM sessions "
+                          "WHERE date = ? AND work_end IS NOT NULL");
+    query.bindText(1, date);
+    int total = 0;
+    while (query.next())
+        total += sessionWorkMinutes(query.columnText(0), query.columnText(1), query.columnInt(2)).value_or(0);
+    return total;
+}
+
+int Database::streakQuery(const char* sql, int goal, bool current) const
+{
+    SqliteStatement query(m_connection, sql);
+    query.bindInt64(1, goal);
+    const QString todayKey = today();
+    int count = 0;
+    int best = 0;
+    while (query.next()) {
+        const bool met = query.columnInt(1) >= query.columnInt(2);
+        if (current) {
+            // Today is still open: falling short so far does not end the streak.
+            if (!met && query.columnText(0) == todayKey)
+                continue;
+            if (!met)
+                break;
+            ++count;
+        } else {
+            count = met ? count + 1 : 0;
+            best = std::max(best, count);
+        }
+    }
+    return current ? count : best;
+}
+
+int Database::streakDays(int goal) const
+{
+    return streakQuery(kStreakNewestFirst, goal, true);
+}
+
+int Database::maxStreakDays(int goal) const
+{
+    return streakQuery(kStreakOldestFirst, goal, false);
+}
+
+int Database::daysSinceLastGoal(int goal) const
+{
+    SqliteStatement query(m_connection,
+                          "SELECT date, COUNT(*) AS cnt FROM records GROUP BY date ORDER BY date DESC");
+    const QDate todayDate = now().toLocalTime().date();
+    while (query.next()) {
+        if (query.columnInt(1) < goal)
+            continue;
+        const QDate day = QDate::fromString(query.columnText(0), QStringLiteral("yyyy-MM-dd"));
+        if (!day.isValid())
+            continue;
+        return static_cast<int>(day.daysTo(todayDate));
+    }
+    return -1;
+}
+
+DaySeries Database::recordCountSeries(const QDate& reference, int days, bool bounded) const
+{
+    const QString startKey = reference.addDays(-(days - 1)).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString endKey = reference.toString(QStringLiteral("yyyy-MM-dd"));
+    SqliteStatement query(m_connection,
+                          bounded ? "SELECT date, COUNT(*) FROM records WHERE date >= ? AND date <= ? GROUP BY date"
+                                  : "SELECT date, COUNT(*) FROM records WHERE date >= ? GROUP BY date");
+    query.bindText(1, startKey);
+    if (bounded)
+        query.bindText(2, endKey);
+    QHash<QString, int> counts;
+    while (query.next())
+        counts.insert(query.columnText(0), query.columnInt(1));
+
+    DaySeries series;
+    series.reserve(std::max(days, 0));
+    for (int i = days - 1; i >= 0; --i) {
+        const QString key = reference.addDays(-i).toString(QStringLiteral("yyyy-MM-dd"));
+        series.append(DayValue{key, counts.value(key, 0)});
+    }
+    return series;
+}
+
+DaySeries Database::recent7DaysCounts() const
+{
+    return recordCountSeries(now().toLocalTime().date(), 7, false);
+}
+
+DaySeries Database::last30DaysCounts() const
+{
+    return recordCountSeries(now().toLocalTime().date(), 30, false);
+}
+
+DaySeries Database::recent7DaysCountsEndingOn(const QDateTime& reference) const
+{
+    return recordCountSeries(reference.toLocalTime().date(), 7, true);
+}
+
+DaySeries Database::rangeWorkMinutes(int days) const
+{
+    DaySeries series;
+    if (days <= 0)
+        return series;
+    const QDate todayDate = now().toLocalTime().date();
+    SqliteStatement query(m_connection,
+                          "SELECT date, work_start, work_end, work_minutes FROM sessions "
+                          "WHERE date >= ? AND work_end IS NOT NULL");
+    query.bindText(1, todayDate.addDays(-(days - 1)).toString(QStringLiteral("yyyy-MM-dd")));
+    QHash<QString, int> minutes;
+    while (query.next()) {
+        const auto sessionMinutes = sessionWorkMinutes(query.columnText(1), query.columnText(2), query.columnInt(3));
+        if (sessionMinutes)
+            minutes[query.columnText(0)] += *sessionMinutes;
+    }
+
+    series.reserve(days);
+    for (int i = days - 1; i >= 0; --i) {
+        const QString key = todayDate.addDays(-i).toString(QStringLiteral("yyyy-MM-dd"));
+        series.append(DayValue{key, minutes.value(key, 0)});
+    }
+    return series;
+}
+
+Database::CompletionRate Database::completionRate(const QString& from, int goal, int daysPassed) const
+{
+    SqliteStatement query(m_connection, "SELECT COUNT(*) FROM records WHERE date >= ? GROUP BY date");
+    query.bindText(1, from);
+    CompletionRate rate{0, daysPassed};
+    while (query.next()) {
+        if (query.columnInt(0) >= goal)
+            ++rate.metDays;
+    }
+    return rate;
+}
+
+Database::CompletionRate Database::weekCompletionRate(int goal) const
+{
+    const QDate todayDate = now().toLocalTime().date();
+    // Weeks start on Monday; Qt numbers the days Monday 1 to Sunday 7.
+    const int back = todayDate.dayOfWeek() - 1;
+    return completionRate(todayDate.addDays(-back).toString(QStringLiteral("yyyy-MM-dd")), goal, back + 1);
+}
+
+Database::CompletionRate Database::monthCompletionRate(int goal) const
+{
+    const QDate todayDate = now().toLocalTime().date();
+    const QDate first(todayDate.year(), todayDate.month(), 1);
+    return completionRate(first.toString(QStringLiteral("yyyy-MM-dd")), goal, todayDate.day());
+}
+
+Database::BestDay Database::bestDayCount() const
+{
+    SqliteStatement query(m_connection,
+                          "SELECT date, COUNT(*) AS cnt FROM records GROUP BY date ORDER BY cnt DESC LIMIT 1");
+    if (!query.next())
+        return {};
+    return BestDay{query.columnText(0), query.columnInt(1)};
+}
+
+std::optional<QString> Database::firstRecordDate() const
+{
+    SqliteStatement query(m_connection, "SELECT date FROM records ORDER BY date ASC LIMIT 1");
+    if (!query.next())
+        return std::nullopt;
+    return query.columnText(0);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <sqlite3.h>
+
+// Owns one SQLite connection. Every call reports SQLite's own result code, so callers
+// can tell exactly why something failed; on a connection that never opened, every
+// call fails with SQLITE_MISUSE instead of crashing.
+class SqliteConnection final {
+public:
+    SqliteConnection() = default;
+    ~SqliteConnection();
+
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Opens (creating when missing) the database file at `path`, closing any earlier
+    // connection first.
+    int open(const QString& path);
+    void close();
+    bool isOpen() const { return m_handle != nullptr; }
+    sqlite3* handle() const { return m_handle; }
+
+    // Runs SQL text without values (schema, pragmas, transaction control). Values always
+    // go through a bound SqliteStatement instead.
+    int exec(const char* sql);
+
+    qint64 lastInsertRowId() const;
+    int changes() const;
+    // True when no transaction is open on this connection.
+    bool isAutocommit() const;
+
+    int errorCode() const;
+    int extendedErrorCode() const;
+    QString errorMessage() const;
+
+private:
+    sqlite3* m_handle = nullptr;
+};

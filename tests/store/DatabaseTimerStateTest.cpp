@@ -1,0 +1,99 @@
+#include "StoreFixture.h"
+
+using namespace std::chrono_literals;
+
+// The countdown kept across a restart, with the day it was saved on.
+class DatabaseTimerStateTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void savedStateComesBack()
+    {
+        StoreFixture store(QDateTime(QDate(2026, 3, 18), QTime(23, 59, 50), Qt::UTC));
+        QCOMPARE(store.db->timerSaveDate(), QString());
+        QCOMPARE(store.db->loadTimerState().phase, QString());
+
+        const QDateTime target(QDate(2026, 3, 19), QTime(0, 25), Qt::UTC);
+        store.db->saveTimerState(QStringLiteral("working"), target, 1500);
+        Database::SavedTimerState loaded = store.db->loadTimerState();
+        QCOMPARE(loaded.phase, QStringLiteral("working"));
+        QCOMPARE(loaded.targetTime, std::optional<QDateTime>(target));
+        QCOMPARE(loaded.pausedRemaining, std::optional<qint64>(1500));
+        QCOMPARE(store.db->timerSaveDate(), QStringLiteral("2026-03-18"));
+
+        // A later save overwrites every row, the day of the save included.
+        store.clock.advance(20s);
+        store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, std::nullopt);
+        loaded = store.db->loadTimerState();
+        QCOMPARE(loaded.phase, QStringLiteral("paused"));
+        QCOMPARE(loaded.targetTime, std::nullopt);
+        QCOMPARE(loaded.pausedRemaining, std::nullopt);
+        QCOMPARE(store.text("SELECT value FROM config WHERE key = 'timer_target_time'"), QString(""));
+        QCOMPARE(store.text("SELECT value FROM config WHERE key = 'timer_paused_remaining'"), QString(""));
+        QCOMPARE(store.db->timerSaveDate(), QStringLiteral("2026-03-19"));
+    }
+
+    void clearRemovesTheFourRows()
+    {
+        StoreFixture store;
+        store.db->saveTimerState(QStringLiteral("alerting"), std::nullopt, 0);
+        store.db->clearTimerState();
+        QCOMPARE(store.db->timerSaveDate(), QString());
+        const Database::SavedTimerState loaded = store.db->loadTimerState();
+        QCOMPARE(loaded.phase, QString());
+        QCOMPARE(loaded.pausedRemaining, std::nullopt);
+        QCOMPARE(store.text("SELECT COUNT(*) FROM config WHERE key LIKE 'timer_%'"), QStringLiteral("0"));
+        QCOMPARE(store.text("SELECT COUNT(*) FROM config"), QStringLiteral("20"));
+    }
+
+    void storedTextsAreReadStrictly_data()
+    {
+        QTest::addColumn<QString>("remaining");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<std::optional<qint64>>("expectedRemaining");
+        QTest::addColumn<std::optional<QDateTime>>("expectedTarget");
+        const QDateTime instant(QDate(2026, 3, 18), QTime(10, 0), Qt::UTC);
+        QTest::newRow("plain") << QStringLiteral("600") << QStringLiteral("2026-03-18T10:00:00Z")
+                               << std::optional<qint64>(600) << std::optional<QDateTime>(instant);
+        QTest::newRow("signs") << QStringLiteral("+42") << QString("") << std::optional<qint64>(42)
+                               << std::optional<QDateTime>();
+        QTest::newRow("negative") << QStringLiteral("-5") << QStringLiteral("soon") << std::optional<qint64>(-5)
+                                  << std::optional<QDateTime>();
+        QTest::newRow("64-bit edge") << QStringLiteral("-9223372036854775808") << QString("")
+                                     << std::optional<qint64>(std::numeric_limits<qint64>::min())
+                                     << std::optional<QDateTime>();
+        QTest::newRow("too large") << QStringLiteral("9223372036854775808") << QString("")
+                                   << std::optional<qint64>() << std::optional<QDateTime>();
+        QTest::newRow("letters after digits") << QStringLiteral("12ab") << QString("") << std::optional<qint64>()
+                                              << std::optional<QDateTime>();
+        QTest::newRow("spaces") << QStringLiteral(" 12") << QString("") << std::optional<qint64>()
+                                << std::optional<QDateTime>();
+        QTest::newRow("lone sign") << QStringLiteral("-") << QString("") << std::optional<qint64>()
+                                   << std::optional<QDateTime>();
+    }
+
+    void storedTextsAreReadStrictly()
+    {
+        QFETCH(QString, remaining);
+        QFETCH(QString, target);
+        QFETCH(std::optional<qint64>, expectedRemaining);
+        QFETCH(std::optional<QDateTime>, expectedTarget);
+        StoreFixture store;
+        store.db->saveTimerState(QStringLiteral("working"), std::nullopt, std::nullopt);
+        SqliteStatement write(store.db->connection(), "UPDATE config SET value = ? WHERE key = ?");
+        write.bindText(1, remaining);
+        write.bindText(2, QStringLiteral("timer_paused_remaining"));
+        QCOMPARE(write.run(), SQLITE_DONE);
+        write.reset();
+        write.bindText(1, target);
+        write.bindText(2, QStringLiteral("timer_target_time"));
+        QCOMPARE(write.run(), SQLITE_DONE);
+
+        const Database::SavedTimerState loaded = store.db->loadTimerState();
+        QCOMPARE(loaded.pausedRemaining, expectedRemaining);
+        QCOMPARE(loaded.targetTime, expectedTarget);
+    }
+};
+
+QTEST_GUILESS_MAIN(DatabaseTimerStateTest)
+#include "DatabaseTimerStateTest.moc"
