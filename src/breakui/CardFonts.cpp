@@ -1,0 +1,20 @@
+#include "breakui/CardFonts.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+QFont CardFonts::system(int pixelSize, QFont::Weight weight)
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont CardFonts::monospaced(int pixelSize, QFont::Weight weight)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}

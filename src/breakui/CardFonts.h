@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QFont>
+
+// Fonts of the break card: the system font at a pixel size and weight (points are
+// pixels here), the monospaced design for countdowns, and the two text styles it names.
+class CardFonts final {
+public:
+    CardFonts() = delete;
+
+    static QFont system(int pixelSize, QFont::Weight weight = QFont::Normal);
+    static QFont monospaced(int pixelSize, QFont::Weight weight = QFont::Normal);
+    // The heading style used for reminders and activities.
+    static QFont title3(QFont::Weight weight = QFont::Normal) { return system(15, weight); }
+    // The small style used for the warning line.
+    static QFont callout() { return system(12); }
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "breakui/BreakPalette.h"
+
+#include <QWidget>
+
+class QLabel;
+
+// The break countdown ring: a faint track, an orange arc of the time still to go that
+// starts at 12 o'clock and runs clockwise, and the time and phase texts in its centre.
+class CountdownRing final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Metrics {
+        int side = 0;
+        int lineWidth = 0;
+        double trackOpacity = 0.0;
+        int centreSpacing = 0;
+        static Metrics fullscreen();
+        static Metrics compact();
+    };
+
+    CountdownRing(bool fullscreen, const BreakPalette& palette, QWidget* parent = nullptr);
+
+    // 0 (empty) to 1 (full); values outside are clamped.
+    void setProgress(double progress);
+    double progress() const { return m_progress; }
+    void setTexts(const QString& time, const QString& phaseLabel);
+
+    // Start and span of the arc in QPainter's 1/16 degree units (0 is 3 o'clock,
+    // positive runs counter-clockwise).
+    static std::pair<int, int> arcAngles(double progress);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Metrics m_metrics;
+    BreakPalette m_palette;
+    double m_progress = 0.0;
+    QLabel* m_time;
+    QLabel* m_phase;
+};

@@ -1,0 +1,181 @@
+#include "breakui/CountdownRing.h"
+#include "breakui/PrimaryActionButton.h"
+#include "breakui/SecondaryPillButton.h"
+#include "breakui/SkipCountButton.h"
+#include "breakui/SnoozePillButton.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QImage>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+
+using ButtonFactory = std::function<CardButton*()>;
+Q_DECLARE_METATYPE(ButtonFactory)
+
+namespace {
+// The ring's colour at `degrees` clockwise from 12 o'clock, on the middle of its stroke.
+QColor ringColorAt(CountdownRing& ring, double degrees)
+{
+    const QImage image = ring.grab().toImage();
+    const double radius = (ring.width() - CountdownRing::Metrics::compact().lineWidth) / 2.0;
+    const double radians = qDegreesToRadians(degrees);
+    const QPointF centre(ring.width() / 2.0, ring.height() / 2.0);
+    const QPoint at = (centre + QPointF(radius * std::sin(radians), -radius * std::cos(radians))).toPoint();
+    return image.pixelColor(at);
+}
+
+bool isOrange(const QColor& color)
+{
+    return color.red() > 200 && color.green() > 110 && color.green() < 190 && color.blue() < 90;
+}
+} // namespace
+
+class CardPiecesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void buttonsShowTheHandAndTakeNoFocus_data()
+    {
+        QTest::addColumn<ButtonFactory>("make");
+        const BreakPalette light(false);
+        QTest::newRow("primary") << ButtonFactory([] {
+            return new PrimaryActionButton(QStringLiteral("OK"), Qt::red, PrimaryActionButton::Metrics::compact());
+        });
+        QTest::newRow("snooze pill") << ButtonFactory([light] { return new SnoozePillButton(5, true, light); });
+        QTest::newRow("secondary pill") << ButtonFactory([light] {
+            return new SecondaryPillButton(QStringLiteral("☕️"), QStringLiteral("I already rested"), false, light);
+        });
+        QTest::newRow("skip count") << ButtonFactory([light] { return new SkipCountButton(true, light); });
+    }
+
+    void buttonsShowTheHandAndTakeNoFocus()
+    {
+        QFETCH(ButtonFactory, make);
+        QWidget window;
+        auto* button = make();
+        (new QVBoxLayout(&window))->addWidget(button);
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.focusWidget() != button);
+
+        // A key the user was typing as the card appeared presses nothing, wherever it lands.
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        for (QWidget* target : {static_cast<QWidget*>(&window), static_cast<QWidget*>(button)}) {
+            QTest::keyClick(target, Qt::Key_Space);
+            QTest::keyClick(target, Qt::Key_Return);
+        }
+        QCOMPARE(clicked.count(), 0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void pillsBrightenWhileHovered_data()
+    {
+        QTest::addColumn<bool>("fullscreen");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("labelAway");
+        QTest::addColumn<QColor>("labelOver");
+        QTest::addColumn<double>("capsuleAwayAlpha");
+        QTest::addColumn<double>("capsuleOverAlpha");
+
+        const BreakPalette light(false);
+        const BreakPalette dark(true);
+        QTest::newRow("curtain") << true << false << BreakPalette::withOpacity(Qt::white, 0.72)
+                                 << BreakPalette::withOpacity(Qt::white, 0.95) << 0.14 << 0.22;
+        QTest::newRow("compact, light") << false << false << BreakPalette::withOpacity(light.primary(), 0.68)
+                                        << BreakPalette::withOpacity(light.primary(), 0.9)
+                                        << light.primary().alphaF() * 0.10 << light.primary().alphaF() * 0.16;
+        QTest::newRow("compact, dark") << false << true << BreakPalette::withOpacity(dark.primary(), 0.68)
+                                       << BreakPalette::withOpacity(dark.primary(), 0.9)
+                                       << dark.primary().alphaF() * 0.10 << dark.primary().alphaF() * 0.16;
+    }
+
+    void pillsBrightenWhileHovered()
+    {
+        QFETCH(bool, fullscreen);
+        QFETCH(bool, dark);
+        QFETCH(QColor, labelAway);
+        QFETCH(QColor, labelOver);
+        QFETCH(double, capsuleAwayAlpha);
+        QFETCH(double, capsuleOverAlpha);
+
+        SnoozePillButton pill(10, fullscreen, BreakPalette(dark));
+        pill.show();
+        QCOMPARE(pill.labelColor().rgba(), labelAway.rgba());
+        QVERIFY(qAbs(pill.capsuleColor().alphaF() - capsuleAwayAlpha) < 0.005);
+
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(&pill, &enter);
+        QVERIFY(pill.isHovering());
+        QTRY_COMPARE(pill.hoverAmount(), 1.0);
+        QCOMPARE(pill.labelColor().rgba(), labelOver.rgba());
+        QVERIFY(qAbs(pill.capsuleColor().alphaF() - capsuleOverAlpha) < 0.005);
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&pill, &leave);
+        QTRY_COMPARE(pill.hoverAmount(), 0.0);
+        QCOMPARE(pill.labelColor().rgba(), labelAway.rgba());
+    }
+
+    void ringArcRunsClockwiseFromTwelve_data()
+    {
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<bool>("orange");
+
+        // 30 s left of 120 s: a quarter, from 12 o'clock to 3 o'clock.
+        QTest::newRow("quarter: half past one is drawn") << 0.25 << 45.0 << true;
+        QTest::newRow("quarter: half past four is not") << 0.25 << 135.0 << false;
+        QTest::newRow("quarter: half past ten is not") << 0.25 << 315.0 << false;
+        QTest::newRow("three quarters: half past seven is drawn") << 0.75 << 225.0 << true;
+        QTest::newRow("three quarters: half past ten is not") << 0.75 << 315.0 << false;
+        QTest::newRow("full: half past ten is drawn") << 1.0 << 315.0 << true;
+        QTest::newRow("empty: nothing is drawn") << 0.0 << 45.0 << false;
+    }
+
+    void ringArcRunsClockwiseFromTwelve()
+    {
+        QFETCH(double, progress);
+        QFETCH(double, degrees);
+        QFETCH(bool, orange);
+
+        CountdownRing ring(false, BreakPalette(false));
+        ring.setTexts(QStringLiteral("00:30"), QStringLiteral("On Break"));
+        ring.setProgress(progress);
+        const QColor color = ringColorAt(ring, degrees);
+        QVERIFY2(isOrange(color) == orange, qPrintable(color.name(QColor::HexArgb)));
+    }
+
+    void ringClampsProgress()
+    {
+        CountdownRing ring(true, BreakPalette(true));
+        ring.setProgress(1.7);
+        QCOMPARE(ring.progress(), 1.0);
+        ring.setProgress(-0.2);
+        QCOMPARE(ring.progress(), 0.0);
+        ring.setProgress(std::nan(""));
+        QCOMPARE(ring.progress(), 0.0);
+        QCOMPARE(ring.size(), QSize(240, 240));
+    }
+
+    void primaryButtonWidthFollowsItsForm()
+    {
+        PrimaryActionButton curtain(QStringLiteral("OK, I'll take a break"), Qt::red,
+            PrimaryActionButton::Metrics::fullscreen());
+        QCOMPARE(curtain.sizeHint().width(), 280);
+        QCOMPARE(curtain.maximumWidth(), 280);
+        PrimaryActionButton compact(QStringLiteral("I'm back"), Qt::green, PrimaryActionButton::Metrics::compact());
+        QCOMPARE(compact.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    }
+};
+
+QTEST_MAIN(CardPiecesTest)
+#include "CardPiecesTest.moc"
