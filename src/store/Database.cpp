@@ -136,22 +136,25 @@ void Database::open()
     if (m_connection.open(m_dbPath) != SQLITE_OK)
         return;
     m_connection.exec("PRAGMA journal_mode=WAL");
-    createTables();
-}
-
-void Database::createTables()
-{
     // One transaction: a fresh store gets its schema and default rows all at once.
     SqliteTransaction transaction(m_connection);
-    m_connection.exec(kSchema);
+    if (createTables())
+        transaction.commit();
+}
+
+bool Database::createTables()
+{
+    if (m_connection.exec(kSchema) != SQLITE_OK)
+        return false;
     SqliteStatement insert(m_connection, "INSERT OR IGNORE INTO config (key, value) VALUES (?, ?)");
     for (const DefaultRow& row : kDefaultRows) {
         insert.reset();
         insert.bindText(1, QString::fromLatin1(row.key));
         insert.bindText(2, QString::fromLatin1(row.value));
-        insert.run();
+        if (insert.run() != SQLITE_DONE)
+            return false;
     }
-    transaction.commit();
+    return true;
 }
 
 std::optional<qint64> Database::startSession(int workMinutes, int breakSeconds, int dailyGoal)

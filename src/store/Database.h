@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/AppConfig.h"
 #include "store/DayValue.h"
 #include "store/SqliteConnection.h"
 
@@ -99,7 +100,17 @@ public:
     int recordCount(const QString& on) const;
     int distinctRecordDayCount() const;
 
-    // --- Persisted countdown and onboarding flag ---
+    // --- Settings, persisted countdown and onboarding flag ---
+
+    // The stored settings over the record's defaults, numbers kept in their ranges; also
+    // makes the loaded language the interface language (L::lang).
+    AppConfig loadConfig();
+    // Writes every setting in one transaction (all rows or none) and drops the legacy
+    // break-minutes row. False when nothing was stored.
+    bool saveConfig(const AppConfig& config);
+    // Deletes every configuration row (the countdown and the onboarding flag included)
+    // and writes the default rows again.
+    void resetConfig();
 
     bool isOnboardingCompleted() const;
     // Saves the countdown together with today's day key.
@@ -134,7 +145,7 @@ public:
 
 private:
     void open();
-    void createTables();
+    bool createTables();
     QDateTime now() const;
     QString today() const;
 

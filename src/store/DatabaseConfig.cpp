@@ -1,37 +1,53 @@
 #include "store/Database.h"
 
+#include "core/model/ConfigCodec.h"
+#include "core/model/DecimalText.h"
+#include "core/model/L.h"
 #include "store/SqliteStatement.h"
+#include "store/SqliteTransaction.h"
 
-#include <limits>
-
-namespace {
-
-// Decimal text with an optional sign, digits only, within 64 bits.
-std::optional<qint64> parseStrictInt64(const QString& text)
+AppConfig Database::loadConfig()
 {
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const qsizetype digitsFrom = (negative || text.startsWith(QLatin1Char('+'))) ? 1 : 0;
-    if (text.size() <= digitsFrom)
-        return std::nullopt;
-    // Accumulate towards the negative side, whose range is one larger.
-    qint64 value = 0;
-    for (qsizetype i = digitsFrom; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const int digit = c - u'0';
-        if (value < (std::numeric_limits<qint64>::min() + digit) / 10)
-            return std::nullopt;
-        value = value * 10 - digit;
-    }
-    if (negative)
-        return value;
-    if (value == std::numeric_limits<qint64>::min())
-        return std::nullopt;
-    return -value;
+    ConfigRows rows;
+    // Table order, so that of two rows for one field (the legacy break length and its
+    // successor) the later one wins.
+    SqliteStatement query(m_connection, "SELECT key, value FROM config ORDER BY rowid");
+    while (query.next())
+        rows.append({query.columnText(0), query.columnText(1)});
+    // Rows that do not parse, or numbers out of range, are mended here, so a stored work
+    // length of 0 can never make the countdown alert every second.
+    const AppConfig config = ConfigCodec::decode(rows);
+    L::lang = config.language;
+    return config;
 }
 
-} // namespace
+bool Database::saveConfig(const AppConfig& config)
+{
+    SqliteTransaction transaction(m_connection);
+    if (!transaction.isActive())
+        return false;
+    SqliteStatement write(m_connection, "INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)");
+    for (const auto& [key, value] : ConfigCodec::encode(config)) {
+        write.reset();
+        write.bindText(1, key);
+        write.bindText(2, value);
+        if (write.run() != SQLITE_DONE)
+            return false;
+    }
+    SqliteStatement dropLegacy(m_connection, "DELETE FROM config WHERE key = ?");
+    dropLegacy.bindText(1, ConfigCodec::legacyBreakMinutesKey());
+    if (dropLegacy.run() != SQLITE_DONE)
+        return false;
+    return transaction.commit() == SQLITE_OK;
+}
+
+void Database::resetConfig()
+{
+    // Atomic, so a failure half-way never leaves the settings partly deleted.
+    SqliteTransaction transaction(m_connection);
+    if (m_connection.exec("DELETE FROM config") == SQLITE_OK && createTables())
+        transaction.commit();
+}
 
 bool Database::isOnboardingCompleted() const
 {
@@ -73,7 +89,7 @@ Database::SavedTimerState Database::loadTimerState() const
         if (parsed.isValid())
             state.targetTime = parsed;
     }
-    state.pausedRemaining = parseStrictInt64(remaining);
+    state.pausedRemaining = DecimalText::toInt64(remaining);
     return state;
 }
 
