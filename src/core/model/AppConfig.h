@@ -24,7 +24,8 @@ struct AppConfig {
     static constexpr quint64 controlModifier = 0x40000;
     static constexpr quint64 optionModifier = 0x80000;
     static constexpr quint64 commandModifier = 0x100000;
-    static constexpr quint64 modifierMask = shiftModifier | controlModifier | optionModifier | commandModifier;
+    static constexpr quint64 modifierMask =
+        shiftModifier | controlModifier | optionModifier | commandModifier;
 
     qint64 workMinutes = 60;
     qint64 breakSeconds = 120;

@@ -14,8 +14,7 @@ namespace {
 
 using Kind = ConfigSetting::Kind;
 using Range = ConfigSetting::Range;
-template <typename T>
-using Field = T AppConfig::*;
+template <typename T> using Field = T AppConfig::*;
 
 QString compactJson(const QJsonDocument& document)
 {
@@ -44,7 +43,9 @@ std::optional<int> jsonInt(const QJsonValue& value)
 
 ConfigSetting booleanSetting(const QString& key, Field<bool> field)
 {
-    return {key, Kind::boolean, std::nullopt,
+    return {key,
+            Kind::boolean,
+            std::nullopt,
             [field](const AppConfig& c) { return c.*field ? QStringLiteral("1") : QStringLiteral("0"); },
             [field](AppConfig& c, const QString& text) {
                 if (text != QLatin1String("1") && text != QLatin1String("0"))
@@ -55,9 +56,13 @@ ConfigSetting booleanSetting(const QString& key, Field<bool> field)
             [field](AppConfig& c) { c.*field = false; }};
 }
 
-ConfigSetting integerSetting(const QString& key, Field<qint64> field, std::optional<Range> range = std::nullopt)
+ConfigSetting integerSetting(const QString& key, Field<qint64> field,
+                             std::optional<Range> range = std::nullopt)
 {
-    return {key, Kind::integer, range, [field](const AppConfig& c) { return QString::number(c.*field); },
+    return {key,
+            Kind::integer,
+            range,
+            [field](const AppConfig& c) { return QString::number(c.*field); },
             [field, range](AppConfig& c, const QString& text) {
                 const auto value = DecimalText::toInt64(text);
                 if (!value)
@@ -68,10 +73,12 @@ ConfigSetting integerSetting(const QString& key, Field<qint64> field, std::optio
             [field](AppConfig& c) { c.*field = AppConfig().*field; }};
 }
 
-template <typename T>
-ConfigSetting unsignedSetting(const QString& key, Field<T> field)
+template <typename T> ConfigSetting unsignedSetting(const QString& key, Field<T> field)
 {
-    return {key, Kind::integer, std::nullopt, [field](const AppConfig& c) { return QString::number(c.*field); },
+    return {key,
+            Kind::integer,
+            std::nullopt,
+            [field](const AppConfig& c) { return QString::number(c.*field); },
             [field](AppConfig& c, const QString& text) {
                 const auto value = DecimalText::toUInt64(text);
                 if (!value || *value > std::numeric_limits<T>::max())
@@ -84,7 +91,10 @@ ConfigSetting unsignedSetting(const QString& key, Field<T> field)
 
 ConfigSetting textSetting(const QString& key, Field<QString> field, Kind kind = Kind::text)
 {
-    return {key, kind, std::nullopt, [field](const AppConfig& c) { return c.*field; },
+    return {key,
+            kind,
+            std::nullopt,
+            [field](const AppConfig& c) { return c.*field; },
             [field](AppConfig& c, const QString& text) {
                 c.*field = text;
                 return true;
@@ -94,7 +104,9 @@ ConfigSetting textSetting(const QString& key, Field<QString> field, Kind kind = 
 
 ConfigSetting optionalTextSetting(const QString& key, Field<std::optional<QString>> field)
 {
-    return {key, Kind::optionalText, std::nullopt,
+    return {key,
+            Kind::optionalText,
+            std::nullopt,
             [field](const AppConfig& c) { return (c.*field).value_or(QString()); },
             [field](AppConfig& c, const QString& text) {
                 c.*field = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
@@ -107,7 +119,10 @@ template <typename E>
 ConfigSetting enumSetting(const QString& key, Field<E> field, QString (*rawValue)(E),
                           std::optional<E> (*fromRawValue)(const QString&), E firstCase)
 {
-    return {key, Kind::enumeration, std::nullopt, [field, rawValue](const AppConfig& c) { return rawValue(c.*field); },
+    return {key,
+            Kind::enumeration,
+            std::nullopt,
+            [field, rawValue](const AppConfig& c) { return rawValue(c.*field); },
             [field, fromRawValue](AppConfig& c, const QString& text) {
                 const auto value = fromRawValue(text);
                 if (!value)
@@ -124,7 +139,10 @@ template <typename T>
 ConfigSetting jsonSetting(const QString& key, Field<T> field, QJsonDocument (*write)(const T&),
                           std::optional<T> (*read)(const QJsonDocument&))
 {
-    return {key, Kind::json, std::nullopt, [field, write](const AppConfig& c) { return compactJson(write(c.*field)); },
+    return {key,
+            Kind::json,
+            std::nullopt,
+            [field, write](const AppConfig& c) { return compactJson(write(c.*field)); },
             [field, read](AppConfig& c, const QString& text) {
                 const auto document = parseJson(text);
                 if (!document)
@@ -254,11 +272,14 @@ QList<ConfigSetting> buildSettings()
         enumSetting(QStringLiteral("break_display_target"), &AppConfig::breakDisplayTarget,
                     &BreakDisplayTargets::rawValue, &BreakDisplayTargets::fromRawValue,
                     BreakDisplayTarget::activeScreen),
-        optionalTextSetting(QStringLiteral("break_display_specific_uuid"), &AppConfig::breakDisplaySpecificUUID),
+        optionalTextSetting(QStringLiteral("break_display_specific_uuid"),
+                            &AppConfig::breakDisplaySpecificUUID),
         booleanSetting(QStringLiteral("break_confirm"), &AppConfig::breakConfirm),
         textSetting(QStringLiteral("alert_sound"), &AppConfig::alertSound, Kind::soundName),
-        integerSetting(QStringLiteral("alert_sound_repeat_count"), &AppConfig::alertSoundRepeatCount, Range{1, 10}),
-        textSetting(QStringLiteral("break_detect_sound_name"), &AppConfig::breakDetectSoundName, Kind::soundName),
+        integerSetting(QStringLiteral("alert_sound_repeat_count"), &AppConfig::alertSoundRepeatCount,
+                       Range{1, 10}),
+        textSetting(QStringLiteral("break_detect_sound_name"), &AppConfig::breakDetectSoundName,
+                    Kind::soundName),
         enumSetting(QStringLiteral("language"), &AppConfig::language, &AppLanguages::rawValue,
                     &AppLanguages::fromRawValue, AppLanguage::system),
         enumSetting(QStringLiteral("appearance"), &AppConfig::appearance, &AppAppearances::rawValue,
@@ -266,15 +287,18 @@ QList<ConfigSetting> buildSettings()
         jsonSetting(QStringLiteral("quiet_hours"), &AppConfig::quietHours, &writePeriods, &readPeriods),
         jsonSetting(QStringLiteral("work_days"), &AppConfig::workDays, &writeWeekdays, &readWeekdays),
         booleanSetting(QStringLiteral("holiday_sync_enabled"), &AppConfig::holidaySyncEnabled),
-        jsonSetting(QStringLiteral("holiday_calendar"), &AppConfig::holidayCalendar, &writeCalendar, &readCalendar),
+        jsonSetting(QStringLiteral("holiday_calendar"), &AppConfig::holidayCalendar, &writeCalendar,
+                    &readCalendar),
         jsonSetting(QStringLiteral("holiday_calendar_names"), &AppConfig::holidayCalendarNames, &writeNames,
                     &readNames),
-        optionalTextSetting(QStringLiteral("holiday_calendar_synced_at"), &AppConfig::holidayCalendarSyncedAt),
+        optionalTextSetting(QStringLiteral("holiday_calendar_synced_at"),
+                            &AppConfig::holidayCalendarSyncedAt),
         booleanSetting(QStringLiteral("long_break_enabled"), &AppConfig::longBreakEnabled),
         integerSetting(QStringLiteral("long_break_interval"), &AppConfig::longBreakInterval, Range{2, 8}),
         integerSetting(QStringLiteral("long_break_seconds"), &AppConfig::longBreakSeconds, Range{300, 1800}),
         booleanSetting(QStringLiteral("pre_break_notice_enabled"), &AppConfig::preBreakNoticeEnabled),
-        integerSetting(QStringLiteral("pre_break_notice_seconds"), &AppConfig::preBreakNoticeSeconds, Range{0, 3600}),
+        integerSetting(QStringLiteral("pre_break_notice_seconds"), &AppConfig::preBreakNoticeSeconds,
+                       Range{0, 3600}),
         integerSetting(QStringLiteral("pre_break_notice_long_seconds"), &AppConfig::preBreakNoticeLongSeconds,
                        Range{0, 3600}),
         booleanSetting(QStringLiteral("auto_pause_on_goal"), &AppConfig::autoPauseOnGoal),

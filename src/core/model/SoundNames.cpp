@@ -3,9 +3,10 @@
 const QStringList& SoundNames::all()
 {
     static const QStringList names{
-        QStringLiteral("Basso"), QStringLiteral("Blow"),  QStringLiteral("Bottle"), QStringLiteral("Frog"),
-        QStringLiteral("Funk"),  QStringLiteral("Glass"), QStringLiteral("Hero"),   QStringLiteral("Morse"),
-        QStringLiteral("Ping"),  QStringLiteral("Pop"),   QStringLiteral("Purr"),   QStringLiteral("Sosumi"),
+        QStringLiteral("Basso"),     QStringLiteral("Blow"),  QStringLiteral("Bottle"),
+        QStringLiteral("Frog"),      QStringLiteral("Funk"),  QStringLiteral("Glass"),
+        QStringLiteral("Hero"),      QStringLiteral("Morse"), QStringLiteral("Ping"),
+        QStringLiteral("Pop"),       QStringLiteral("Purr"),  QStringLiteral("Sosumi"),
         QStringLiteral("Submarine"), QStringLiteral("Tink"),
     };
     return names;

@@ -37,8 +37,8 @@ private Q_SLOTS:
         QVERIFY(!config.longBreakEnabled && !config.preBreakNoticeEnabled && !config.offWorkSummaryEnabled);
         QCOMPARE(config.shortcutKeyCode, quint16(36));
         QCOMPARE(config.shortcutModifiers, quint64(0x100000));
-        QCOMPARE(config.reminders,
-                 (QStringList{QStringLiteral("Time to stand up and walk"), QStringLiteral("Time to drink water")}));
+        QCOMPARE(config.reminders, (QStringList{QStringLiteral("Time to stand up and walk"),
+                                                QStringLiteral("Time to drink water")}));
         QCOMPARE(config.shortcutDisplay(), QStringLiteral("⌘↩"));
     }
 
@@ -49,7 +49,8 @@ private Q_SLOTS:
         L::lang = AppLanguage::en;
         const AppConfig english;
 
-        QCOMPARE(chinese.reminders, (QStringList{QStringLiteral("该起来走走了"), QStringLiteral("该喝水了")}));
+        QCOMPARE(chinese.reminders,
+                 (QStringList{QStringLiteral("该起来走走了"), QStringLiteral("该喝水了")}));
         QVERIFY(chinese != english);
         AppConfig aligned = chinese;
         aligned.reminders = english.reminders;
@@ -68,14 +69,16 @@ private Q_SLOTS:
         QTest::newRow("quiet hours reordered") << std::function<void(AppConfig&)>([](AppConfig& c) {
             std::swap(c.quietHours[0], c.quietHours[1]);
         }) << false;
-        QTest::newRow("work days inserted in another order") << std::function<void(AppConfig&)>([](AppConfig& c) {
-            c.workDays = QSet<int>{};
-            for (const int day : {6, 5, 4, 3, 2})
-                c.workDays.insert(day);
-        }) << true;
-        QTest::newRow("optional text present vs absent") << std::function<void(AppConfig&)>([](AppConfig& c) {
-            c.holidayCalendarSyncedAt = QString();
-        }) << false;
+        QTest::newRow("work days inserted in another order")
+            << std::function<void(AppConfig&)>([](AppConfig& c) {
+                   c.workDays = QSet<int>{};
+                   for (const int day : {6, 5, 4, 3, 2})
+                       c.workDays.insert(day);
+               })
+            << true;
+        QTest::newRow("optional text present vs absent")
+            << std::function<void(AppConfig&)>([](AppConfig& c) { c.holidayCalendarSyncedAt = QString(); })
+            << false;
         QTest::newRow("last field") << std::function<void(AppConfig&)>([](AppConfig& c) {
             c.shortcutModifiers = 0;
         }) << false;
@@ -103,11 +106,12 @@ private Q_SLOTS:
         QTest::addColumn<quint16>("keyCode");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("all four in fixed order") << quint64(0x1E0000) << quint16(36) << QStringLiteral("⌃⌥⇧⌘↩");
+        QTest::newRow("all four in fixed order")
+            << quint64(0x1E0000) << quint16(36) << QStringLiteral("⌃⌥⇧⌘↩");
         QTest::newRow("no modifier") << quint64(0) << quint16(0) << QStringLiteral("A");
         QTest::newRow("control and shift") << quint64(0x60000) << quint16(40) << QStringLiteral("⌃⇧K");
-        QTest::newRow("other bits ignored") << quint64(0x10000 | 0x800000 | 0x80000) << quint16(122)
-                                            << QStringLiteral("⌥F1");
+        QTest::newRow("other bits ignored")
+            << quint64(0x10000 | 0x800000 | 0x80000) << quint16(122) << QStringLiteral("⌥F1");
         QTest::newRow("unknown key") << quint64(0x100000) << quint16(10) << QStringLiteral("⌘?");
     }
 
@@ -116,7 +120,8 @@ private Q_SLOTS:
         QFETCH(quint64, modifiers);
         QFETCH(quint16, keyCode);
         QFETCH(QString, text);
-        QCOMPARE((AppConfig{.shortcutKeyCode = keyCode, .shortcutModifiers = modifiers}.shortcutDisplay()), text);
+        QCOMPARE((AppConfig{.shortcutKeyCode = keyCode, .shortcutModifiers = modifiers}.shortcutDisplay()),
+                 text);
     }
 
     void keyCodeNames_data()
@@ -157,10 +162,10 @@ private Q_SLOTS:
         };
         QCOMPARE(thresholds(allBadges()), (QList<qint64>{3, 7, 14, 21, 30, 50, 60, 90, 100, 180, 365}));
         QCOMPARE(thresholds(allTotalBadges()), (QList<qint64>{10, 20, 50, 100, 200, 500, 1000, 2000, 5000}));
-        QVERIFY(std::none_of(allBadges().cbegin(), allBadges().cend(), [](const Badge& b) { return b.isTotal; }));
-        QVERIFY(std::all_of(allTotalBadges().cbegin(), allTotalBadges().cend(), [](const Badge& b) {
-            return b.isTotal;
-        }));
+        QVERIFY(
+            std::none_of(allBadges().cbegin(), allBadges().cend(), [](const Badge& b) { return b.isTotal; }));
+        QVERIFY(std::all_of(allTotalBadges().cbegin(), allTotalBadges().cend(),
+                            [](const Badge& b) { return b.isTotal; }));
         // Three icons carry the emoji variation selector; the rest are single code points.
         QCOMPARE(allBadges().at(4).icon, QString::fromUcs4(U"\U0001F6E1\uFE0F"));
         QCOMPARE(allTotalBadges().at(1).icon, QString::fromUcs4(U"\u270C\uFE0F"));
@@ -173,10 +178,12 @@ private Q_SLOTS:
     {
         const QList<BreakActivity>& activities = breakActivities();
         QCOMPARE(activities.size(), 8);
-        QCOMPARE(activities.first(), (BreakActivity{QStringLiteral("figure.walk"), QStringLiteral("起来走走，活动一下身体"),
-                                                    QStringLiteral("Take a walk and stretch your body")}));
-        QCOMPARE(activities.last(), (BreakActivity{QStringLiteral("arrow.up.and.down"), QStringLiteral("伸展脊柱，改善坐姿"),
-                                                   QStringLiteral("Stretch your spine, improve posture")}));
+        QCOMPARE(activities.first(),
+                 (BreakActivity{QStringLiteral("figure.walk"), QStringLiteral("起来走走，活动一下身体"),
+                                QStringLiteral("Take a walk and stretch your body")}));
+        QCOMPARE(activities.last(),
+                 (BreakActivity{QStringLiteral("arrow.up.and.down"), QStringLiteral("伸展脊柱，改善坐姿"),
+                                QStringLiteral("Stretch your spine, improve posture")}));
         for (const BreakActivity& activity : activities) {
             QVERIFY(!activity.icon.isEmpty() && !activity.textEn.isEmpty());
             // Chinese texts use the full-width comma only.

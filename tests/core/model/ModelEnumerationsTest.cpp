@@ -12,8 +12,9 @@ class ModelEnumerationsTest : public QObject {
 
 private:
     template <typename E>
-    static void compareCases(const QList<E>& cases, QString (*rawValue)(E), std::optional<E> (*fromRawValue)(const QString&),
-                             QString (*label)(E), const QList<std::tuple<QString, QString, QString>>& expected)
+    static void compareCases(const QList<E>& cases, QString (*rawValue)(E),
+                             std::optional<E> (*fromRawValue)(const QString&), QString (*label)(E),
+                             const QList<std::tuple<QString, QString, QString>>& expected)
     {
         QCOMPARE(cases.size(), expected.size());
         for (qsizetype i = 0; i < cases.size(); ++i) {
@@ -32,20 +33,21 @@ private Q_SLOTS:
 
     void breakPosition()
     {
-        compareCases<BreakPosition>(BreakPositions::allCases(), &BreakPositions::rawValue,
-                                    &BreakPositions::fromRawValue, &BreakPositions::label,
-                                    {{QStringLiteral("menu_window"), QStringLiteral("主窗口提醒"), QStringLiteral("Menu Window")},
-                                     {QStringLiteral("top_right"), QStringLiteral("右上角"), QStringLiteral("Top Right")},
-                                     {QStringLiteral("top_left"), QStringLiteral("左上角"), QStringLiteral("Top Left")},
-                                     {QStringLiteral("center"), QStringLiteral("屏幕中央"), QStringLiteral("Center")},
-                                     {QStringLiteral("fullscreen"), QStringLiteral("全屏强制"), QStringLiteral("Fullscreen")}});
+        compareCases<BreakPosition>(
+            BreakPositions::allCases(), &BreakPositions::rawValue, &BreakPositions::fromRawValue,
+            &BreakPositions::label,
+            {{QStringLiteral("menu_window"), QStringLiteral("主窗口提醒"), QStringLiteral("Menu Window")},
+             {QStringLiteral("top_right"), QStringLiteral("右上角"), QStringLiteral("Top Right")},
+             {QStringLiteral("top_left"), QStringLiteral("左上角"), QStringLiteral("Top Left")},
+             {QStringLiteral("center"), QStringLiteral("屏幕中央"), QStringLiteral("Center")},
+             {QStringLiteral("fullscreen"), QStringLiteral("全屏强制"), QStringLiteral("Fullscreen")}});
     }
 
     void breakDisplayTarget()
     {
         compareCases<BreakDisplayTarget>(
-            BreakDisplayTargets::allCases(), &BreakDisplayTargets::rawValue, &BreakDisplayTargets::fromRawValue,
-            &BreakDisplayTargets::label,
+            BreakDisplayTargets::allCases(), &BreakDisplayTargets::rawValue,
+            &BreakDisplayTargets::fromRawValue, &BreakDisplayTargets::label,
             {{QStringLiteral("active"), QStringLiteral("活动的显示器"), QStringLiteral("Active display")},
              {QStringLiteral("all"), QStringLiteral("全部显示器"), QStringLiteral("All displays")},
              {QStringLiteral("specific"), QStringLiteral("指定显示器"), QStringLiteral("Specific display")}});
@@ -53,11 +55,12 @@ private Q_SLOTS:
 
     void appAppearance()
     {
-        compareCases<AppAppearance>(AppAppearances::allCases(), &AppAppearances::rawValue,
-                                    &AppAppearances::fromRawValue, &AppAppearances::label,
-                                    {{QStringLiteral("system"), QStringLiteral("跟随系统"), QStringLiteral("System")},
-                                     {QStringLiteral("light"), QStringLiteral("浅色"), QStringLiteral("Light")},
-                                     {QStringLiteral("dark"), QStringLiteral("深色"), QStringLiteral("Dark")}});
+        compareCases<AppAppearance>(
+            AppAppearances::allCases(), &AppAppearances::rawValue, &AppAppearances::fromRawValue,
+            &AppAppearances::label,
+            {{QStringLiteral("system"), QStringLiteral("跟随系统"), QStringLiteral("System")},
+             {QStringLiteral("light"), QStringLiteral("浅色"), QStringLiteral("Light")},
+             {QStringLiteral("dark"), QStringLiteral("深色"), QStringLiteral("Dark")}});
     }
 
     void appPhase()

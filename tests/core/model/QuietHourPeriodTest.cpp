@@ -13,7 +13,8 @@ QDateTime at(int day, int hour, int minute)
     return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime);
 }
 
-QuietHourPeriod period(const QString& start, const QString& end, std::optional<QSet<int>> weekdays = std::nullopt)
+QuietHourPeriod period(const QString& start, const QString& end,
+                       std::optional<QSet<int>> weekdays = std::nullopt)
 {
     return QuietHourPeriod{.start = start, .end = end, .weekdays = std::move(weekdays)};
 }
@@ -76,8 +77,8 @@ private Q_SLOTS:
             << period(QStringLiteral("12:00"), QStringLiteral("13:00"), QSet<int>{}) << at(7, 12, 30) << true;
         QTest::newRow("Sunday is 1") << period(QStringLiteral("00:00"), QStringLiteral("23:59"), QSet<int>{1})
                                      << at(1, 10, 0) << true;
-        QTest::newRow("Saturday is 7") << period(QStringLiteral("00:00"), QStringLiteral("23:59"), QSet<int>{7})
-                                       << at(7, 10, 0) << true;
+        QTest::newRow("Saturday is 7")
+            << period(QStringLiteral("00:00"), QStringLiteral("23:59"), QSet<int>{7}) << at(7, 10, 0) << true;
 
         QTest::newRow("short text 9:5 is 09:05")
             << period(QStringLiteral("9:5"), QStringLiteral("10:00")) << at(2, 9, 5) << true;
@@ -128,9 +129,11 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("expected");
 
         QTest::newRow("later the same day") << QStringLiteral("18:00") << at(2, 17, 59) << at(2, 18, 0);
-        QTest::newRow("exactly at the time: next day") << QStringLiteral("18:00") << at(2, 18, 0) << at(3, 18, 0);
+        QTest::newRow("exactly at the time: next day")
+            << QStringLiteral("18:00") << at(2, 18, 0) << at(3, 18, 0);
         QTest::newRow("passed: next day") << QStringLiteral("06:00") << at(2, 22, 0) << at(3, 6, 0);
-        QTest::newRow("seconds count") << QStringLiteral("18:00") << at(2, 17, 59).addSecs(59) << at(2, 18, 0);
+        QTest::newRow("seconds count")
+            << QStringLiteral("18:00") << at(2, 17, 59).addSecs(59) << at(2, 18, 0);
         QTest::newRow("unusable text") << QStringLiteral("0900") << at(2, 8, 0) << QDateTime();
         QTest::newRow("hour out of a day") << QStringLiteral("25:00") << at(2, 8, 0) << QDateTime();
     }
@@ -158,7 +161,8 @@ private Q_SLOTS:
 
         // 2026-10-25 03:00 CEST falls back to 02:00 CET: 02:30 happens twice.
         const QDateTime beforeRepeat(QDate(2026, 10, 25), QTime(0, 30), Qt::LocalTime);
-        const auto repeated = period(QStringLiteral("02:30"), QStringLiteral("04:00")).startDate(beforeRepeat);
+        const auto repeated =
+            period(QStringLiteral("02:30"), QStringLiteral("04:00")).startDate(beforeRepeat);
         QVERIFY(repeated.has_value());
         QCOMPARE(repeated->toUTC(), QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC));
     }
@@ -177,25 +181,26 @@ private Q_SLOTS:
         QTest::newRow("lower-case id, extra member")
             << json(R"({"id":"0d5b1c8e-9f3a-4e2b-8c1d-2a3b4c5d6e7f","start":"1","end":"2","x":true})") << true
             << QStringLiteral("0D5B1C8E-9F3A-4E2B-8C1D-2A3B4C5D6E7F") << std::optional<QSet<int>>();
-        QTest::newRow("no id gets a new one") << json(R"({"start":"12:00","end":"13:00"})") << true << QString()
-                                              << std::optional<QSet<int>>();
-        QTest::newRow("numeric id gets a new one") << json(R"({"id":42,"start":"12:00","end":"13:00"})") << true
-                                                   << QString() << std::optional<QSet<int>>();
+        QTest::newRow("no id gets a new one")
+            << json(R"({"start":"12:00","end":"13:00"})") << true << QString() << std::optional<QSet<int>>();
+        QTest::newRow("numeric id gets a new one") << json(R"({"id":42,"start":"12:00","end":"13:00"})")
+                                                   << true << QString() << std::optional<QSet<int>>();
         QTest::newRow("braced id gets a new one")
             << json(R"({"id":"{0D5B1C8E-9F3A-4E2B-8C1D-2A3B4C5D6E7F}","start":"1","end":"2"})") << true
             << QString() << std::optional<QSet<int>>();
-        QTest::newRow("null weekdays") << json(R"({"start":"1","end":"2","weekdays":null})") << true << QString()
-                                       << std::optional<QSet<int>>();
-        QTest::newRow("empty weekdays stay present") << json(R"({"start":"1","end":"2","weekdays":[]})") << true
-                                                     << QString() << std::optional<QSet<int>>(QSet<int>{});
+        QTest::newRow("null weekdays") << json(R"({"start":"1","end":"2","weekdays":null})") << true
+                                       << QString() << std::optional<QSet<int>>();
+        QTest::newRow("empty weekdays stay present")
+            << json(R"({"start":"1","end":"2","weekdays":[]})") << true << QString()
+            << std::optional<QSet<int>>(QSet<int>{});
         QTest::newRow("missing end") << json(R"({"start":"12:00"})") << false << QString()
                                      << std::optional<QSet<int>>();
-        QTest::newRow("numeric start") << json(R"({"start":12,"end":"13:00"})") << false << QString()
-                                       << std::optional<QSet<int>>();
+        QTest::newRow("numeric start")
+            << json(R"({"start":12,"end":"13:00"})") << false << QString() << std::optional<QSet<int>>();
         QTest::newRow("weekdays not an array") << json(R"({"start":"1","end":"2","weekdays":"2"})") << false
                                                << QString() << std::optional<QSet<int>>();
-        QTest::newRow("weekday not an integer") << json(R"({"start":"1","end":"2","weekdays":[2.5]})") << false
-                                                << QString() << std::optional<QSet<int>>();
+        QTest::newRow("weekday not an integer") << json(R"({"start":"1","end":"2","weekdays":[2.5]})")
+                                                << false << QString() << std::optional<QSet<int>>();
     }
 
     void readsJson()
@@ -224,8 +229,10 @@ private Q_SLOTS:
         QuietHourPeriod plain = period(QStringLiteral("12:00"), QStringLiteral("13:00"));
         plain.id = QUuid::fromString(QStringLiteral("0d5b1c8e-9f3a-4e2b-8c1d-2a3b4c5d6e7f"));
         const QJsonObject written = plain.toJson();
-        QCOMPARE(written.keys(), (QStringList{QStringLiteral("end"), QStringLiteral("id"), QStringLiteral("start")}));
-        QCOMPARE(written.value(QStringLiteral("id")).toString(), QStringLiteral("0D5B1C8E-9F3A-4E2B-8C1D-2A3B4C5D6E7F"));
+        QCOMPARE(written.keys(),
+                 (QStringList{QStringLiteral("end"), QStringLiteral("id"), QStringLiteral("start")}));
+        QCOMPARE(written.value(QStringLiteral("id")).toString(),
+                 QStringLiteral("0D5B1C8E-9F3A-4E2B-8C1D-2A3B4C5D6E7F"));
 
         QuietHourPeriod limited = plain;
         limited.weekdays = QSet<int>{};
@@ -244,7 +251,8 @@ private Q_SLOTS:
         QCOMPARE(good->size(), 2);
         QCOMPARE(good->at(1).end, QStringLiteral("06:00"));
 
-        QVERIFY(!QuietHourPeriod::listFromJson(json(R"([{"start":"12:00","end":"13:00"},{"start":"22:00"}])")));
+        QVERIFY(
+            !QuietHourPeriod::listFromJson(json(R"([{"start":"12:00","end":"13:00"},{"start":"22:00"}])")));
         QVERIFY(!QuietHourPeriod::listFromJson(json(R"({"start":"12:00","end":"13:00"})")));
     }
 };
