@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QtNumeric>
 
 #include <cmath>
 #include <limits>
@@ -320,7 +321,7 @@ std::optional<qint64> legacyBreakSeconds(const QString& text)
 {
     const auto minutes = DecimalText::toInt64(text);
     qint64 seconds = 0;
-    if (!minutes || __builtin_mul_overflow(*minutes, qint64{60}, &seconds))
+    if (!minutes || qMulOverflow(*minutes, qint64{60}, &seconds))
         return std::nullopt;
     return seconds;
 }

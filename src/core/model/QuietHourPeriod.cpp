@@ -3,7 +3,9 @@
 #include "core/model/DecimalText.h"
 
 #include <QRegularExpression>
+#include <QtNumeric>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -79,8 +81,7 @@ std::optional<qint64> QuietHourPeriod::minuteOfDay(const QString& text)
     if (!time)
         return std::nullopt;
     qint64 minutes = 0;
-    if (__builtin_mul_overflow(time->hour, qint64{60}, &minutes) ||
-        __builtin_add_overflow(minutes, time->minute, &minutes))
+    if (qMulOverflow(time->hour, qint64{60}, &minutes) || qAddOverflow(minutes, time->minute, &minutes))
         return std::nullopt;
     return minutes;
 }
