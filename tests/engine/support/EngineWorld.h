@@ -1,0 +1,98 @@
+#pragma once
+
+#include "RecordingAppearance.h"
+#include "RecordingCelebration.h"
+#include "RecordingOverlay.h"
+#include "ScriptedHolidaySync.h"
+#include "Timeline.h"
+#include "../../support/TempHome.h"
+#include "core/engine/AppState.h"
+#include "core/model/ManualClock.h"
+#include "core/model/Probe.h"
+#include "core/model/RandomSource.h"
+#include "platform/fake/FakeDevHookBus.h"
+#include "platform/fake/FakeIdleTimeSource.h"
+#include "platform/fake/FakePreBreakNotifier.h"
+#include "platform/fake/FakeQuickConfirmHotKey.h"
+#include "platform/fake/FakeSessionEvents.h"
+#include "platform/fake/FakeSoundPlayer.h"
+#include "platform/fake/FakeUserDefaults.h"
+#include "store/Database.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// One clean world for an engine scenario: a temporary home with a real store, virtual
+// time, recording fakes for every service, and the state built on them. The state can
+// be quit and launched again on the same store, as a user restarting the program.
+class EngineWorld final {
+public:
+    // One work-session row as stored.
+    struct SessionRow {
+        qint64 id = 0;
+        QString date;
+        QString workStart;
+        std::optional<QString> workEnd;
+        std::optional<QString> breakStart;
+        std::optional<QString> breakEnd;
+        std::optional<qint64> breakActualSeconds;
+        bool skipped = false;
+        qint64 workMinutes = 0;
+    };
+
+    // Monday 2 March 2026, 08:00 (the tests run in UTC).
+    static QDateTime defaultStart();
+    static BuildInfo releaseBuild();
+    static BuildInfo developmentBuild();
+
+    explicit EngineWorld(const QDateTime& start = defaultStart(), const BuildInfo& build = releaseBuild());
+    ~EngineWorld();
+
+    EngineWorld(const EngineWorld&) = delete;
+    EngineWorld& operator=(const EngineWorld&) = delete;
+
+    // Changes the stored settings, as the next launch will load them.
+    void configure(const std::function<void(AppConfig&)>& edit);
+    // Builds the state and runs its start-up; phase changes go on the timeline.
+    AppState& launch();
+    // The program is told it ends (and saves), then goes.
+    void quit();
+    // The program ends without being told.
+    void crash();
+    AppState& state() { return *m_state; }
+    bool running() const { return m_state != nullptr; }
+
+    void advance(std::chrono::milliseconds duration) { clock.advance(duration); }
+    void advanceTo(const QDateTime& instant) { clock.advanceTo(instant); }
+    // Seconds of virtual time since the world began.
+    qint64 second() const;
+    QDateTime at(qint64 second) const { return m_origin.addSecs(second); }
+
+    QList<SessionRow> sessions() const;
+    int records() const;
+    QString probeLog() const;
+
+    TempHome home;
+    ManualClock clock;
+    Timeline timeline;
+    RandomSource random;
+    Database db;
+    RecordingOverlay overlay;
+    RecordingCelebration celebration;
+    FakeIdleTimeSource idle;
+    FakeSessionEvents sessionEvents;
+    FakePreBreakNotifier notifier;
+    FakeQuickConfirmHotKey hotKey;
+    FakeSoundPlayer sound;
+    FakeUserDefaults userDefaults;
+    FakeDevHookBus devHooks;
+    ScriptedHolidaySync holidays;
+    RecordingAppearance appearance;
+    Probe probe;
+
+private:
+    QDateTime m_origin;
+    BuildInfo m_build;
+    std::unique_ptr<AppState> m_state;
+};
