@@ -1,25 +1,9 @@
 #include "platform/fake/FakeUserDefaults.h"
 
-std::optional<QString> FakeUserDefaults::string(const QString& key) const
+std::optional<QString> FakeUserDefaults::storedText(const QString& key) const
 {
-    const QVariant value = m_values.value(key);
-    if (value.typeId() != QMetaType::QString)
+    const auto found = m_values.constFind(key);
+    if (found == m_values.constEnd())
         return std::nullopt;
-    return value.toString();
-}
-
-std::optional<qint64> FakeUserDefaults::integer(const QString& key) const
-{
-    const QVariant value = m_values.value(key);
-    if (value.typeId() != QMetaType::LongLong)
-        return std::nullopt;
-    return value.toLongLong();
-}
-
-std::optional<bool> FakeUserDefaults::boolean(const QString& key) const
-{
-    const QVariant value = m_values.value(key);
-    if (value.typeId() != QMetaType::Bool)
-        return std::nullopt;
-    return value.toBool();
+    return *found;
 }

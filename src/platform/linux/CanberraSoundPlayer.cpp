@@ -1,0 +1,51 @@
+#include "platform/linux/CanberraSoundPlayer.h"
+
+#include "platform/SystemSounds.h"
+
+#include <canberra.h>
+
+CanberraSoundPlayer::CanberraSoundPlayer() = default;
+
+CanberraSoundPlayer::~CanberraSoundPlayer()
+{
+    if (m_context)
+        ca_context_destroy(m_context);
+}
+
+bool CanberraSoundPlayer::ensureContext()
+{
+    if (m_context)
+        return true;
+    if (m_failed)
+        return false;
+    if (ca_context_create(&m_context) != CA_SUCCESS) {
+        m_context = nullptr;
+        m_failed = true;
+        return false;
+    }
+    ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, "Restbeacon", CA_PROP_APPLICATION_ID,
+                            "app.restbeacon.Restbeacon", CA_PROP_APPLICATION_ICON_NAME, "restbeacon", nullptr);
+    if (ca_context_open(m_context) != CA_SUCCESS) {
+        ca_context_destroy(m_context);
+        m_context = nullptr;
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+void CanberraSoundPlayer::play(const QString& name)
+{
+    const QStringList eventIds = SystemSounds::eventIds(name);
+    if (eventIds.isEmpty() || !ensureContext())
+        return;
+    const QByteArray description = name.toUtf8();
+    for (const QString& eventId : eventIds) {
+        const QByteArray id = eventId.toUtf8();
+        const int result = ca_context_play(m_context, 0, CA_PROP_EVENT_ID, id.constData(),
+                                           CA_PROP_EVENT_DESCRIPTION, description.constData(), nullptr);
+        // Only a sound missing from the theme moves on to the next id.
+        if (result != CA_ERROR_NOTFOUND)
+            return;
+    }
+}

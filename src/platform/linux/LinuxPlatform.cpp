@@ -1,0 +1,62 @@
+#include "platform/linux/LinuxPlatform.h"
+
+#include "core/model/BuildInfo.h"
+#include "core/model/Probe.h"
+#include "platform/linux/AutostartLoginItem.h"
+#include "platform/linux/CanberraSoundPlayer.h"
+#include "platform/linux/DBusDevHookBus.h"
+#include "platform/linux/DBusIdleTimeSource.h"
+#include "platform/linux/DBusPreBreakNotifier.h"
+#include "platform/linux/LinuxSessionEvents.h"
+#include "platform/linux/SettingsUserDefaults.h"
+#include "platform/linux/UnavailableQuickConfirmHotKey.h"
+#include "platform/linux/X11QuickConfirmHotKey.h"
+#include "platform/linux/X11IdleTimeSource.h"
+
+#include <QDBusConnection>
+#include <QGuiApplication>
+
+namespace {
+void trace(const QString& message)
+{
+    Probe::shared().log([&] { return message; });
+}
+} // namespace
+
+LinuxPlatform::Backend LinuxPlatform::backendFor(const QString& qtPlatformName)
+{
+    if (qtPlatformName == QLatin1String("xcb"))
+        return Backend::x11;
+    if (qtPlatformName.startsWith(QLatin1String("wayland")))
+        return Backend::wayland;
+    return Backend::none;
+}
+
+PlatformServices LinuxPlatform::create(const BuildInfo& build)
+{
+    const Backend backend = backendFor(QGuiApplication::platformName());
+    const QDBusConnection session = QDBusConnection::sessionBus();
+    PlatformServices services;
+
+    if (backend == Backend::x11)
+        services.idleTime = X11IdleTimeSource::open();
+    if (!services.idleTime)
+        services.idleTime = std::make_unique<DBusIdleTimeSource>(session, trace);
+
+    if (backend == Backend::x11)
+        services.quickConfirmHotKey = X11QuickConfirmHotKey::create();
+    if (!services.quickConfirmHotKey)
+        services.quickConfirmHotKey = std::make_unique<UnavailableQuickConfirmHotKey>();
+
+    auto events = std::make_unique<LinuxSessionEvents>(QDBusConnection::systemBus(), session);
+    if (!events->watchTerminationSignals())
+        trace(QStringLiteral("termination signals not watched"));
+    services.sessionEvents = std::move(events);
+
+    services.preBreakNotifier = std::make_unique<DBusPreBreakNotifier>(session, trace);
+    services.soundPlayer = std::make_unique<CanberraSoundPlayer>();
+    services.loginItem = std::make_unique<AutostartLoginItem>(AutostartLoginItem::forBuild(build));
+    services.userDefaults = std::make_unique<SettingsUserDefaults>(SettingsUserDefaults::defaultPath(build));
+    services.devHookBus = std::make_unique<DBusDevHookBus>(build, session);
+    return services;
+}

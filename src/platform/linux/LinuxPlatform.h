@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/PlatformServices.h"
+
+#include <QString>
+
+struct BuildInfo;
+
+// Picks the real services for the desktop the program runs on, in this one place.
+// X11 (Qt on xcb): idle time from the X server, the hot key as an X key grab.
+// Wayland: idle time over D-Bus, no global hot key (reported unavailable).
+// Anything else (offscreen, no display): idle time over D-Bus if a desktop answers, else
+// unknown; no hot key. Session events, notices, sounds, login item, user defaults and the
+// developer hooks are the same on every desktop.
+class LinuxPlatform final {
+public:
+    enum class Backend { x11, wayland, none };
+
+    LinuxPlatform() = delete;
+
+    // The backend for Qt's platform plugin name ("xcb", "wayland", ...).
+    static Backend backendFor(const QString& qtPlatformName);
+
+    // Call after the QGuiApplication exists, on the main thread. Takes over SIGTERM, SIGINT
+    // and SIGHUP so that they end the program in order.
+    static PlatformServices create(const BuildInfo& build);
+};

@@ -1,0 +1,108 @@
+#include "platform/fake/FakeQuickConfirmHotKey.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+// The register/unregister contract every backend shares, driven through the recording fake.
+class QuickConfirmHotKeyTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void registeringTwiceHoldsOneCombination()
+    {
+        FakeQuickConfirmHotKey hotKey;
+        int first = 0;
+        int second = 0;
+        hotKey.registerHotKey(36, 0x100000, [&] { ++first; });
+        hotKey.registerHotKey(40, 0x40000, [&] { ++second; });
+
+        const QList<FakeQuickConfirmHotKey::Grab> grabs{{36, 0x100000}, {40, 0x40000}};
+        QCOMPARE(hotKey.grabs(), grabs);
+        QCOMPARE(hotKey.releases(), 1);
+        QVERIFY(hotKey.isHeld());
+        QCOMPARE(hotKey.status(), HotKeyStatus::registered);
+
+        hotKey.pressAndDeliver();
+        QCOMPARE(first, 0);
+        QCOMPARE(second, 1);
+    }
+
+    void aPressRunsTheActionOnALaterTurn()
+    {
+        FakeQuickConfirmHotKey hotKey;
+        int runs = 0;
+        hotKey.registerHotKey(36, 0x100000, [&] { ++runs; });
+        hotKey.press();
+        QCOMPARE(runs, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 1);
+    }
+
+    void aPressQueuedBeforeUnregisterRunsNothing()
+    {
+        FakeQuickConfirmHotKey hotKey;
+        int runs = 0;
+        hotKey.registerHotKey(36, 0x100000, [&] { ++runs; });
+        hotKey.press();
+        hotKey.unregister();
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 0);
+        QVERIFY(!hotKey.hasAction());
+        QVERIFY(!hotKey.isHeld());
+        QCOMPARE(hotKey.status(), HotKeyStatus::idle);
+    }
+
+    void unregisterWhenIdleDoesNothing()
+    {
+        FakeQuickConfirmHotKey hotKey;
+        QSignalSpy statuses(&hotKey, &QuickConfirmHotKey::statusChanged);
+        hotKey.unregister();
+        hotKey.unregister();
+        QCOMPARE(hotKey.releases(), 0);
+        QCOMPARE(statuses.count(), 0);
+    }
+
+    void onlyTheFourModifierBitsReachTheBackend()
+    {
+        FakeQuickConfirmHotKey hotKey;
+        // Caps Lock, numeric pad and Fn bits as a recorder on another system might store them.
+        hotKey.registerHotKey(12, 0x1E0000 | 0x10000 | 0x200000 | 0x800000, [] {});
+        QCOMPARE(hotKey.current().modifiers, quint64(0x1E0000));
+    }
+
+    void aRefusalIsReportedAndTheActionStaysUntilUnregistered()
+    {
+        FakeQuickConfirmHotKey hotKey;
+        QSignalSpy statuses(&hotKey, &QuickConfirmHotKey::statusChanged);
+        hotKey.setGrabResult(HotKeyStatus::refused);
+        hotKey.registerHotKey(36, 0x100000, [] {});
+        QCOMPARE(hotKey.status(), HotKeyStatus::refused);
+        QCOMPARE(statuses.count(), 1);
+        QCOMPARE(statuses.first().first().value<HotKeyStatus>(), HotKeyStatus::refused);
+        QVERIFY(hotKey.hasAction());
+
+        hotKey.unregister();
+        QCOMPARE(hotKey.releases(), 1);
+        QCOMPARE(hotKey.status(), HotKeyStatus::idle);
+        QCOMPARE(statuses.count(), 2);
+    }
+
+    void anActionMayUnregisterTheHotKey()
+    {
+        FakeQuickConfirmHotKey hotKey;
+        int runs = 0;
+        hotKey.registerHotKey(36, 0x100000, [&] {
+            ++runs;
+            hotKey.unregister();
+        });
+        hotKey.pressAndDeliver();
+        QCOMPARE(runs, 1);
+        QVERIFY(!hotKey.isHeld());
+        hotKey.pressAndDeliver();
+        QCOMPARE(runs, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(QuickConfirmHotKeyTest)
+#include "QuickConfirmHotKeyTest.moc"
