@@ -34,6 +34,7 @@ CREATE TABLE IF NOT EXISTS sessions (
     daily_goal INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS idx_sessions_date ON sessions(date);
+CREATE INDEX IF NOT EXISTS idx_sessions_date_goal ON sessions(date, id, daily_goal);
 CREATE TABLE IF NOT EXISTS config (
     key TEXT PRIMARY KEY,
     value TEXT NOT NULL

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "core/model/AppConfig.h"
+#include "store/DataExporter.h"
 #include "store/DayValue.h"
+#include "store/Expected.h"
 #include "store/SqliteConnection.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 struct BuildInfo;
 class Clock;
@@ -143,14 +147,59 @@ public:
     BestDay bestDayCount() const;
     std::optional<QString> firstRecordDate() const;
 
+    // --- Export and import (DatabaseTransfer.cpp) ---
+
+    // What an import did, and where the store was copied before it.
+    struct ImportSummary {
+        qint64 recordsAdded = 0;
+        qint64 recordsSkipped = 0;
+        qint64 sessionsAdded = 0;
+        qint64 sessionsSkipped = 0;
+        qint64 rejected = 0; // check-ins and sessions left out for an unusable date
+        bool configApplied = false;
+        QString backupPath;
+        friend bool operator==(const ImportSummary&, const ImportSummary&) = default;
+    };
+
+    // Why an import stopped; the store then holds exactly what it held before.
+    struct ImportError {
+        enum class Kind { unsupportedVersion, malformed, backupFailed, writeFailed };
+        Kind kind = Kind::malformed;
+        int version = 0; // the file's version, for unsupportedVersion
+        QString description() const;
+        friend bool operator==(const ImportError&, const ImportError&) = default;
+    };
+
+    // Every check-in, session and configuration row (the running countdown left out)
+    // as the export object. Fails when a table cannot be read in full, rather than give
+    // a file that silently lacks part of the history.
+    Expected<QJsonObject, DataExporter::ExportError> exportAllData();
+    // Merges an export object into the store after a backup, in one transaction: rows
+    // already present are skipped copy for copy, settings pass the settings table's
+    // checks. On any failure nothing is written.
+    Expected<ImportSummary, ImportError> importData(const QJsonObject& data, bool includeConfig);
+    // Copies the whole store to "backups/data-<local yyyyMMdd-HHmmss>.db" beside it
+    // ("-2", "-3", ... before ".db" when taken); its full path.
+    Expected<QString, ImportError> backupDatabase();
+
 private:
+    // A day with check-ins: its key, its number of check-ins and the goal of its last
+    // session (none when the day has no session).
+    struct CheckInDay {
+        QString date;
+        int count = 0;
+        std::optional<int> sessionGoal;
+    };
+
     void open();
     bool createTables();
     QDateTime now() const;
     QString today() const;
 
     int countQuery(const char* sql, const QString& parameter) const;
-    int streakQuery(const char* sql, int goal, bool current) const;
+    // Every day with check-ins, oldest first. Kept between calls until the next write
+    // through this connection, so the two streak queries of one refresh read it once.
+    const std::vector<CheckInDay>& checkInDays() const;
     DaySeries recordCountSeries(const QDate& reference, int days, bool bounded) const;
     CompletionRate completionRate(const QString& from, int goal, int daysPassed) const;
     void writeConfigValue(const char* key, const QString& value);
@@ -160,4 +209,6 @@ private:
     QString m_dataDirectory;
     QString m_dbPath;
     SqliteConnection m_connection;
+    mutable std::vector<CheckInDay> m_checkInDays;
+    mutable std::optional<qint64> m_checkInDaysVersion;
 };

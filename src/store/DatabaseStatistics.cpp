@@ -23,19 +23,6 @@ std::optional<int> sessionWorkMinutes(const QString& start, const QString& end, 
     return static_cast<int>(std::max<qint64>(0, std::min<qint64>(minutes, configuredMinutes)));
 }
 
-// Each day with check-ins, its count and its goal: the goal of the day's last session,
-// else the caller's.
-const char* const kStreakNewestFirst =
-    "SELECT r.date, r.cnt, COALESCE(s.goal, ?1) AS day_goal "
-    "FROM (SELECT date, COUNT(*) AS cnt FROM records GROUP BY date) r "
-    "LEFT JOIN (SELECT date, daily_goal AS goal FROM sessions GROUP BY date HAVING id = MAX(id)) s "
-    "ON r.date = s.date ORDER BY r.date DESC";
-const char* const kStreakOldestFirst =
-    "SELECT r.date, r.cnt, COALESCE(s.goal, ?1) AS day_goal "
-    "FROM (SELECT date, COUNT(*) AS cnt FROM records GROUP BY date) r "
-    "LEFT JOIN (SELECT date, daily_goal AS goal FROM sessions GROUP BY date HAVING id = MAX(id)) s "
-    "ON r.date = s.date ORDER BY r.date";
-
 } // namespace
 
 int Database::todayCount() const
@@ -65,38 +52,55 @@ int Database::workMinutesForDate(const QString& date) const
     return total;
 }
 
-int Database::streakQuery(const char* sql, int goal, bool current) const
+const std::vector<Database::CheckInDay>& Database::checkInDays() const
 {
-    SqliteStatement query(m_connection, sql);
-    query.bindInt64(1, goal);
-    const QString todayKey = today();
-    int count = 0;
-    int best = 0;
+    const qint64 version = m_connection.totalChanges();
+    if (m_checkInDaysVersion == version)
+        return m_checkInDays;
+    m_checkInDays.clear();
+    // The goal of a day is that of its session with the highest id; the index on
+    // (date, id, daily_goal) answers that without touching the table.
+    SqliteStatement query(m_connection,
+                          "SELECT r.date, COUNT(*), "
+                          "(SELECT s.daily_goal FROM sessions s WHERE s.date = r.date ORDER BY s.id DESC LIMIT 1) "
+                          "FROM records r GROUP BY r.date ORDER BY r.date");
     while (query.next()) {
-        const bool met = query.columnInt(1) >= query.columnInt(2);
-        if (current) {
-            // Today is still open: falling short so far does not end the streak.
-            if (!met && query.columnText(0) == todayKey)
-                continue;
-            if (!met)
-                break;
-            ++count;
-        } else {
-            count = met ? count + 1 : 0;
-            best = std::max(best, count);
-        }
+        m_checkInDays.push_back(CheckInDay{query.columnText(0), query.columnInt(1),
+                                           query.columnIsNull(2) ? std::nullopt
+                                                                 : std::optional<int>(query.columnInt(2))});
     }
-    return current ? count : best;
+    // A failed read is not remembered: the next call tries again.
+    if (query.isValid())
+        m_checkInDaysVersion = version;
+    return m_checkInDays;
 }
 
 int Database::streakDays(int goal) const
 {
-    return streakQuery(kStreakNewestFirst, goal, true);
+    const std::vector<CheckInDay>& days = checkInDays();
+    const QString todayKey = today();
+    int count = 0;
+    for (auto day = days.rbegin(); day != days.rend(); ++day) {
+        const bool met = day->count >= day->sessionGoal.value_or(goal);
+        // Today is still open: falling short so far does not end the streak.
+        if (!met && day->date == todayKey)
+            continue;
+        if (!met)
+            break;
+        ++count;
+    }
+    return count;
 }
 
 int Database::maxStreakDays(int goal) const
 {
-    return streakQuery(kStreakOldestFirst, goal, false);
+    int run = 0;
+    int best = 0;
+    for (const CheckInDay& day : checkInDays()) {
+        run = day.count >= day.sessionGoal.value_or(goal) ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
 }
 
 int Database::daysSinceLastGoal(int goal) const

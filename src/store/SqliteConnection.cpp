@@ -46,6 +46,11 @@ int SqliteConnection::changes() const
     return m_handle ? sqlite3_changes(m_handle) : 0;
 }
 
+qint64 SqliteConnection::totalChanges() const
+{
+    return m_handle ? sqlite3_total_changes64(m_handle) : 0;
+}
+
 bool SqliteConnection::isAutocommit() const
 {
     return !m_handle || sqlite3_get_autocommit(m_handle) != 0;

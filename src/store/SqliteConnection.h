@@ -28,6 +28,9 @@ public:
 
     qint64 lastInsertRowId() const;
     int changes() const;
+    // Rows inserted, updated or deleted through this connection since it opened; any
+    // write moves it, so it tells whether something read earlier may be stale.
+    qint64 totalChanges() const;
     // True when no transaction is open on this connection.
     bool isAutocommit() const;
 

@@ -58,6 +58,28 @@ private Q_SLOTS:
         QCOMPARE(store.db->maxStreakDays(goal), longest);
     }
 
+    void streaksFollowEveryWrite()
+    {
+        StoreFixture store;
+        addDays(store, QStringLiteral("03-16 8; 03-17 8"));
+        for (int i = 0; i < 7; ++i)
+            store.db->addRecord();
+        QCOMPARE(store.db->streakDays(8), 2);
+        QCOMPARE(store.db->maxStreakDays(8), 2);
+
+        store.db->addRecord();
+        QCOMPARE(store.db->streakDays(8), 3);
+        QCOMPARE(store.db->maxStreakDays(8), 3);
+
+        // A later session with a higher goal takes today out of the run again.
+        QVERIFY(store.db->startSession(60, 120, 9));
+        QCOMPARE(store.db->streakDays(8), 2);
+
+        store.db->deleteAllRecords();
+        QCOMPARE(store.db->streakDays(8), 0);
+        QCOMPARE(store.db->maxStreakDays(8), 0);
+    }
+
     void daysSinceLastGoal_data()
     {
         QTest::addColumn<QString>("days");
