@@ -70,6 +70,407 @@ private Q_SLOTS:
         QCOMPARE(rows[1].workStart, QStringLiteral("2026-03-02T09:02:15Z"));
         QVERIFY(!rows[1].workEnd.has_value());
     }
+
+    void confirmationOffStartsTheBreakAtOnce()
+    {
+        EngineWorld world;
+        world.configure([](AppConfig& config) {
+            config.breakConfirm = false;
+            config.breakPosition = BreakPosition::center;
+        });
+        AppState& state = world.launch();
+        world.advance(3600s);
+        QCOMPARE(state.phase(), AppPhase::breaking);
+        QCOMPARE(world.sound.played(), QStringList{QStringLiteral("Glass")});
+        const QList<Event> expected{
+            {1, QStringLiteral("overlay warmUpMenuPanelIfNeeded(0)")},
+            {3600, QStringLiteral("phase breaking")},
+            {3600, QStringLiteral("overlay dismissMenuPanel(true)")},
+            {3600, QStringLiteral("overlay show(120)")},
+        };
+        QCOMPARE(world.timeline.events(), expected);
+    }
+
+    void emptyReminderListGivesTheDefaultAlertTextAndNoBreakText()
+    {
+        L::lang = AppLanguage::en;
+        EngineWorld world;
+        world.configure([](AppConfig& config) {
+            config.reminders = QStringList{QStringLiteral("[]")};
+            config.language = AppLanguage::en;
+        });
+        AppState& state = world.launch();
+        // The stored "[]" reads back as the two default reminders; clear them for real.
+        state.editConfig([](AppConfig& config) { config.reminders.clear(); });
+        world.advance(3600s);
+        QCOMPARE(state.currentReminder(), QStringLiteral("Time for a break"));
+        state.confirmBreak();
+        QCOMPARE(state.currentReminder(), std::nullopt);
+    }
+
+    void longBreakRhythm_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<qint64>("interval");
+        QTest::addColumn<QList<qint64>>("lengths");
+        QTest::newRow("every 4th check-in") << true << qint64(4) << QList<qint64>{120, 120, 120, 120, 900, 120, 120};
+        QTest::newRow("every 2nd check-in") << true << qint64(2) << QList<qint64>{120, 120, 900, 120, 900, 120, 900};
+        QTest::newRow("interval 0 never") << true << qint64(0) << QList<qint64>{120, 120, 120, 120, 120, 120, 120};
+        QTest::newRow("switched off") << false << qint64(4) << QList<qint64>{120, 120, 120, 120, 120, 120, 120};
+    }
+
+    void longBreakRhythm()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(qint64, interval);
+        QFETCH(QList<qint64>, lengths);
+        EngineWorld world;
+        world.configure([&](AppConfig& config) {
+            config.workMinutes = 20;
+            config.breakConfirm = false;
+        });
+        AppState& state = world.launch();
+        // Straight into the live record: loading would keep the interval in its range.
+        state.editConfig([&](AppConfig& config) {
+            config.longBreakEnabled = enabled;
+            config.longBreakInterval = interval;
+        });
+        QList<qint64> seen;
+        for (int cycle = 0; cycle < lengths.size(); ++cycle) {
+            world.advance(20min);
+            QCOMPARE(state.phase(), AppPhase::breaking);
+            seen.append(state.currentBreakTotalSeconds());
+            world.advance(std::chrono::seconds(state.currentBreakTotalSeconds()));
+            QCOMPARE(state.phase(), AppPhase::waiting);
+            state.confirmReturn();
+        }
+        QCOMPARE(seen, lengths);
+    }
+
+    void snoozeContinuesTheSameWorkPeriod()
+    {
+        EngineWorld world;
+        world.configure([](AppConfig& config) { config.preBreakNoticeEnabled = true; });
+        AppState& state = world.launch();
+        const qint64 session = state.currentSessionId().value();
+        world.advance(3600s);
+        QCOMPARE(world.notifier.notices().size(), 1);
+        state.snoozeBreakFromAlert(5);
+        QCOMPARE(state.phase(), AppPhase::working);
+        QCOMPARE(state.remainingSeconds(), 300);
+        QVERIFY(state.snoozeActive());
+        QCOMPARE(state.currentSessionId(), session);
+        QCOMPARE(state.currentSessionWorkMinutes(), 60);
+        QCOMPARE(world.overlay.surface(), RecordingOverlay::Surface::none);
+
+        world.advance(300s);
+        QCOMPARE(state.phase(), AppPhase::alerting);
+        QVERIFY(!state.snoozeActive());
+        QCOMPARE(world.notifier.notices().size(), 1);
+        QCOMPARE(world.sound.played().size(), 2);
+        QCOMPARE(world.sessions().size(), 1);
+    }
+
+    void answersToTheAlertOnlyActWhileAlerting()
+    {
+        EngineWorld world;
+        AppState& state = world.launch();
+        world.advance(60s);
+        state.skipBreakFromAlert();
+        state.snoozeBreakFromAlert(5);
+        state.markBreakCompleted();
+        QCOMPARE(state.phase(), AppPhase::working);
+        QCOMPARE(state.remainingSeconds(), 3540);
+        QCOMPARE(world.sessions().size(), 1);
+        QCOMPARE(world.records(), 0);
+        QVERIFY(world.timeline.events().size() == 1);
+    }
+
+    void skipFromTheAlertRecordsASkippedSession()
+    {
+        EngineWorld world;
+        AppState& state = world.launch();
+        world.advance(3600s);
+        state.skipBreakFromAlert();
+        QCOMPARE(state.phase(), AppPhase::working);
+        QCOMPARE(state.todaySkipCount(), 1);
+        QCOMPARE(state.completedCycles(), 0);
+        QCOMPARE(world.records(), 0);
+        const QList<EngineWorld::SessionRow> rows = world.sessions();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].breakActualSeconds, 0);
+        QVERIFY(rows[0].skipped);
+        QCOMPARE(rows[0].workEnd, QStringLiteral("2026-03-02T09:00:00Z"));
+        QCOMPARE(world.overlay.surface(), RecordingOverlay::Surface::none);
+    }
+
+    void thirdSkipClickEndsTheBreakAsSkipped()
+    {
+        EngineWorld world;
+        AppState& state = world.launch();
+        world.advance(3600s);
+        state.confirmBreak();
+        world.advance(30s);
+        state.skipBreakClicked();
+        world.advance(1s);
+        state.skipBreakClicked();
+        QCOMPARE(state.phase(), AppPhase::breaking);
+        QCOMPARE(state.breakSkipCount(), 2);
+        QCOMPARE(state.lastSkipClickTime(), world.at(3631));
+        world.advance(1s);
+        state.skipBreakClicked();
+        QCOMPARE(state.phase(), AppPhase::working);
+        QCOMPARE(state.remainingSeconds(), 3600);
+        QCOMPARE(state.todaySkipCount(), 1);
+        QCOMPARE(world.records(), 0);
+        QVERIFY(!state.breakCountdown().isRunning());
+        const QList<EngineWorld::SessionRow> rows = world.sessions();
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows[0].skipped);
+        QCOMPARE(rows[0].breakActualSeconds, 32);
+
+        world.advance(3600s);
+        state.confirmBreak();
+        QCOMPARE(state.breakSkipCount(), 0);
+    }
+
+    void alreadyRestedChecksInWithoutACountdown()
+    {
+        EngineWorld world;
+        AppState& state = world.launch();
+        world.advance(3600s);
+        state.markBreakCompleted();
+        QCOMPARE(state.phase(), AppPhase::working);
+        QCOMPARE(state.completedCycles(), 1);
+        QCOMPARE(state.todayDone(), 1);
+        QCOMPARE(world.records(), 1);
+        const QList<EngineWorld::SessionRow> rows = world.sessions();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].breakActualSeconds, std::nullopt);
+        QVERIFY(!rows[0].skipped);
+        QVERIFY(rows[0].breakEnd.has_value());
+    }
+
+    void activityHoldsTheBreakCountdown()
+    {
+        L::lang = AppLanguage::en;
+        EngineWorld world;
+        world.configure([](AppConfig& config) {
+            config.breakDetectSound = true;
+            config.language = AppLanguage::en;
+        });
+        AppState& state = world.launch();
+        world.advance(3600s);
+        state.confirmBreak();
+        world.sound.clear();
+        // Busy from the start: the ticks within the first 4 s count anyway.
+        world.idle.setIdle(0);
+        world.advance(3s);
+        QCOMPARE(state.remainingSeconds(), 117);
+        QCOMPARE(state.breakWarning(), QString());
+        world.advance(10s);
+        QCOMPARE(state.remainingSeconds(), 117);
+        QCOMPARE(state.breakWarning(), QStringLiteral("Activity detected, countdown paused"));
+        QCOMPARE(world.sound.played(), QStringList(10, QStringLiteral("Tink")));
+        world.idle.setIdle(5);
+        world.advance(1s);
+        QCOMPARE(state.remainingSeconds(), 116);
+        QCOMPARE(state.breakWarning(), QString());
+        world.advance(116s);
+        QCOMPARE(state.phase(), AppPhase::waiting);
+        QCOMPARE(world.sessions().first().breakActualSeconds, 130);
+    }
+
+    void pauseHoldsWorkAndBreak()
+    {
+        EngineWorld world;
+        AppState& state = world.launch();
+        const qint64 session = state.currentSessionId().value();
+        world.advance(2400s);
+        state.togglePause();
+        QCOMPARE(state.phase(), AppPhase::paused);
+        QCOMPARE(state.pausedRemaining(), 1200);
+        QCOMPARE(state.currentSessionWorkMinutes(), 40);
+        world.advance(600s);
+        QCOMPARE(state.remainingSeconds(), 1200);
+        state.togglePause();
+        QCOMPARE(state.phase(), AppPhase::working);
+        QCOMPARE(state.remainingSeconds(), 1200);
+        QCOMPARE(state.targetTime(), world.at(3000 + 1200));
+        QCOMPARE(state.currentSessionId(), session);
+
+        world.advance(1200s);
+        state.confirmBreak();
+        world.advance(50s);
+        state.togglePause();
+        QCOMPARE(state.phase(), AppPhase::paused);
+        QCOMPARE(state.pausedPhase(), AppPhase::breaking);
+        QVERIFY(!state.breakCountdown().isRunning());
+        QCOMPARE(world.overlay.surface(), RecordingOverlay::Surface::none);
+        // A paused break neither runs out nor checks in.
+        world.advance(600s);
+        QCOMPARE(state.phase(), AppPhase::paused);
+        QCOMPARE(world.records(), 0);
+        QCOMPARE(state.remainingSeconds(), 70);
+
+        state.togglePause();
+        QCOMPARE(state.phase(), AppPhase::breaking);
+        QCOMPARE(world.overlay.surface(), RecordingOverlay::Surface::menuPanel);
+        world.advance(69s);
+        QCOMPARE(state.phase(), AppPhase::breaking);
+        world.advance(1s);
+        QCOMPARE(state.phase(), AppPhase::waiting);
+        QCOMPARE(world.records(), 1);
+    }
+
+    void pauseDoesNothingWhileAConfirmationWaits_data()
+    {
+        QTest::addColumn<int>("answerAfter");
+        QTest::newRow("alerting") << 0;
+        QTest::newRow("waiting") << 120;
+    }
+
+    void pauseDoesNothingWhileAConfirmationWaits()
+    {
+        QFETCH(int, answerAfter);
+        EngineWorld world;
+        AppState& state = world.launch();
+        world.advance(3600s);
+        if (answerAfter > 0) {
+            state.confirmBreak();
+            world.advance(std::chrono::seconds(answerAfter));
+        }
+        const AppPhase before = state.phase();
+        state.togglePause();
+        QCOMPARE(state.phase(), before);
+        QCOMPARE(state.pausedPhase(), std::nullopt);
+    }
+
+    void reachingTheDailyGoalStopsTheCycle_data()
+    {
+        QTest::addColumn<bool>("reportTaken");
+        QTest::newRow("return after the break") << false;
+        QTest::newRow("break reported as taken") << true;
+    }
+
+    void reachingTheDailyGoalStopsTheCycle()
+    {
+        QFETCH(bool, reportTaken);
+        EngineWorld world;
+        world.configure([](AppConfig& config) {
+            config.workMinutes = 30;
+            config.dailyGoal = 2;
+            config.autoPauseOnGoal = true;
+        });
+        AppState& state = world.launch();
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            world.advance(30min);
+            QCOMPARE(state.phase(), AppPhase::alerting);
+            if (reportTaken) {
+                state.markBreakCompleted();
+            } else {
+                state.confirmBreak();
+                world.advance(120s);
+                state.confirmReturn();
+            }
+        }
+        QCOMPARE(state.phase(), AppPhase::paused);
+        QVERIFY(state.goalAutoStopped());
+        QCOMPARE(state.remainingSeconds(), 0);
+        QCOMPARE(state.currentSessionId(), std::nullopt);
+        for (const EngineWorld::SessionRow& row : world.sessions())
+            QVERIFY(row.workEnd.has_value());
+        state.togglePause();
+        QCOMPARE(state.phase(), AppPhase::paused);
+        world.advance(2h);
+        QCOMPARE(state.phase(), AppPhase::paused);
+        QCOMPARE(world.records(), 2);
+    }
+
+    void badgeFoundByTheCheckInIsCelebratedAtTheReturn_data()
+    {
+        QTest::addColumn<qint64>("dailyGoal");
+        QTest::addColumn<int>("twoDaysAgo");
+        QTest::addColumn<int>("yesterday");
+        QTest::addColumn<QString>("celebrated");
+        QTest::newRow("tenth check-in") << qint64(8) << 0 << 9 << QStringLiteral("celebration present(10 total)");
+        QTest::newRow("third day in a row") << qint64(1) << 1 << 1 << QStringLiteral("celebration present(3)");
+        QTest::newRow("both at once: the streak wins")
+            << qint64(1) << 5 << 4 << QStringLiteral("celebration present(3)");
+        QTest::newRow("nothing earned") << qint64(8) << 0 << 0 << QString();
+    }
+
+    void badgeFoundByTheCheckInIsCelebratedAtTheReturn()
+    {
+        QFETCH(qint64, dailyGoal);
+        QFETCH(int, twoDaysAgo);
+        QFETCH(int, yesterday);
+        QFETCH(QString, celebrated);
+        EngineWorld world;
+        world.insertRecords(QStringLiteral("2026-02-28"), twoDaysAgo);
+        world.insertRecords(QStringLiteral("2026-03-01"), yesterday);
+        world.configure([&](AppConfig& config) {
+            config.dailyGoal = dailyGoal;
+            config.alertSound = QStringLiteral("Ping");
+        });
+        AppState& state = world.launch();
+        world.advance(3600s);
+        state.confirmBreak();
+        world.advance(120s);
+        QCOMPARE(state.pendingBadge().has_value(), !celebrated.isEmpty());
+        world.advance(10s);
+        state.confirmReturn();
+        QCOMPARE(state.pendingBadge(), std::nullopt);
+        world.advance(1s);
+        const QStringList expected = celebrated.isEmpty() ? QStringList() : QStringList{celebrated};
+        QStringList presented;
+        for (const Event& event : world.timeline.events()) {
+            if (event.what.startsWith(QStringLiteral("celebration")))
+                presented.append(event.what);
+        }
+        QCOMPARE(presented, expected);
+        QCOMPARE(world.sound.played().count(QStringLiteral("Glass")), celebrated.isEmpty() ? 0 : 1);
+        if (!celebrated.isEmpty()) {
+            QCOMPARE(world.timeline.events().last().second, 3730);
+            QVERIFY(state.celebrateBadge().has_value());
+        }
+    }
+
+    void preBreakNoticeFiresOnceAtTheLeadTime_data()
+    {
+        QTest::addColumn<qint64>("lead");
+        QTest::addColumn<int>("snoozeMinutes");
+        QTest::addColumn<QList<qint64>>("sentAt");
+        QTest::newRow("60 s before a 60 min period") << qint64(60) << 0 << QList<qint64>{60};
+        QTest::newRow("lead 0 never") << qint64(0) << 0 << QList<qint64>{};
+        QTest::newRow("snooze starting at the lead") << qint64(60) << 1 << QList<qint64>{60};
+        QTest::newRow("snooze longer than the lead") << qint64(60) << 5 << QList<qint64>{60};
+    }
+
+    void preBreakNoticeFiresOnceAtTheLeadTime()
+    {
+        QFETCH(qint64, lead);
+        QFETCH(int, snoozeMinutes);
+        QFETCH(QList<qint64>, sentAt);
+        EngineWorld world;
+        world.configure([&](AppConfig& config) {
+            config.preBreakNoticeEnabled = true;
+            config.preBreakNoticeSeconds = lead;
+        });
+        AppState& state = world.launch();
+        world.advance(3600s);
+        if (snoozeMinutes > 0) {
+            state.snoozeBreakFromAlert(snoozeMinutes);
+            world.advance(std::chrono::minutes(snoozeMinutes));
+        }
+        QList<qint64> seen;
+        for (const FakePreBreakNotifier::Notice& notice : world.notifier.notices()) {
+            seen.append(notice.secondsUntilBreak);
+            QVERIFY(!notice.isLong);
+            QVERIFY(notice.soundEnabled);
+        }
+        QCOMPARE(seen, sentAt);
+    }
 };
 
 QTEST_GUILESS_MAIN(BreakCycleTest)

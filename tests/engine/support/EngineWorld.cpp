@@ -102,6 +102,16 @@ QList<EngineWorld::SessionRow> EngineWorld::sessions() const
     return rows;
 }
 
+void EngineWorld::insertRecords(const QString& dayKey, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        SqliteStatement insert(db.connection(), "INSERT INTO records (timestamp, date) VALUES (?, ?)");
+        insert.bindText(1, dayKey + QStringLiteral("T12:00:00Z"));
+        insert.bindText(2, dayKey);
+        insert.run();
+    }
+}
+
 int EngineWorld::records() const
 {
     return db.totalRecordCount();

@@ -69,6 +69,8 @@ public:
     qint64 second() const;
     QDateTime at(qint64 second) const { return m_origin.addSecs(second); }
 
+    // Check-ins of an earlier day, written straight into the store.
+    void insertRecords(const QString& dayKey, int count);
     QList<SessionRow> sessions() const;
     int records() const;
     QString probeLog() const;
