@@ -1,0 +1,462 @@
+#include "breakui/BreakCardView.h"
+
+#include "breakui/CardFonts.h"
+#include "breakui/CountdownRing.h"
+#include "breakui/PrimaryActionButton.h"
+#include "breakui/SecondaryPillButton.h"
+#include "breakui/SkipCountButton.h"
+#include "breakui/SnoozePillButton.h"
+#include "breakui/SymbolIcon.h"
+#include "breakui/WarningChip.h"
+#include "core/engine/AppState.h"
+#include "core/model/L.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int compactWidth = 240;
+constexpr int summaryWidthFullscreen = 360;
+// Wrapped lines on the curtain stay readable instead of running across a wide screen.
+constexpr int fullscreenTextWidth = 640;
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+// `item` with space around it: `sides` left and right, `top` above. A stretched item
+// spans the width left to it, any other is centred.
+QWidget* padded(QWidget* item, int top, int sides = 0, bool stretch = false)
+{
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(sides, top, sides, 0);
+    row->setSpacing(0);
+    if (stretch)
+        row->addWidget(item);
+    else
+        row->addWidget(item, 0, Qt::AlignHCenter);
+    return holder;
+}
+
+QWidget* spacer(int height)
+{
+    auto* space = new QWidget;
+    space->setFixedHeight(height);
+    return space;
+}
+
+QLabel* textLabel(const QString& text, const QFont& font, const QColor& color)
+{
+    auto* label = new QLabel(text);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    setTextColor(label, color);
+    return label;
+}
+} // namespace
+
+BreakCardView::BreakCardView(AppState& state, bool fullscreen, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_fullscreen(fullscreen)
+    , m_palette(false)
+    , m_layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("breakCardView"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+
+    for (auto changed : {&AppState::phaseChanged, &AppState::offWorkSummaryChanged, &AppState::currentReminderChanged,
+             &AppState::currentBreakActivityChanged, &AppState::configChanged, &AppState::isPreviewChanged})
+        connect(&m_state, changed, this, &BreakCardView::rebuild);
+    connect(&m_state, &AppState::remainingSecondsChanged, this, &BreakCardView::updateCountdown);
+    connect(&m_state, &AppState::currentBreakTotalSecondsChanged, this, &BreakCardView::updateCountdown);
+    connect(&m_state, &AppState::breakWarningChanged, this, &BreakCardView::updateWarning);
+    connect(&m_state, &AppState::breakSkipCountChanged, this, &BreakCardView::updateSkipCount);
+    rebuild();
+}
+
+const QList<int>& BreakCardView::snoozeOptionsMinutes()
+{
+    static const QList<int> options{2, 5, 10};
+    return options;
+}
+
+BreakCardView::Form BreakCardView::chooseForm(bool hasSummary, AppPhase phase)
+{
+    if (hasSummary)
+        return Form::summary;
+    switch (phase) {
+    case AppPhase::alerting:
+        return Form::alerting;
+    case AppPhase::breaking:
+        return Form::breaking;
+    case AppPhase::waiting:
+        return Form::waiting;
+    case AppPhase::working:
+    case AppPhase::paused:
+        break;
+    }
+    return Form::none;
+}
+
+double BreakCardView::timerProgress(AppPhase phase, qint64 remainingSeconds, qint64 totalSeconds)
+{
+    if (phase != AppPhase::breaking || totalSeconds <= 0)
+        return 0.0;
+    return double(remainingSeconds) / double(totalSeconds);
+}
+
+double BreakCardView::timerProgress() const
+{
+    return timerProgress(m_state.phase(), m_state.remainingSeconds(), m_state.currentBreakTotalSeconds());
+}
+
+BreakPalette BreakCardView::breakPalette() const
+{
+    switch (m_state.config().appearance) {
+    case AppAppearance::light:
+        return BreakPalette(false);
+    case AppAppearance::dark:
+        return BreakPalette(true);
+    case AppAppearance::system:
+        break;
+    }
+    return BreakPalette::current();
+}
+
+void BreakCardView::rebuild()
+{
+    m_palette = breakPalette();
+    if (m_body) {
+        // A button of the old body may be the one whose click led here: let it finish.
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
+    m_form = chooseForm(m_state.offWorkSummary().has_value(), m_state.phase());
+    switch (m_form) {
+    case Form::summary:
+        m_body = buildSummary();
+        break;
+    case Form::alerting:
+        m_body = buildAlert();
+        break;
+    case Form::breaking:
+        m_body = buildBreak();
+        break;
+    case Form::waiting:
+        m_body = buildWaiting();
+        break;
+    case Form::none:
+        m_body = nullptr;
+        break;
+    }
+    if (m_body)
+        m_layout->addWidget(m_body);
+    updateCountdown();
+    updateWarning();
+    updateSkipCount();
+    Q_EMIT rebuilt();
+}
+
+void BreakCardView::updateCountdown()
+{
+    if (!m_ring)
+        return;
+    m_ring->setProgress(timerProgress());
+    m_ring->setTexts(m_state.formattedTime(), m_state.phaseLabel());
+}
+
+void BreakCardView::updateWarning()
+{
+    if (!m_warning)
+        return;
+    m_warning->setText(m_state.breakWarning());
+    // On the curtain the warning line comes and goes; the compact chip keeps its place.
+    if (m_fullscreen)
+        m_warning->setVisible(!m_state.breakWarning().isEmpty());
+}
+
+void BreakCardView::updateSkipCount()
+{
+    if (!m_skip)
+        return;
+    m_skip->setText(L::skipButton(int(m_state.breakSkipCount()), int(m_state.breakSkipNeeded())));
+    m_skip->setEnabled(!m_state.isPreview());
+    m_skip->updateGeometry();
+}
+
+QWidget* BreakCardView::symbol(const QString& name, int size, const QColor& color)
+{
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("symbol:") + name);
+    label->setFixedSize(size, size);
+    label->setPixmap(SymbolIcon::pixmap(name, size, color, devicePixelRatioF()));
+    return label;
+}
+
+QLabel* BreakCardView::wrappedLabel(const QString& text, const QFont& font, const QColor& color, int width)
+{
+    QLabel* label = textLabel(text, font, color);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    if (!m_fullscreen || label->sizeHint().width() > width) {
+        label->setFixedWidth(width);
+        label->setFixedHeight(label->heightForWidth(width));
+    }
+    return label;
+}
+
+QWidget* BreakCardView::primaryButton(const QString& title, const QColor& color, const QString& name,
+    void (AppState::*action)())
+{
+    auto* button = new PrimaryActionButton(title, color,
+        m_fullscreen ? PrimaryActionButton::Metrics::fullscreen() : PrimaryActionButton::Metrics::compact());
+    button->setObjectName(name);
+    const AppConfig& config = m_state.config();
+    button->setShortcutText(config.shortcutEnabled ? config.shortcutDisplay() : QString());
+    connect(button, &QAbstractButton::clicked, &m_state, action);
+    return button;
+}
+
+QWidget* BreakCardView::snoozeRow()
+{
+    auto* row = new QWidget;
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    auto* hint = new QWidget;
+    auto* hintRow = new QHBoxLayout(hint);
+    hintRow->setContentsMargins(0, 0, 0, 0);
+    hintRow->setSpacing(4);
+    const QColor hintColor = m_fullscreen ? BreakPalette::withOpacity(Qt::white, 0.55) : m_palette.secondary();
+    hintRow->addWidget(textLabel(QStringLiteral("⏰"), CardFonts::system(m_fullscreen ? 12 : 10), hintColor));
+    hintRow->addWidget(textLabel(L::pick(QStringLiteral("几分钟后再休息？"), QStringLiteral("Take the break in…")),
+        CardFonts::system(m_fullscreen ? 13 : 11, QFont::Medium), hintColor));
+    column->addWidget(hint, 0, Qt::AlignHCenter);
+
+    auto* pills = new QWidget;
+    auto* pillRow = new QHBoxLayout(pills);
+    pillRow->setContentsMargins(0, 0, 0, 0);
+    pillRow->setSpacing(8);
+    for (const int minutes : snoozeOptionsMinutes()) {
+        auto* pill = new SnoozePillButton(minutes, m_fullscreen, m_palette);
+        pill->setObjectName(QStringLiteral("snoozePill%1").arg(minutes));
+        connect(pill, &QAbstractButton::clicked, &m_state, [this, minutes] { m_state.snoozeBreakFromAlert(minutes); });
+        pillRow->addWidget(pill);
+    }
+    column->addWidget(pills, 0, Qt::AlignHCenter);
+    return row;
+}
+
+QWidget* BreakCardView::activityLine()
+{
+    const std::optional<BreakActivity>& activity = m_state.currentBreakActivity();
+    if (!activity)
+        return nullptr;
+    const QColor color = BreakPalette::withOpacity(m_palette.green(), m_fullscreen ? 0.85 : 0.75);
+    auto* line = new QWidget;
+    line->setObjectName(QStringLiteral("activityLine"));
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(m_fullscreen ? 8 : 5);
+    if (SymbolIcon::exists(activity->icon))
+        row->addWidget(symbol(activity->icon, m_fullscreen ? 18 : 12, color));
+    QLabel* text = textLabel(L::pick(activity->textZh, activity->textEn),
+        m_fullscreen ? CardFonts::title3() : CardFonts::system(12), color);
+    text->setObjectName(QStringLiteral("activityText"));
+    row->addWidget(text);
+    return line;
+}
+
+QWidget* BreakCardView::buildAlert()
+{
+    auto* body = new QWidget;
+    body->setObjectName(m_fullscreen ? QStringLiteral("alertingBody") : QStringLiteral("floatingAlertingBody"));
+    auto* column = new QVBoxLayout(body);
+    const QString confirmTitle = L::pick(QStringLiteral("好的，我去休息"), QStringLiteral("OK, I'll take a break"));
+    auto* skip = new SecondaryPillButton(QStringLiteral("🧑‍💻"),
+        L::pick(QStringLiteral("这次先不休息"), QStringLiteral("Skip this break")), m_fullscreen, m_palette);
+    skip->setObjectName(QStringLiteral("skipAlertPill"));
+    connect(skip, &QAbstractButton::clicked, &m_state, &AppState::skipBreakFromAlert);
+    auto* rested = new SecondaryPillButton(QStringLiteral("☕️"),
+        L::pick(QStringLiteral("我已提前休息"), QStringLiteral("I already rested")), m_fullscreen, m_palette);
+    rested->setObjectName(QStringLiteral("alreadyRestedPill"));
+    connect(rested, &QAbstractButton::clicked, &m_state, &AppState::markBreakCompleted);
+    const std::optional<QString>& reminder = m_state.currentReminder();
+
+    if (m_fullscreen) {
+        column->setContentsMargins(40, 40, 40, 40);
+        column->setSpacing(20);
+        column->addWidget(padded(symbol(QStringLiteral("bell.badge.fill"), 64, m_palette.orange()), 16));
+        if (reminder) {
+            QLabel* label = wrappedLabel(*reminder, CardFonts::title3(QFont::Bold),
+                BreakPalette::withOpacity(Qt::white, 0.85), fullscreenTextWidth);
+            label->setObjectName(QStringLiteral("reminderLabel"));
+            column->addWidget(label, 0, Qt::AlignHCenter);
+        }
+        column->addWidget(primaryButton(confirmTitle, m_palette.orange(), QStringLiteral("confirmBreakButton"),
+                              &AppState::confirmBreak),
+            0, Qt::AlignHCenter);
+        column->addWidget(snoozeRow(), 0, Qt::AlignHCenter);
+        auto* choices = new QWidget;
+        auto* choiceColumn = new QVBoxLayout(choices);
+        choiceColumn->setContentsMargins(0, 0, 0, 0);
+        choiceColumn->setSpacing(10);
+        choiceColumn->addWidget(skip, 0, Qt::AlignHCenter);
+        choiceColumn->addWidget(rested, 0, Qt::AlignHCenter);
+        column->addWidget(choices, 0, Qt::AlignHCenter);
+        return body;
+    }
+
+    body->setFixedWidth(compactWidth);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(padded(symbol(QStringLiteral("bell.badge.fill"), 40, m_palette.orange()), 28));
+    if (reminder) {
+        QLabel* label = wrappedLabel(*reminder, CardFonts::system(15, QFont::DemiBold),
+            BreakPalette::withOpacity(m_palette.primary(), 0.85), compactWidth - 40);
+        label->setObjectName(QStringLiteral("reminderLabel"));
+        column->addWidget(padded(label, 10, 20));
+    }
+    column->addWidget(padded(primaryButton(confirmTitle, m_palette.orange(), QStringLiteral("confirmBreakButton"),
+                                 &AppState::confirmBreak),
+        16, 24, true));
+    column->addWidget(padded(snoozeRow(), 14));
+    column->addWidget(padded(skip, 12));
+    column->addWidget(padded(rested, 8));
+    column->addWidget(spacer(24));
+    return body;
+}
+
+QWidget* BreakCardView::buildBreak()
+{
+    auto* body = new QWidget;
+    body->setObjectName(m_fullscreen ? QStringLiteral("breakBody") : QStringLiteral("floatingBreakBody"));
+    auto* column = new QVBoxLayout(body);
+    m_ring = new CountdownRing(m_fullscreen, m_palette);
+    m_ring->setObjectName(QStringLiteral("countdownRing"));
+    m_warning = new WarningChip(m_fullscreen, m_palette);
+    m_warning->setObjectName(QStringLiteral("warningChip"));
+    m_skip = new SkipCountButton(m_fullscreen, m_palette);
+    m_skip->setObjectName(QStringLiteral("skipBreakButton"));
+    connect(m_skip, &QAbstractButton::clicked, &m_state, &AppState::skipBreakClicked);
+    const std::optional<QString>& reminder = m_state.currentReminder();
+
+    if (m_fullscreen) {
+        column->setContentsMargins(40, 40, 40, 40);
+        column->setSpacing(20);
+        column->addWidget(padded(m_ring, 8));
+        if (reminder) {
+            QLabel* label = wrappedLabel(*reminder, CardFonts::title3(QFont::Bold),
+                BreakPalette::withOpacity(Qt::white, 0.85), fullscreenTextWidth);
+            label->setObjectName(QStringLiteral("reminderLabel"));
+            column->addWidget(label, 0, Qt::AlignHCenter);
+        }
+        if (QWidget* activity = activityLine())
+            column->addWidget(activity, 0, Qt::AlignHCenter);
+        column->addWidget(m_warning, 0, Qt::AlignHCenter);
+        column->addWidget(m_skip, 0, Qt::AlignHCenter);
+        return body;
+    }
+
+    body->setFixedWidth(compactWidth);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(padded(m_ring, 28));
+    if (reminder) {
+        QLabel* label = wrappedLabel(*reminder, CardFonts::system(14, QFont::DemiBold),
+            BreakPalette::withOpacity(m_palette.primary(), 0.75), compactWidth - 32);
+        label->setObjectName(QStringLiteral("reminderLabel"));
+        column->addWidget(padded(label, 16, 16));
+    }
+    auto* details = new QWidget;
+    auto* detailColumn = new QVBoxLayout(details);
+    detailColumn->setContentsMargins(0, 0, 0, 0);
+    detailColumn->setSpacing(8);
+    if (QWidget* activity = activityLine())
+        detailColumn->addWidget(activity, 0, Qt::AlignHCenter);
+    detailColumn->addWidget(m_warning, 0, Qt::AlignHCenter);
+    column->addWidget(padded(details, 14));
+    column->addWidget(padded(m_skip, 14));
+    column->addWidget(spacer(10));
+    return body;
+}
+
+QWidget* BreakCardView::buildWaiting()
+{
+    auto* body = new QWidget;
+    body->setObjectName(m_fullscreen ? QStringLiteral("waitingBody") : QStringLiteral("floatingWaitingBody"));
+    auto* column = new QVBoxLayout(body);
+    const QString message = L::pick(QStringLiteral("休息结束啦！准备好继续工作了吗？"),
+        QStringLiteral("Break is over! Ready to get back to work?"));
+    QWidget* confirm = primaryButton(L::pick(QStringLiteral("我回来了"), QStringLiteral("I'm back")),
+        m_palette.green(), QStringLiteral("confirmReturnButton"), &AppState::confirmReturn);
+
+    if (m_fullscreen) {
+        column->setContentsMargins(40, 40, 40, 40);
+        column->setSpacing(20);
+        column->addWidget(padded(symbol(QStringLiteral("checkmark.circle.fill"), 64, m_palette.green()), 16));
+        column->addWidget(wrappedLabel(message, CardFonts::title3(), BreakPalette::withOpacity(Qt::white, 0.7),
+                              fullscreenTextWidth),
+            0, Qt::AlignHCenter);
+        column->addWidget(confirm, 0, Qt::AlignHCenter);
+        return body;
+    }
+
+    body->setFixedWidth(compactWidth);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(padded(symbol(QStringLiteral("checkmark.circle.fill"), 40, m_palette.green()), 32));
+    column->addWidget(
+        padded(wrappedLabel(message, CardFonts::system(14), m_palette.secondary(), compactWidth - 40), 14, 20));
+    column->addWidget(padded(confirm, 20, 24, true));
+    column->addWidget(spacer(28));
+    return body;
+}
+
+QWidget* BreakCardView::buildSummary()
+{
+    const OffWorkSummaryData summary = *m_state.offWorkSummary();
+    // The curtain is always dark, so its summary takes the dark appearance's colours;
+    // dark text of the light appearance would vanish on it.
+    const BreakPalette colours = m_fullscreen ? BreakPalette(true) : m_palette;
+    const int width = m_fullscreen ? summaryWidthFullscreen : compactWidth;
+
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("summaryBody"));
+    body->setFixedWidth(width);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(padded(symbol(QStringLiteral("sunset.fill"), m_fullscreen ? 60 : 40, colours.orange()),
+        m_fullscreen ? 0 : 28));
+    QLabel* title = textLabel(L::pick(QStringLiteral("工作时间结束了"), QStringLiteral("Work Hours Are Over")),
+        CardFonts::system(m_fullscreen ? 26 : 16, QFont::DemiBold), colours.primary());
+    title->setObjectName(QStringLiteral("summaryTitle"));
+    column->addWidget(padded(title, 12));
+    QLabel* stats = wrappedLabel(L::offWorkSummaryStats(int(summary.workMinutes), int(summary.breakCount)),
+        CardFonts::system(m_fullscreen ? 16 : 13), colours.secondary(), width - 40);
+    stats->setFixedWidth(width - 40);
+    stats->setFixedHeight(stats->heightForWidth(width - 40));
+    stats->setObjectName(QStringLiteral("summaryStats"));
+    column->addWidget(padded(stats, 8, 20));
+    QLabel* cheer = textLabel(L::pick(QStringLiteral("辛苦了，注意休息 🌇"), QStringLiteral("Great work — time to rest 🌇")),
+        CardFonts::system(m_fullscreen ? 14 : 12), BreakPalette::withOpacity(colours.primary(), 0.7));
+    column->addWidget(padded(cheer, 6));
+    auto* button = new PrimaryActionButton(L::pick(QStringLiteral("知道了"), QStringLiteral("Got it")),
+        colours.orange(), PrimaryActionButton::Metrics::compact());
+    button->setObjectName(QStringLiteral("dismissSummaryButton"));
+    connect(button, &QAbstractButton::clicked, &m_state, &AppState::dismissOffWorkSummary);
+    column->addWidget(padded(button, 16, 24, true));
+    if (!m_fullscreen)
+        column->addWidget(spacer(24));
+    return body;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "breakui/BreakPalette.h"
+#include "core/model/BreakPosition.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <optional>
+
+class QScreen;
+
+// The floating break card: a frameless, always-on-top window with a translucent rounded
+// background and its own soft shadow, holding the compact card. It follows the size of
+// its content with the top edge fixed and can be dragged by its background.
+class FloatingCardWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int cornerRadius = 14;
+
+    // `takeFocus` false shows the card without activating it (the alert must not take
+    // the keyboard from the application the user is typing in).
+    FloatingCardWindow(QWidget* content, const BreakPalette& palette, bool takeFocus);
+
+    // The space around the card that only the shadow uses.
+    static QMargins shadowMargins();
+    // The card itself (without the shadow) in global coordinates.
+    QRect cardGeometry() const;
+    // Places the card at `position` in the available area of `screen`.
+    void placeOn(QScreen* screen, BreakPosition position);
+    bool takesFocus() const { return m_takeFocus; }
+    void present();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    const QImage& shadow();
+
+    BreakPalette m_palette;
+    bool m_takeFocus;
+    QImage m_shadow;
+    std::optional<QPoint> m_dragOffset;
+};

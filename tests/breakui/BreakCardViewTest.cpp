@@ -1,0 +1,360 @@
+#include "../engine/support/EngineWorld.h"
+#include "breakui/BreakCardView.h"
+#include "breakui/CountdownRing.h"
+#include "breakui/PrimaryActionButton.h"
+#include "breakui/SecondaryPillButton.h"
+#include "breakui/SkipCountButton.h"
+#include "breakui/SnoozePillButton.h"
+#include "breakui/WarningChip.h"
+#include "core/model/L.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(AppPhase)
+
+namespace {
+// A world whose first alert comes after one hour of work, with the break confirmed first.
+struct CardWorld {
+    explicit CardWorld(AppLanguage language = AppLanguage::en)
+    {
+        world.configure([language](AppConfig& config) {
+            config.language = language;
+            config.breakConfirm = true;
+            config.breakPosition = BreakPosition::center;
+        });
+        state = &world.launch();
+    }
+
+    void toAlert() { world.advance(3600s); }
+    void toBreak()
+    {
+        toAlert();
+        state->confirmBreak();
+    }
+    void toReturnPrompt()
+    {
+        toBreak();
+        world.idle.setIdle(600.0);
+        world.advance(std::chrono::seconds(state->currentBreakTotalSeconds() + 2));
+    }
+
+    EngineWorld world;
+    AppState* state = nullptr;
+};
+
+template <typename T = QWidget>
+T* find(const QWidget& card, const QString& name)
+{
+    return card.findChild<T*>(name);
+}
+} // namespace
+
+class BreakCardViewTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { L::lang = AppLanguage::en; }
+    void cleanup() { L::lang = AppLanguage::en; }
+
+    void formFollowsPhaseWithSummaryFirst_data()
+    {
+        QTest::addColumn<AppPhase>("phase");
+        QTest::addColumn<bool>("summary");
+        QTest::addColumn<bool>("fullscreen");
+        QTest::addColumn<QString>("body");
+
+        QTest::newRow("working shows nothing") << AppPhase::working << false << true << QString();
+        QTest::newRow("paused shows nothing") << AppPhase::paused << false << false << QString();
+        QTest::newRow("alert on the curtain") << AppPhase::alerting << false << true << "alertingBody";
+        QTest::newRow("alert on a card") << AppPhase::alerting << false << false << "floatingAlertingBody";
+        QTest::newRow("break on the curtain") << AppPhase::breaking << false << true << "breakBody";
+        QTest::newRow("break on a card") << AppPhase::breaking << false << false << "floatingBreakBody";
+        QTest::newRow("return on the curtain") << AppPhase::waiting << false << true << "waitingBody";
+        QTest::newRow("return on a card") << AppPhase::waiting << false << false << "floatingWaitingBody";
+        QTest::newRow("summary over a break") << AppPhase::breaking << true << true << "summaryBody";
+        QTest::newRow("summary while paused") << AppPhase::paused << true << false << "summaryBody";
+    }
+
+    void formFollowsPhaseWithSummaryFirst()
+    {
+        QFETCH(AppPhase, phase);
+        QFETCH(bool, summary);
+        QFETCH(bool, fullscreen);
+        QFETCH(QString, body);
+
+        CardWorld world;
+        BreakCardView card(*world.state, fullscreen);
+        world.state->setPhase(phase);
+        if (summary)
+            world.state->setOffWorkSummary(OffWorkSummaryData{300, 6});
+
+        const QStringList bodies{"alertingBody", "floatingAlertingBody", "breakBody", "floatingBreakBody",
+            "waitingBody", "floatingWaitingBody", "summaryBody"};
+        for (const QString& name : bodies)
+            QCOMPARE(find(card, name) != nullptr, name == body);
+        QCOMPARE(card.form() == BreakCardView::Form::none, body.isEmpty());
+    }
+
+    void clearingTheSummaryBringsBackThePhase()
+    {
+        CardWorld world;
+        world.toAlert();
+        BreakCardView card(*world.state, false);
+        world.state->setOffWorkSummary(OffWorkSummaryData{0, 0});
+        QCOMPARE(find<QLabel>(card, "summaryStats")->text(), QStringLiteral("Focused for 0m today · 0 breaks"));
+        QVERIFY(!find(card, "floatingAlertingBody"));
+
+        world.state->setOffWorkSummary(std::nullopt);
+        QVERIFY(find(card, "floatingAlertingBody"));
+        QVERIFY(!find(card, "summaryBody"));
+    }
+
+    void alertButtonsCallTheirActions_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<AppPhase>("phaseAfter");
+        QTest::addColumn<qint64>("remainingAfter");
+        QTest::addColumn<int>("recordsAfter");
+        QTest::addColumn<qint64>("skipsAfter");
+
+        QTest::newRow("OK, I'll take a break") << "confirmBreakButton" << AppPhase::breaking << qint64(120) << 0
+                                              << qint64(0);
+        QTest::newRow("snooze 2 min") << "snoozePill2" << AppPhase::working << qint64(120) << 0 << qint64(0);
+        QTest::newRow("snooze 5 min") << "snoozePill5" << AppPhase::working << qint64(300) << 0 << qint64(0);
+        QTest::newRow("snooze 10 min") << "snoozePill10" << AppPhase::working << qint64(600) << 0 << qint64(0);
+        QTest::newRow("skip this break") << "skipAlertPill" << AppPhase::working << qint64(3600) << 0 << qint64(1);
+        QTest::newRow("I already rested") << "alreadyRestedPill" << AppPhase::working << qint64(3600) << 1
+                                         << qint64(0);
+    }
+
+    void alertButtonsCallTheirActions()
+    {
+        QFETCH(QString, button);
+        QFETCH(AppPhase, phaseAfter);
+        QFETCH(qint64, remainingAfter);
+        QFETCH(int, recordsAfter);
+        QFETCH(qint64, skipsAfter);
+
+        for (const bool fullscreen : {true, false}) {
+            CardWorld world;
+            world.toAlert();
+            BreakCardView card(*world.state, fullscreen);
+            auto* target = find<QAbstractButton>(card, button);
+            QVERIFY(target);
+            QTest::mouseClick(target, Qt::LeftButton);
+            QCOMPARE(world.state->phase(), phaseAfter);
+            QCOMPARE(world.state->remainingSeconds(), remainingAfter);
+            QCOMPARE(world.world.records(), recordsAfter);
+            QCOMPARE(world.state->todaySkipCount(), skipsAfter);
+        }
+    }
+
+    void snoozePillsComeInOrder()
+    {
+        CardWorld world;
+        world.toAlert();
+        BreakCardView card(*world.state, false);
+        const QList<SnoozePillButton*> pills = card.findChildren<SnoozePillButton*>();
+        QStringList labels;
+        for (const SnoozePillButton* pill : pills)
+            labels << pill->text();
+        QCOMPARE(labels, (QStringList{"2 min", "5 min", "10 min"}));
+        QCOMPARE(find<SecondaryPillButton>(card, "skipAlertPill")->emoji(), QStringLiteral("🧑\u200d💻"));
+    }
+
+    void skipButtonCountsClicksUntilTheBreakEnds()
+    {
+        for (const bool fullscreen : {true, false}) {
+            CardWorld world;
+            world.toBreak();
+            BreakCardView card(*world.state, fullscreen);
+            QCOMPARE(find<SkipCountButton>(card, "skipBreakButton")->text(), QStringLiteral("Skip (0/3)"));
+            QTest::mouseClick(find<SkipCountButton>(card, "skipBreakButton"), Qt::LeftButton);
+            QTest::mouseClick(find<SkipCountButton>(card, "skipBreakButton"), Qt::LeftButton);
+            QCOMPARE(find<SkipCountButton>(card, "skipBreakButton")->text(), QStringLiteral("Skip (2/3)"));
+            QCOMPARE(world.state->phase(), AppPhase::breaking);
+
+            QTest::mouseClick(find<SkipCountButton>(card, "skipBreakButton"), Qt::LeftButton);
+            QCOMPARE(world.state->phase(), AppPhase::working);
+            QCOMPARE(card.form(), BreakCardView::Form::none);
+        }
+    }
+
+    void skipButtonIsInertInThePreview()
+    {
+        CardWorld world;
+        world.state->preview(BreakPosition::center);
+        BreakCardView card(*world.state, false);
+        auto* skip = find<SkipCountButton>(card, "skipBreakButton");
+        QVERIFY(skip);
+        QCOMPARE(skip->text(), QStringLiteral("Skip (0/3)"));
+        QVERIFY(!skip->isEnabled());
+        QTest::mouseClick(skip, Qt::LeftButton);
+        QCOMPARE(world.state->breakSkipCount(), qint64(0));
+        QCOMPARE(find<CountdownRing>(card, "countdownRing")->findChild<QLabel*>("ringTime")->text(),
+            QStringLiteral("01:05"));
+
+        world.world.advance(3s);
+        QVERIFY(!world.state->isPreview());
+        QCOMPARE(card.form(), BreakCardView::Form::none);
+    }
+
+    void returnButtonConfirmsTheReturn()
+    {
+        for (const bool fullscreen : {true, false}) {
+            CardWorld world;
+            world.toReturnPrompt();
+            QCOMPARE(world.state->phase(), AppPhase::waiting);
+            BreakCardView card(*world.state, fullscreen);
+            QTest::mouseClick(find<QAbstractButton>(card, "confirmReturnButton"), Qt::LeftButton);
+            QCOMPARE(world.state->phase(), AppPhase::working);
+            QCOMPARE(world.state->remainingSeconds(), qint64(3600));
+        }
+    }
+
+    void summaryButtonDismissesTheSummary()
+    {
+        CardWorld world;
+        world.state->setOffWorkSummary(OffWorkSummaryData{125, 1});
+        BreakCardView card(*world.state, true);
+        QCOMPARE(find<QLabel>(card, "summaryStats")->text(), QStringLiteral("Focused for 2h 5m today · 1 breaks"));
+        QCOMPARE(find(card, "summaryBody")->width(), 360);
+        QTest::mouseClick(find<QAbstractButton>(card, "dismissSummaryButton"), Qt::LeftButton);
+        QVERIFY(!world.state->offWorkSummary());
+        QVERIFY(!find(card, "summaryBody"));
+    }
+
+    void shortcutTextOnlyWhenTheShortcutIsOn_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("fullscreen");
+        QTest::newRow("on, curtain") << true << true;
+        QTest::newRow("on, card") << true << false;
+        QTest::newRow("off, curtain") << false << true;
+        QTest::newRow("off, card") << false << false;
+    }
+
+    void shortcutTextOnlyWhenTheShortcutIsOn()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(bool, fullscreen);
+
+        CardWorld world;
+        world.state->editConfig([enabled](AppConfig& config) { config.shortcutEnabled = enabled; });
+        const QString expected = enabled ? world.state->config().shortcutDisplay() : QString();
+        QVERIFY(!world.state->config().shortcutDisplay().isEmpty());
+
+        world.toAlert();
+        BreakCardView card(*world.state, fullscreen);
+        QCOMPARE(find<PrimaryActionButton>(card, "confirmBreakButton")->shortcutText(), expected);
+
+        world.state->setPhase(AppPhase::waiting);
+        QCOMPARE(find<PrimaryActionButton>(card, "confirmReturnButton")->shortcutText(), expected);
+    }
+
+    void compactCardKeepsItsHeightWhenTheWarningComes()
+    {
+        CardWorld world;
+        world.toBreak();
+        BreakCardView card(*world.state, false);
+        card.show();
+        const int height = card.sizeHint().height();
+        auto* chip = find<WarningChip>(card, "warningChip");
+        QVERIFY(chip->isVisible());
+        QCOMPARE(chip->text(), QString());
+
+        world.state->setBreakWarning(QStringLiteral("Activity detected, countdown paused"));
+        QCOMPARE(chip->text(), QStringLiteral("Activity detected, countdown paused"));
+        QCOMPARE(card.sizeHint().height(), height);
+
+        world.state->setBreakWarning(QString());
+        QCOMPARE(card.sizeHint().height(), height);
+        QCOMPARE(card.sizeHint().width(), 240);
+    }
+
+    void curtainWarningComesAndGoes()
+    {
+        CardWorld world;
+        world.toBreak();
+        BreakCardView card(*world.state, true);
+        card.show();
+        auto* chip = find<WarningChip>(card, "warningChip");
+        QVERIFY(!chip->isVisible());
+        world.state->setBreakWarning(QStringLiteral("Activity detected, countdown paused"));
+        QVERIFY(chip->isVisible());
+        world.state->setBreakWarning(QString());
+        QVERIFY(!chip->isVisible());
+    }
+
+    void countdownFollowsTheRemainingSeconds()
+    {
+        CardWorld world;
+        world.toBreak();
+        BreakCardView card(*world.state, false);
+        auto* ring = find<CountdownRing>(card, "countdownRing");
+        QCOMPARE(ring->progress(), 1.0);
+        world.state->setRemainingSeconds(30);
+        QCOMPARE(ring->progress(), 0.25);
+        QCOMPARE(ring->findChild<QLabel*>("ringTime")->text(), QStringLiteral("00:30"));
+        QCOMPARE(ring->findChild<QLabel*>("ringPhase")->text(), world.state->phaseLabel());
+    }
+
+    void timerProgress_data()
+    {
+        QTest::addColumn<AppPhase>("phase");
+        QTest::addColumn<qint64>("remaining");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("quarter left") << AppPhase::breaking << qint64(30) << qint64(120) << 0.25;
+        QTest::newRow("just started") << AppPhase::breaking << qint64(120) << qint64(120) << 1.0;
+        QTest::newRow("no length") << AppPhase::breaking << qint64(30) << qint64(0) << 0.0;
+        QTest::newRow("negative length") << AppPhase::breaking << qint64(30) << qint64(-5) << 0.0;
+        QTest::newRow("outside a break") << AppPhase::waiting << qint64(30) << qint64(120) << 0.0;
+    }
+
+    void timerProgress()
+    {
+        QFETCH(AppPhase, phase);
+        QFETCH(qint64, remaining);
+        QFETCH(qint64, total);
+        QFETCH(double, expected);
+        QCOMPARE(BreakCardView::timerProgress(phase, remaining, total), expected);
+    }
+
+    void textsFollowTheLanguage_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("snooze");
+        QTest::addColumn<QString>("skip");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("Chinese") << AppLanguage::zh << "好的，我去休息" << "5 分钟" << "跳过 (0/3)" << "我回来了";
+        QTest::newRow("English") << AppLanguage::en << "OK, I'll take a break" << "5 min" << "Skip (0/3)"
+                                 << "I'm back";
+    }
+
+    void textsFollowTheLanguage()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, confirm);
+        QFETCH(QString, snooze);
+        QFETCH(QString, skip);
+        QFETCH(QString, back);
+
+        CardWorld world(language);
+        world.toAlert();
+        BreakCardView card(*world.state, false);
+        QCOMPARE(find<QAbstractButton>(card, "confirmBreakButton")->text(), confirm);
+        QCOMPARE(find<QAbstractButton>(card, "snoozePill5")->text(), snooze);
+        world.state->confirmBreak();
+        QCOMPARE(find<QAbstractButton>(card, "skipBreakButton")->text(), skip);
+        world.state->setPhase(AppPhase::waiting);
+        QCOMPARE(find<QAbstractButton>(card, "confirmReturnButton")->text(), back);
+    }
+};
+
+QTEST_MAIN(BreakCardViewTest)
+#include "BreakCardViewTest.moc"
