@@ -35,6 +35,11 @@ void print(const char* name, double value, const char* unit)
     std::printf("%s %.3f %s\n", name, value, unit);
 }
 
+void print(const char* name, int value, const char* unit)
+{
+    std::printf("%s %d %s\n", name, value, unit);
+}
+
 // Keeps results alive so the optimiser cannot drop the work.
 volatile qint64 g_sink = 0;
 
@@ -45,7 +50,7 @@ int main()
     QElapsedTimer build;
     build.start();
     TenYearDatabase history;
-    print("stats.build_10y", static_cast<double>(build.elapsed()), "ms");
+    print("stats.build_10y", static_cast<int>(build.elapsed()), "ms");
     print("stats.records_10y", history.recordCount(), "rows");
     print("stats.sessions_10y", history.sessionCount(), "rows");
 

@@ -109,9 +109,8 @@ QString Database::dayKey(const QDateTime& instant)
 
 QString Database::instantText(const QDateTime& instant)
 {
-    QDateTime utc = instant.toUTC();
-    utc.setTime(QTime(utc.time().hour(), utc.time().minute(), utc.time().second()));
-    return utc.toString(Qt::ISODate);
+    // Qt::ISODate leaves out the milliseconds and writes UTC as "Z".
+    return instant.toUTC().toString(Qt::ISODate);
 }
 
 QDateTime Database::now() const
@@ -230,6 +229,7 @@ void Database::addRecord()
     insert.run();
 }
 
+// A null `parameter` means the statement takes none.
 int Database::countQuery(const char* sql, const QString& parameter) const
 {
     SqliteStatement query(m_connection, sql);

@@ -64,14 +64,15 @@ const std::vector<Database::CheckInDay>& Database::checkInDays() const
                           "SELECT r.date, COUNT(*), "
                           "(SELECT s.daily_goal FROM sessions s WHERE s.date = r.date ORDER BY s.id DESC LIMIT 1) "
                           "FROM records r GROUP BY r.date ORDER BY r.date");
-    while (query.next()) {
+    int result = SQLITE_ERROR;
+    while ((result = query.step()) == SQLITE_ROW) {
         m_checkInDays.push_back(CheckInDay{query.columnText(0), query.columnInt(1),
                                            query.columnIsNull(2) ? std::nullopt
                                                                  : std::optional<int>(query.columnInt(2))});
     }
-    // A failed read is not remembered: the next call tries again.
-    if (query.isValid())
-        m_checkInDaysVersion = version;
+    // What was read counts, but a read that failed part-way is not kept: the next call
+    // tries again.
+    m_checkInDaysVersion = result == SQLITE_DONE ? std::optional(version) : std::nullopt;
     return m_checkInDays;
 }
 
