@@ -267,12 +267,12 @@ int Database::distinctRecordDayCount() const
     return countQuery("SELECT COUNT(DISTINCT date) FROM records", QString());
 }
 
-void Database::writeConfigValue(const char* key, const QString& value)
+bool Database::writeConfigValue(const char* key, const QString& value)
 {
     SqliteStatement write(m_connection, "INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)");
     write.bindText(1, QString::fromLatin1(key));
     write.bindText(2, value);
-    write.run();
+    return write.run() == SQLITE_DONE;
 }
 
 QString Database::readConfigValue(const char* key) const

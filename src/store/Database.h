@@ -202,7 +202,7 @@ private:
     const std::vector<CheckInDay>& checkInDays() const;
     DaySeries recordCountSeries(const QDate& reference, int days, bool bounded) const;
     CompletionRate completionRate(const QString& from, int goal, int daysPassed) const;
-    void writeConfigValue(const char* key, const QString& value);
+    bool writeConfigValue(const char* key, const QString& value);
     QString readConfigValue(const char* key) const;
 
     const Clock& m_clock;

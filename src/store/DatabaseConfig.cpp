@@ -57,11 +57,14 @@ bool Database::isOnboardingCompleted() const
 void Database::saveTimerState(const QString& phase, std::optional<QDateTime> targetTime,
                               std::optional<qint64> pausedRemaining)
 {
-    writeConfigValue("timer_phase", phase);
-    writeConfigValue("timer_target_time", targetTime ? instantText(*targetTime) : QString(QLatin1String("")));
-    writeConfigValue("timer_paused_remaining",
-                     pausedRemaining ? QString::number(*pausedRemaining) : QString(QLatin1String("")));
-    writeConfigValue("timer_save_date", today());
+    // The four rows belong together: a phase must never be read with another save's day.
+    SqliteTransaction transaction(m_connection);
+    if (writeConfigValue("timer_phase", phase) &&
+        writeConfigValue("timer_target_time", targetTime ? instantText(*targetTime) : QStringLiteral("")) &&
+        writeConfigValue("timer_paused_remaining",
+                         pausedRemaining ? QString::number(*pausedRemaining) : QStringLiteral("")) &&
+        writeConfigValue("timer_save_date", today()))
+        transaction.commit();
 }
 
 Database::SavedTimerState Database::loadTimerState() const

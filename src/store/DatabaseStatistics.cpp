@@ -1,6 +1,5 @@
 #include "store/Database.h"
 
-#include "core/model/Clock.h"
 #include "store/SqliteStatement.h"
 
 #include <QHash>

@@ -46,6 +46,21 @@ private Q_SLOTS:
         QCOMPARE(store.text("SELECT COUNT(*) FROM config"), QStringLiteral("20"));
     }
 
+    void failedSaveKeepsTheEarlierOne()
+    {
+        StoreFixture store;
+        store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, 600);
+        QCOMPARE(store.db->connection().exec("CREATE TRIGGER refuse BEFORE INSERT ON config "
+                                             "WHEN NEW.key = 'timer_save_date' "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                 SQLITE_OK);
+        store.db->saveTimerState(QStringLiteral("working"), std::nullopt, 1500);
+        const Database::SavedTimerState loaded = store.db->loadTimerState();
+        QCOMPARE(loaded.phase, QStringLiteral("paused"));
+        QCOMPARE(loaded.pausedRemaining, std::optional<qint64>(600));
+        QVERIFY(store.db->connection().isAutocommit());
+    }
+
     void storedTextsAreReadStrictly_data()
     {
         QTest::addColumn<QString>("remaining");
