@@ -104,7 +104,8 @@ QByteArray largestImportFile(const QJsonObject& base)
 void writeFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
-    require(file.open(QIODevice::WriteOnly) && file.write(content) == content.size(), "cannot write a bench file");
+    require(file.open(QIODevice::WriteOnly) && file.write(content) == content.size(),
+            "cannot write a bench file");
 }
 
 volatile qint64 g_sink = 0;
@@ -133,7 +134,8 @@ int main()
     // Into an empty store: every row is new. The backup of the empty store is included.
     std::unique_ptr<EmptyStore> target;
     const auto freshTarget = [&] { target = std::make_unique<EmptyStore>(history.clock()); };
-    print("transfer.import_10y", medianMs([&] { importFile(*target->database, exportPath); }, freshTarget), "ms");
+    print("transfer.import_10y", medianMs([&] { importFile(*target->database, exportPath); }, freshTarget),
+          "ms");
     g_sink = target->database->totalRecordCount();
     require(g_sink == history.recordCount(), "import lost check-ins");
 
@@ -145,8 +147,8 @@ int main()
     const QString largestPath = files.filePath(QStringLiteral("largest.rbdata"));
     writeFile(largestPath, largest);
     print("transfer.import_20mib_size", double(largest.size()) / (1024.0 * 1024.0), "MiB");
-    print("transfer.import_20mib", medianMs([&] { importFile(*target->database, largestPath); }, freshTarget, 5),
-          "ms");
+    print("transfer.import_20mib",
+          medianMs([&] { importFile(*target->database, largestPath); }, freshTarget, 5), "ms");
 
     // The fixed cost of opening a file of the older layout: deriving its key.
     const QByteArray salt(DataExporter::saltLength, '\x11');

@@ -35,19 +35,22 @@ bool openSealedBox(const QByteArray& key, const QByteArray& nonce, const QByteAr
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!context)
         return false;
-    if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) != 1
-        || EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytes(key), bytes(nonce)) != 1)
+    if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) !=
+            1 ||
+        EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytes(key), bytes(nonce)) != 1)
         return false;
 
     plaintext.resize(ciphertext.size());
     auto* out = reinterpret_cast<unsigned char*>(plaintext.data());
     int written = 0;
-    if (EVP_DecryptUpdate(context.get(), out, &written, bytes(ciphertext), static_cast<int>(ciphertext.size())) != 1)
+    if (EVP_DecryptUpdate(context.get(), out, &written, bytes(ciphertext),
+                          static_cast<int>(ciphertext.size())) != 1)
         return false;
     // The tag is only an input here; OpenSSL's signature is not const-correct.
     QByteArray tagCopy = tag;
-    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tagCopy.size()), tagCopy.data()) != 1)
+    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tagCopy.size()),
+                            tagCopy.data()) != 1)
         return false;
     int finalLength = 0;
     if (EVP_DecryptFinal_ex(context.get(), out + written, &finalLength) != 1)
@@ -80,8 +83,8 @@ Expected<QJsonObject, DataExporter::ExportError> DataExporter::decrypt(const QBy
 
     const QByteArray salt = fileData.first(saltLength);
     const QByteArray nonce = fileData.mid(saltLength, nonceLength);
-    const QByteArray ciphertext = fileData.mid(saltLength + nonceLength,
-                                               fileData.size() - saltLength - nonceLength - tagLength);
+    const QByteArray ciphertext =
+        fileData.mid(saltLength + nonceLength, fileData.size() - saltLength - nonceLength - tagLength);
     const QByteArray tag = fileData.last(tagLength);
 
     std::optional<QByteArray> key = deriveKey(password, salt);
@@ -104,8 +107,8 @@ Expected<QJsonObject, DataExporter::ExportError> DataExporter::decrypt(const QBy
     return document.object();
 }
 
-std::optional<QByteArray> DataExporter::deriveKey(const QString& password, const QByteArray& salt, int iterations,
-                                                  int length)
+std::optional<QByteArray> DataExporter::deriveKey(const QString& password, const QByteArray& salt,
+                                                  int iterations, int length)
 {
     if (iterations < 1 || length < 1)
         return std::nullopt;
@@ -128,9 +131,9 @@ std::optional<QByteArray> DataExporter::deriveKey(const QString& password, const
 
 QString DataExporter::suggestedFileName(const QDateTime& now)
 {
-    return QStringLiteral("Restbeacon-")
-           + QLocale::c().toString(now.toLocalTime(), QStringLiteral("yyyy-MM-dd-HHmmss"))
-           + QStringLiteral(".rbdata");
+    return QStringLiteral("Restbeacon-") +
+           QLocale::c().toString(now.toLocalTime(), QStringLiteral("yyyy-MM-dd-HHmmss")) +
+           QStringLiteral(".rbdata");
 }
 
 QByteArray DataExporter::toJson(const QJsonObject& exportObject)

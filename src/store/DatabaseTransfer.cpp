@@ -31,7 +31,8 @@ const QChar kKeySeparator(0x0001);
 bool isExcludedFromExport(const QString& key)
 {
     static const QStringList keys{QStringLiteral("timer_phase"), QStringLiteral("timer_target_time"),
-                                  QStringLiteral("timer_paused_remaining"), QStringLiteral("overtime_active")};
+                                  QStringLiteral("timer_paused_remaining"),
+                                  QStringLiteral("overtime_active")};
     return keys.contains(key);
 }
 
@@ -63,7 +64,8 @@ bool isArrayOfObjects(const QJsonValue& value)
     if (!value.isArray())
         return false;
     const QJsonArray array = value.toArray();
-    return std::all_of(array.begin(), array.end(), [](const QJsonValue& element) { return element.isObject(); });
+    return std::all_of(array.begin(), array.end(),
+                       [](const QJsonValue& element) { return element.isObject(); });
 }
 
 bool isObjectOfStrings(const QJsonValue& value)
@@ -152,10 +154,10 @@ bool importSessions(const SqliteConnection& connection, const QJsonArray& sessio
                     ImportSummary& summary)
 {
     auto existing = countMap(connection, "SELECT date || char(1) || work_start FROM sessions");
-    SqliteStatement insert(connection,
-                           "INSERT INTO sessions (date, work_start, work_end, work_minutes, break_start, break_end, "
-                           "break_minutes, break_actual_seconds, skipped, daily_goal) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SqliteStatement insert(
+        connection, "INSERT INTO sessions (date, work_start, work_end, work_minutes, break_start, break_end, "
+                    "break_minutes, break_actual_seconds, skipped, daily_goal) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (!existing || !insert.isValid())
         return false;
     for (const QJsonValue element : sessions) {
@@ -182,7 +184,7 @@ bool importSessions(const SqliteConnection& connection, const QJsonArray& sessio
         insert.bindOptionalText(6, optionalString(session.value(QStringLiteral("break_end"))));
         insert.bindInt64(7, int32(session.value(QStringLiteral("break_minutes")), 0));
         insert.bindOptionalInt64(8, actualSeconds.isDouble() ? std::optional<qint64>(int32(actualSeconds, 0))
-                                                              : std::nullopt);
+                                                             : std::nullopt);
         insert.bindInt64(9, int32(session.value(QStringLiteral("skipped")), 0));
         insert.bindInt64(10, int32(session.value(QStringLiteral("daily_goal")), 8));
         if (insert.step() != SQLITE_DONE)
@@ -226,14 +228,15 @@ bool importConfig(const SqliteConnection& connection, const ConfigRows& imported
         const auto fileValue = fileValues.constFind(key);
         // Settled on the current value although the file says otherwise: the table
         // refused the file's text, so the stored row stays as it is.
-        const bool refused = value == before.at(i).second && fileValue != fileValues.constEnd()
-                             && *fileValue != value;
+        const bool refused =
+            value == before.at(i).second && fileValue != fileValues.constEnd() && *fileValue != value;
         const bool written = value != before.at(i).second || fileValue != fileValues.constEnd();
         if (written && !refused)
             writes.append({key, value});
     }
     const auto onboarding = fileValues.constFind(kOnboardingKey);
-    if (onboarding != fileValues.constEnd() && (*onboarding == QLatin1String("0") || *onboarding == QLatin1String("1")))
+    if (onboarding != fileValues.constEnd() &&
+        (*onboarding == QLatin1String("0") || *onboarding == QLatin1String("1")))
         writes.append({kOnboardingKey, *onboarding});
 
     SqliteStatement write(connection, "INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)");
@@ -264,7 +267,8 @@ QString Database::ImportError::description() const
     case Kind::backupFailed:
         return L::pick("备份当前数据失败，已中止导入。", "Couldn't back up current data. Import canceled.");
     case Kind::writeFailed:
-        return L::pick("写入失败，已回滚到导入前的状态。", "Write failed. Rolled back to the state before import.");
+        return L::pick("写入失败，已回滚到导入前的状态。",
+                       "Write failed. Rolled back to the state before import.");
     }
     return {};
 }
@@ -291,9 +295,9 @@ Expected<QJsonObject, DataExporter::ExportError> Database::exportAllData()
         return ExportError::serializationFailed;
 
     QJsonArray sessions;
-    SqliteStatement sessionQuery(m_connection,
-                                 "SELECT id, date, work_start, work_end, work_minutes, break_start, break_end, "
-                                 "break_minutes, break_actual_seconds, skipped, daily_goal FROM sessions ORDER BY id");
+    SqliteStatement sessionQuery(
+        m_connection, "SELECT id, date, work_start, work_end, work_minutes, break_start, break_end, "
+                      "break_minutes, break_actual_seconds, skipped, daily_goal FROM sessions ORDER BY id");
     if (!sessionQuery.isValid())
         return ExportError::serializationFailed;
     while ((result = sessionQuery.step()) == SQLITE_ROW) {
@@ -342,8 +346,8 @@ Expected<Database::ImportSummary, Database::ImportError> Database::importData(co
     const QJsonValue version = data.value(QStringLiteral("version"));
     if (!version.isDouble())
         return ImportError{ErrorKind::malformed};
-    const qint64 versionNumber = clampedInteger(version, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max());
+    const qint64 versionNumber =
+        clampedInteger(version, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     if (versionNumber <= 0)
         return ImportError{ErrorKind::malformed};
     if (versionNumber != 1)
@@ -354,9 +358,9 @@ Expected<Database::ImportSummary, Database::ImportError> Database::importData(co
     const bool hasRecords = data.contains(kRecordsKey);
     const bool hasSessions = data.contains(kSessionsKey);
     const bool appliesConfig = includeConfig && data.contains(kConfigKey);
-    if ((hasRecords && !isArrayOfObjects(data.value(kRecordsKey)))
-        || (hasSessions && !isArrayOfObjects(data.value(kSessionsKey)))
-        || (appliesConfig && !isObjectOfStrings(data.value(kConfigKey))))
+    if ((hasRecords && !isArrayOfObjects(data.value(kRecordsKey))) ||
+        (hasSessions && !isArrayOfObjects(data.value(kSessionsKey))) ||
+        (appliesConfig && !isObjectOfStrings(data.value(kConfigKey))))
         return ImportError{ErrorKind::malformed};
 
     ImportSummary summary;

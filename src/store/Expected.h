@@ -5,8 +5,7 @@
 
 // A value or the error that stands in for it. Errors here are plain values with a
 // bilingual description, so a caller can show them without knowing where they came from.
-template <typename T, typename E>
-class Expected final {
+template <typename T, typename E> class Expected final {
 public:
     Expected(T value) : m_content(std::in_place_index<0>, std::move(value)) {}
     Expected(E error) : m_content(std::in_place_index<1>, std::move(error)) {}

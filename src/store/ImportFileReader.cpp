@@ -11,7 +11,8 @@ QString ImportFileReader::description(ReadError error)
     case ReadError::incomplete:
         return L::pick("文件内容不完整", "File content is incomplete");
     case ReadError::tooLarge:
-        return L::pick("文件太大，不像是导出的数据文件。", "That file is too large to be an exported data file.");
+        return L::pick("文件太大，不像是导出的数据文件。",
+                       "That file is too large to be an exported data file.");
     }
     return {};
 }

@@ -1,6 +1,6 @@
+#include "store/DataExporter.h"
 #include "OlderLayout.h"
 #include "core/model/L.h"
-#include "store/DataExporter.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,9 +22,10 @@ QByteArray flipped(QByteArray data, qsizetype index)
     return data;
 }
 
-const QByteArray kExportText = "{\"version\":1,\"exportDate\":\"2024-05-01T08:00:00Z\",\n"
-                                 "\"records\":[{\"id\":1,\"timestamp\":\"2024-05-01T07:00:00Z\",\"date\":\"2024-05-01\"}],\n"
-                                 "\"sessions\":[],\"config\":{\"daily_goal\":\"6\",\"reminders\":\"[\\\"It's time\\\"]\"}}";
+const QByteArray kExportText =
+    "{\"version\":1,\"exportDate\":\"2024-05-01T08:00:00Z\",\n"
+    "\"records\":[{\"id\":1,\"timestamp\":\"2024-05-01T07:00:00Z\",\"date\":\"2024-05-01\"}],\n"
+    "\"sessions\":[],\"config\":{\"daily_goal\":\"6\",\"reminders\":\"[\\\"It's time\\\"]\"}}";
 
 } // namespace
 
@@ -56,7 +57,8 @@ private Q_SLOTS:
         QFETCH(int, iterations);
         QFETCH(QByteArray, expected);
 
-        const std::optional<QByteArray> key = DataExporter::deriveKey(password, salt, iterations, int(expected.size()));
+        const std::optional<QByteArray> key =
+            DataExporter::deriveKey(password, salt, iterations, int(expected.size()));
         QVERIFY(key.has_value());
         QCOMPARE(key->toHex(), expected.toHex());
     }
@@ -112,7 +114,8 @@ private Q_SLOTS:
         QTest::newRow("plaintext is not JSON")
             << sealOlderLayout("version=1", kPassword) << kPassword << E::invalidFormat;
         QTest::newRow("plaintext is invalid UTF-8")
-            << sealOlderLayout("{\"version\":1,\"x\":\"\xff\xfe\"}", kPassword) << kPassword << E::invalidFormat;
+            << sealOlderLayout("{\"version\":1,\"x\":\"\xff\xfe\"}", kPassword) << kPassword
+            << E::invalidFormat;
     }
 
     void refusesWhatItCannotOpen()
@@ -135,8 +138,9 @@ private Q_SLOTS:
         using E = DataExporter::ExportError;
         QTest::newRow("serialization") << E::serializationFailed << QStringLiteral("数据打包失败")
                                        << QStringLiteral("Couldn't package the data");
-        QTest::newRow("key derivation") << E::keyDerivationFailed << QStringLiteral("解不开这个文件，密码可能不对。")
-                                        << QStringLiteral("Couldn't open this file — check the password.");
+        QTest::newRow("key derivation")
+            << E::keyDerivationFailed << QStringLiteral("解不开这个文件，密码可能不对。")
+            << QStringLiteral("Couldn't open this file — check the password.");
         QTest::newRow("decryption") << E::decryptionFailed << QStringLiteral("解不开这个文件，密码可能不对。")
                                     << QStringLiteral("Couldn't open this file — check the password.");
         QTest::newRow("format") << E::invalidFormat << QStringLiteral("文件内容不完整")
@@ -184,10 +188,11 @@ private Q_SLOTS:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("an older, longer file that must be replaced entirely");
         old.close();
-        QJsonObject exported{{QStringLiteral("version"), 1},
-                             {QStringLiteral("config"), QJsonObject{{QStringLiteral("b"), QStringLiteral("2")},
-                                                                    {QStringLiteral("a"), QStringLiteral("1")}}},
-                             {QStringLiteral("records"), QJsonArray()}};
+        QJsonObject exported{
+            {QStringLiteral("version"), 1},
+            {QStringLiteral("config"), QJsonObject{{QStringLiteral("b"), QStringLiteral("2")},
+                                                   {QStringLiteral("a"), QStringLiteral("1")}}},
+            {QStringLiteral("records"), QJsonArray()}};
 
         QCOMPARE(DataExporter::writeExportFile(path, exported), std::nullopt);
 

@@ -58,25 +58,24 @@ private Q_SLOTS:
 
         const QJsonArray records = object.value("records").toArray();
         QCOMPARE(records.size(), 3);
-        QCOMPARE(records.at(0).toObject(), (QJsonObject{{"id", 1},
-                                                         {"timestamp", "2026-03-18T16:17:05Z"},
-                                                         {"date", "2026-03-18"}}));
+        QCOMPARE(records.at(0).toObject(),
+                 (QJsonObject{{"id", 1}, {"timestamp", "2026-03-18T16:17:05Z"}, {"date", "2026-03-18"}}));
         QCOMPARE(records.at(2).toObject().value("id").toInteger(), 3);
         QCOMPARE(records.at(2).toObject().value("date").toString(), QStringLiteral("2026-03-19"));
 
         const QJsonArray sessions = object.value("sessions").toArray();
         QCOMPARE(sessions.size(), 3);
         QCOMPARE(sessions.at(0).toObject(), (QJsonObject{{"id", 1},
-                                                          {"date", "2026-03-18"},
-                                                          {"work_start", "2026-03-18T15:30:05Z"},
-                                                          {"work_end", "2026-03-18T16:15:05Z"},
-                                                          {"work_minutes", 45},
-                                                          {"break_start", "2026-03-18T16:15:05Z"},
-                                                          {"break_end", "2026-03-18T16:17:05Z"},
-                                                          {"break_minutes", 2},
-                                                          {"break_actual_seconds", 0},
-                                                          {"skipped", 0},
-                                                          {"daily_goal", 6}}));
+                                                         {"date", "2026-03-18"},
+                                                         {"work_start", "2026-03-18T15:30:05Z"},
+                                                         {"work_end", "2026-03-18T16:15:05Z"},
+                                                         {"work_minutes", 45},
+                                                         {"break_start", "2026-03-18T16:15:05Z"},
+                                                         {"break_end", "2026-03-18T16:17:05Z"},
+                                                         {"break_minutes", 2},
+                                                         {"break_actual_seconds", 0},
+                                                         {"skipped", 0},
+                                                         {"daily_goal", 6}}));
         QVERIFY(!sessions.at(1).toObject().contains("break_actual_seconds"));
         QCOMPARE(sessions.at(1).toObject().value("skipped").toInt(), 1);
         // The running session has only its fixed members.
@@ -84,7 +83,8 @@ private Q_SLOTS:
                                                                 "skipped", "work_minutes", "work_start"}));
 
         const QJsonObject config = object.value("config").toObject();
-        for (const char* excluded : {"timer_phase", "timer_target_time", "timer_paused_remaining", "overtime_active"})
+        for (const char* excluded :
+             {"timer_phase", "timer_target_time", "timer_paused_remaining", "overtime_active"})
             QVERIFY2(!config.contains(excluded), excluded);
         QCOMPARE(config.value("timer_save_date").toString(), QStringLiteral("2026-03-19"));
         QCOMPARE(config.value("onboarding_completed").toString(), QStringLiteral("1"));
@@ -136,7 +136,8 @@ private Q_SLOTS:
         settings.alertSound = QStringLiteral("Hero");
         settings.language = AppLanguage::zh;
         settings.reminders = QStringList{QStringLiteral("Don't sit — walk"), QStringLiteral("喝水")};
-        settings.quietHours = {QuietHourPeriod{QUuid::createUuid(), QStringLiteral("22:30"), QStringLiteral("07:00"), QSet<int>{2, 6}}};
+        settings.quietHours = {QuietHourPeriod{QUuid::createUuid(), QStringLiteral("22:30"),
+                                               QStringLiteral("07:00"), QSet<int>{2, 6}}};
         settings.holidayCalendarNames = {{QStringLiteral("2026-10-01"), QStringLiteral("国庆节")}};
         settings.shortcutModifiers = AppConfig::controlModifier | AppConfig::shiftModifier;
         for (const auto& [key, value] : ConfigCodec::encode(settings))

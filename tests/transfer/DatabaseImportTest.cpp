@@ -17,21 +17,25 @@ private:
 
     static QJsonObject session(const QString& date, const QString& workStart)
     {
-        return QJsonObject{{"date", date}, {"work_start", workStart}, {"work_minutes", 60},
-                           {"break_minutes", 2},   {"skipped", 0},            {"daily_goal", 8}};
+        return QJsonObject{{"date", date},       {"work_start", workStart},
+                           {"work_minutes", 60}, {"break_minutes", 2},
+                           {"skipped", 0},       {"daily_goal", 8}};
     }
 
     static QJsonObject file(const QJsonArray& records, const QJsonArray& sessions = {},
                             const QJsonObject& config = {})
     {
-        QJsonObject data{{"version", 1}, {"exportDate", "2026-01-01T00:00:00Z"}, {"records", records},
+        QJsonObject data{{"version", 1},
+                         {"exportDate", "2026-01-01T00:00:00Z"},
+                         {"records", records},
                          {"sessions", sessions}};
         if (!config.isEmpty())
             data.insert("config", config);
         return data;
     }
 
-    static Database::ImportSummary imported(TransferFixture& store, const QJsonObject& data, bool includeConfig = true)
+    static Database::ImportSummary imported(TransferFixture& store, const QJsonObject& data,
+                                            bool includeConfig = true)
     {
         const auto result = store.db->importData(data, includeConfig);
         if (!result.hasValue())
@@ -41,10 +45,11 @@ private:
 
     static QString sessionColumns(TransferFixture& store, qint64 id)
     {
-        SqliteStatement query(store.db->connection(),
-                              "SELECT quote(work_end), quote(work_minutes), quote(break_start), quote(break_end), "
-                              "quote(break_minutes), quote(break_actual_seconds), quote(skipped), quote(daily_goal) "
-                              "FROM sessions WHERE id = ?");
+        SqliteStatement query(
+            store.db->connection(),
+            "SELECT quote(work_end), quote(work_minutes), quote(break_start), quote(break_end), "
+            "quote(break_minutes), quote(break_actual_seconds), quote(skipped), quote(daily_goal) "
+            "FROM sessions WHERE id = ?");
         query.bindInt64(1, id);
         if (!query.next())
             return QStringLiteral("<no row>");
@@ -59,11 +64,11 @@ private Q_SLOTS:
     {
         TransferFixture store;
         store.addRecord("2026-03-01T08:00:00Z", "2026-03-01");
-        const QJsonObject data =
-            file({record("2026-03-01T08:00:00Z", "2026-03-01"), record("2026-03-02T08:00:00Z", "2026-03-02"),
-                  record("2026-03-02T09:00:00Z", "2026-03-02")},
-                 {session("2026-03-01", "2026-03-01T07:00:00Z"), session("2026-03-02", "2026-03-02T07:00:00Z")},
-                 {{"daily_goal", "5"}, {"alert_sound", "Ping"}});
+        const QJsonObject data = file(
+            {record("2026-03-01T08:00:00Z", "2026-03-01"), record("2026-03-02T08:00:00Z", "2026-03-02"),
+             record("2026-03-02T09:00:00Z", "2026-03-02")},
+            {session("2026-03-01", "2026-03-01T07:00:00Z"), session("2026-03-02", "2026-03-02T07:00:00Z")},
+            {{"daily_goal", "5"}, {"alert_sound", "Ping"}});
 
         const Database::ImportSummary first = imported(store, data);
         const QStringList afterFirst = dumpDatabase(store.db->dbPath());
@@ -108,8 +113,9 @@ private Q_SLOTS:
         QJsonArray elements;
         for (int i = 0; i < stored; ++i) {
             if (sessions)
-                QVERIFY(store.exec("INSERT INTO sessions (date, work_start, work_minutes, break_minutes, daily_goal) "
-                                   "VALUES ('2026-03-10', '2026-03-10T08:00:00Z', 60, 2, 8)"));
+                QVERIFY(store.exec(
+                    "INSERT INTO sessions (date, work_start, work_minutes, break_minutes, daily_goal) "
+                    "VALUES ('2026-03-10', '2026-03-10T08:00:00Z', 60, 2, 8)"));
             else
                 store.addRecord(instant, date);
         }
@@ -152,8 +158,8 @@ private Q_SLOTS:
         QFETCH(bool, taken);
         TransferFixture store;
 
-        const Database::ImportSummary summary =
-            imported(store, file({record("2026-03-10T08:00:00Z", date)}, {session(date, "2026-03-10T07:00:00Z")}));
+        const Database::ImportSummary summary = imported(
+            store, file({record("2026-03-10T08:00:00Z", date)}, {session(date, "2026-03-10T07:00:00Z")}));
 
         QCOMPARE(summary.recordsAdded, taken ? 1 : 0);
         QCOMPARE(summary.sessionsAdded, taken ? 1 : 0);
@@ -164,10 +170,10 @@ private Q_SLOTS:
     void passesOverElementsWithoutTheirKeyTexts()
     {
         TransferFixture store;
-        const QJsonArray records{QJsonObject{{"date", "2026-03-10"}},
-                                 QJsonObject{{"timestamp", 5}, {"date", "2026-03-10"}},
-                                 QJsonObject{{"timestamp", "2026-03-10T08:00:00Z"}, {"date", QJsonValue::Null}},
-                                 record("2026-03-10T08:00:00Z", "2026-03-10")};
+        const QJsonArray records{
+            QJsonObject{{"date", "2026-03-10"}}, QJsonObject{{"timestamp", 5}, {"date", "2026-03-10"}},
+            QJsonObject{{"timestamp", "2026-03-10T08:00:00Z"}, {"date", QJsonValue::Null}},
+            record("2026-03-10T08:00:00Z", "2026-03-10")};
         const QJsonArray sessions{QJsonObject{{"date", "2026-03-10"}}, QJsonObject{{"work_start", "x"}}};
 
         const Database::ImportSummary summary = imported(store, file(records, sessions));
@@ -185,20 +191,23 @@ private Q_SLOTS:
         // break_actual_seconds skipped daily_goal.
         QTest::newRow("only the keys") << QJsonObject() << "NULL 0 NULL NULL 0 NULL 0 8";
         QTest::newRow("every member")
-            << QJsonObject{{"work_end", "e"},  {"work_minutes", 45},   {"break_start", "s"},
-                           {"break_end", "b"}, {"break_minutes", 3},   {"break_actual_seconds", 0},
+            << QJsonObject{{"work_end", "e"},  {"work_minutes", 45}, {"break_start", "s"},
+                           {"break_end", "b"}, {"break_minutes", 3}, {"break_actual_seconds", 0},
                            {"skipped", 1},     {"daily_goal", 12}}
             << "'e' 45 's' 'b' 3 0 1 12";
         QTest::newRow("fractions are cut")
             << QJsonObject{{"work_minutes", 45.9}, {"break_actual_seconds", -7.5}, {"daily_goal", 6.2}}
             << "NULL 45 NULL NULL 0 -7 0 6";
         QTest::newRow("huge numbers are clamped")
-            << QJsonObject{{"work_minutes", 1e300}, {"break_actual_seconds", -1e300}, {"skipped", 9007199254740993.0},
+            << QJsonObject{{"work_minutes", 1e300},
+                           {"break_actual_seconds", -1e300},
+                           {"skipped", 9007199254740993.0},
                            {"daily_goal", -1e20}}
             << "NULL 2147483647 NULL NULL 0 -2147483648 2147483647 -2147483648";
         QTest::newRow("wrong types take the defaults")
-            << QJsonObject{{"work_end", 5},          {"work_minutes", "45"}, {"break_start", true},
-                           {"break_actual_seconds", "30"}, {"skipped", "1"},      {"daily_goal", QJsonArray{3}}}
+            << QJsonObject{{"work_end", 5},       {"work_minutes", "45"},
+                           {"break_start", true}, {"break_actual_seconds", "30"},
+                           {"skipped", "1"},      {"daily_goal", QJsonArray{3}}}
             << "NULL 0 NULL NULL 0 NULL 0 8";
     }
 
@@ -221,28 +230,72 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("in range") << "work_minutes" << "45" << "45";
-        QTest::newRow("above the range") << "work_minutes" << "500" << "120";
-        QTest::newRow("below the range") << "long_break_seconds" << "-5" << "300";
-        QTest::newRow("explicit plus") << "daily_goal" << "+9" << "9";
-        QTest::newRow("leading space") << "work_minutes" << " 45" << "60";
-        QTest::newRow("not a number") << "break_seconds" << "two minutes" << "120";
-        QTest::newRow("not a number, no row yet") << "long_break_interval" << "4.5" << "<no row>";
-        QTest::newRow("beyond 64 bits") << "daily_goal" << "99999999999999999999" << "8";
-        QTest::newRow("known sound") << "alert_sound" << "Hero" << "Hero";
-        QTest::newRow("unknown sound") << "alert_sound" << "../../sounds/x" << "Glass";
-        QTest::newRow("unknown detect sound") << "break_detect_sound_name" << "" << "Tink";
-        QTest::newRow("enumeration") << "break_position" << "fullscreen" << "fullscreen";
-        QTest::newRow("unknown enumeration value") << "language" << "klingon" << "system";
-        QTest::newRow("boolean") << "eye_care_mode" << "1" << "1";
-        QTest::newRow("boolean as a word") << "sound_enabled" << "false" << "1";
-        QTest::newRow("reminders with a quote") << "reminders" << "[\"It's 'time'\"]" << "[\"It's 'time'\"]";
-        QTest::newRow("reminders not JSON") << "reminders" << "[oops" << "[]";
-        QTest::newRow("unknown key") << "made_up_key" << "x" << "<no row>";
-        QTest::newRow("countdown phase") << "timer_phase" << "working" << "<no row>";
-        QTest::newRow("countdown save date") << "timer_save_date" << "2026-03-18" << "<no row>";
-        QTest::newRow("onboarding done") << "onboarding_completed" << "1" << "1";
-        QTest::newRow("onboarding garbage") << "onboarding_completed" << "yes" << "0";
+        QTest::newRow("in range") << "work_minutes"
+                                  << "45"
+                                  << "45";
+        QTest::newRow("above the range") << "work_minutes"
+                                         << "500"
+                                         << "120";
+        QTest::newRow("below the range") << "long_break_seconds"
+                                         << "-5"
+                                         << "300";
+        QTest::newRow("explicit plus") << "daily_goal"
+                                       << "+9"
+                                       << "9";
+        QTest::newRow("leading space") << "work_minutes"
+                                       << " 45"
+                                       << "60";
+        QTest::newRow("not a number") << "break_seconds"
+                                      << "two minutes"
+                                      << "120";
+        QTest::newRow("not a number, no row yet") << "long_break_interval"
+                                                  << "4.5"
+                                                  << "<no row>";
+        QTest::newRow("beyond 64 bits") << "daily_goal"
+                                        << "99999999999999999999"
+                                        << "8";
+        QTest::newRow("known sound") << "alert_sound"
+                                     << "Hero"
+                                     << "Hero";
+        QTest::newRow("unknown sound") << "alert_sound"
+                                       << "../../sounds/x"
+                                       << "Glass";
+        QTest::newRow("unknown detect sound") << "break_detect_sound_name"
+                                              << ""
+                                              << "Tink";
+        QTest::newRow("enumeration") << "break_position"
+                                     << "fullscreen"
+                                     << "fullscreen";
+        QTest::newRow("unknown enumeration value") << "language"
+                                                   << "klingon"
+                                                   << "system";
+        QTest::newRow("boolean") << "eye_care_mode"
+                                 << "1"
+                                 << "1";
+        QTest::newRow("boolean as a word") << "sound_enabled"
+                                           << "false"
+                                           << "1";
+        QTest::newRow("reminders with a quote") << "reminders"
+                                                << "[\"It's 'time'\"]"
+                                                << "[\"It's 'time'\"]";
+        QTest::newRow("reminders not JSON") << "reminders"
+                                            << "[oops"
+                                            << "[]";
+        QTest::newRow("unknown key") << "made_up_key"
+                                     << "x"
+                                     << "<no row>";
+        QTest::newRow("countdown phase") << "timer_phase"
+                                         << "working"
+                                         << "<no row>";
+        QTest::newRow("countdown save date") << "timer_save_date"
+                                             << "2026-03-18"
+                                             << "<no row>";
+        QTest::newRow("onboarding done") << "onboarding_completed"
+                                         << "1"
+                                         << "1";
+        QTest::newRow("onboarding garbage") << "onboarding_completed"
+                                            << "yes"
+                                            << "0";
     }
 
     void importsSettingsThroughTheSettingsTable()
@@ -264,9 +317,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("modifiers");
         QTest::addColumn<QString>("storedKeyCode");
         QTest::addColumn<QString>("storedModifiers");
-        QTest::newRow("bare key") << "49" << "0" << "36" << "1048576";
-        QTest::newRow("only a non-modifier bit") << "49" << "256" << "36" << "1048576";
-        QTest::newRow("with control") << "49" << "262144" << "49" << "262144";
+        QTest::newRow("bare key") << "49"
+                                  << "0"
+                                  << "36"
+                                  << "1048576";
+        QTest::newRow("only a non-modifier bit") << "49"
+                                                 << "256"
+                                                 << "36"
+                                                 << "1048576";
+        QTest::newRow("with control") << "49"
+                                      << "262144"
+                                      << "49"
+                                      << "262144";
     }
 
     void refusesAGlobalShortcutWithoutAModifier()
@@ -316,8 +378,8 @@ private Q_SLOTS:
 
         const Database::ImportSummary summary = imported(store, QJsonObject{{"version", 1}});
 
-        QCOMPARE(summary.recordsAdded + summary.recordsSkipped + summary.sessionsAdded + summary.sessionsSkipped
-                     + summary.rejected,
+        QCOMPARE(summary.recordsAdded + summary.recordsSkipped + summary.sessionsAdded +
+                     summary.sessionsSkipped + summary.rejected,
                  0);
         QCOMPARE(summary.configApplied, false);
         QVERIFY(QFileInfo::exists(summary.backupPath));
@@ -343,8 +405,8 @@ private Q_SLOTS:
         QCOMPARE(third, folder + QStringLiteral("/data-20260318-153005-3.db"));
         QCOMPARE(dumpDatabase(first, false), before);
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
-        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                          | QFile::WriteOther | QFile::ExeOther;
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         QCOMPARE(QFileInfo(folder).permissions() & others, QFile::Permissions());
     }
 

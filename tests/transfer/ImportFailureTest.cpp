@@ -102,57 +102,65 @@ private Q_SLOTS:
         const QByteArray sealed = sealOlderLayout(good, kPassword);
         const QJsonObject checkIn{{"timestamp", "2026-03-09T08:00:00Z"}, {"date", "2026-03-09"}};
         const QString v2Zh = QStringLiteral("这份文件来自更新的版本（v2），升级 Restbeacon 后再导入。");
-        const QString v2En = QStringLiteral("This file was created by a newer version (v2). Update Restbeacon to import it.");
+        const QString v2En =
+            QStringLiteral("This file was created by a newer version (v2). Update Restbeacon to import it.");
 
-        QTest::newRow("not JSON") << QByteArray("Restbeacon data, surely? Not JSON at all, just prose.") << kPassword
-                                  << kPasswordZh << kPasswordEn;
-        QTest::newRow("JSON but an array") << json(QJsonObject()).prepend("[").append("]") << kPassword
-                                           << kIncompleteZh << kIncompleteEn;
+        QTest::newRow("not JSON") << QByteArray("Restbeacon data, surely? Not JSON at all, just prose.")
+                                  << kPassword << kPasswordZh << kPasswordEn;
+        QTest::newRow("JSON but an array")
+            << json(QJsonObject()).prepend("[").append("]") << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("JSON array of exports") << "[" + good + "]" << kPassword << kPasswordZh << kPasswordEn;
         QTest::newRow("empty object") << QByteArray("{}") << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("version as text") << json({{"version", "1"}, {"records", QJsonArray()}}) << kPassword
                                          << kIncompleteZh << kIncompleteEn;
         QTest::newRow("version 0") << json({{"version", 0}}) << kPassword << kIncompleteZh << kIncompleteEn;
-        QTest::newRow("version below 1") << json({{"version", 0.9}}) << kPassword << kIncompleteZh
-                                         << kIncompleteEn;
-        QTest::newRow("version 2") << json({{"version", 2}, {"records", QJsonArray()}}) << kPassword << v2Zh << v2En;
+        QTest::newRow("version below 1")
+            << json({{"version", 0.9}}) << kPassword << kIncompleteZh << kIncompleteEn;
+        QTest::newRow("version 2") << json({{"version", 2}, {"records", QJsonArray()}}) << kPassword << v2Zh
+                                   << v2En;
         QTest::newRow("records not an array")
-            << json({{"version", 1}, {"records", QJsonObject{{"timestamp", "2026-03-09T08:00:00Z"}, {"date", "2026-03-09"}}}})
+            << json({{"version", 1},
+                     {"records", QJsonObject{{"timestamp", "2026-03-09T08:00:00Z"}, {"date", "2026-03-09"}}}})
             << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("a session that is not an object")
             << json({{"version", 1}, {"records", QJsonArray{checkIn}}, {"sessions", QJsonArray{1}}})
             << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("a setting that is not text")
-            << json({{"version", 1}, {"records", QJsonArray{checkIn}},
+            << json({{"version", 1},
+                     {"records", QJsonArray{checkIn}},
                      {"config", QJsonObject{{"daily_goal", 12}, {"alert_sound", "Hero"}}}})
             << kPassword << kIncompleteZh << kIncompleteEn;
-        QTest::newRow("truncated export") << good.first(good.size() / 2) << kPassword << kPasswordZh << kPasswordEn;
-        QTest::newRow("invalid UTF-8") << QByteArray(good).replace("2026-03-09", "2026-03-\xff\xfe") << kPassword
-                                       << kPasswordZh << kPasswordEn;
-        QTest::newRow("huge version") << json({{"version", 1e300}, {"records", QJsonArray()}}) << kPassword
-                                      << QStringLiteral("这份文件来自更新的版本（v2147483647），升级 Restbeacon 后再导入。")
-                                      << QStringLiteral("This file was created by a newer version (v2147483647). "
-                                                        "Update Restbeacon to import it.");
-        QTest::newRow("huge negative version") << json({{"version", -1e300}}) << kPassword << kIncompleteZh
-                                               << kIncompleteEn;
-        QTest::newRow("number beyond any double") << QByteArray("{\"version\": 1e999, \"records\": [], \"sessions\": [], \"config\": {}}")
-                                                  << kPassword << kPasswordZh << kPasswordEn;
+        QTest::newRow("truncated export")
+            << good.first(good.size() / 2) << kPassword << kPasswordZh << kPasswordEn;
+        QTest::newRow("invalid UTF-8") << QByteArray(good).replace("2026-03-09", "2026-03-\xff\xfe")
+                                       << kPassword << kPasswordZh << kPasswordEn;
+        QTest::newRow("huge version")
+            << json({{"version", 1e300}, {"records", QJsonArray()}}) << kPassword
+            << QStringLiteral("这份文件来自更新的版本（v2147483647），升级 Restbeacon 后再导入。")
+            << QStringLiteral("This file was created by a newer version (v2147483647). "
+                              "Update Restbeacon to import it.");
+        QTest::newRow("huge negative version")
+            << json({{"version", -1e300}}) << kPassword << kIncompleteZh << kIncompleteEn;
+        QTest::newRow("number beyond any double")
+            << QByteArray("{\"version\": 1e999, \"records\": [], \"sessions\": [], \"config\": {}}")
+            << kPassword << kPasswordZh << kPasswordEn;
         QTest::newRow("0 bytes") << QByteArray() << kPassword << kIncompleteZh << kIncompleteEn;
-        QTest::newRow("20 MiB + 1 byte") << padded(good, 20971521) << kPassword
-                                         << QStringLiteral("文件太大，不像是导出的数据文件。")
-                                         << QStringLiteral("That file is too large to be an exported data file.");
-        QTest::newRow("exactly 20 MiB, newer version") << padded(json({{"version", 2}}), 20971520) << kPassword << v2Zh
-                                                       << v2En;
+        QTest::newRow("20 MiB + 1 byte")
+            << padded(good, 20971521) << kPassword << QStringLiteral("文件太大，不像是导出的数据文件。")
+            << QStringLiteral("That file is too large to be an exported data file.");
+        QTest::newRow("exactly 20 MiB, newer version")
+            << padded(json({{"version", 2}}), 20971520) << kPassword << v2Zh << v2En;
         QTest::newRow("encrypted, wrong password") << sealed << "the password" << kPasswordZh << kPasswordEn;
         QTest::newRow("encrypted, corrupted tag")
             << QByteArray(sealed).replace(sealed.size() - 1, 1, QByteArray(1, char(sealed.back() ^ 0x80)))
             << kPassword << kPasswordZh << kPasswordEn;
-        QTest::newRow("encrypted, shorter than 45 bytes") << sealed.first(44) << kPassword << kIncompleteZh
-                                                          << kIncompleteEn;
+        QTest::newRow("encrypted, shorter than 45 bytes")
+            << sealed.first(44) << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("encrypted, newer version")
-            << sealOlderLayout(json({{"version", 2}, {"records", QJsonArray()}}), kPassword) << kPassword << v2Zh << v2En;
-        QTest::newRow("encrypted array") << sealOlderLayout("[" + good + "]", kPassword) << kPassword
-                                         << kIncompleteZh << kIncompleteEn;
+            << sealOlderLayout(json({{"version", 2}, {"records", QJsonArray()}}), kPassword) << kPassword
+            << v2Zh << v2En;
+        QTest::newRow("encrypted array")
+            << sealOlderLayout("[" + good + "]", kPassword) << kPassword << kIncompleteZh << kIncompleteEn;
     }
 
     void badInputLeavesTheStoreAsItWas()
@@ -202,7 +210,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("trigger");
         // Records go in first, then sessions, then settings: a refusal at each stage
         // must also undo the stages before it.
-        QTest::newRow("check-in refused") << QByteArray("BEFORE INSERT ON records WHEN NEW.date = '2026-03-11'");
+        QTest::newRow("check-in refused")
+            << QByteArray("BEFORE INSERT ON records WHEN NEW.date = '2026-03-11'");
         QTest::newRow("session refused") << QByteArray("BEFORE INSERT ON sessions");
         QTest::newRow("setting refused") << QByteArray("BEFORE INSERT ON config WHEN NEW.key = 'daily_goal'");
     }
@@ -212,13 +221,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, trigger);
         TransferFixture store;
         seed(store);
-        QVERIFY(store.exec("CREATE TRIGGER refuse " + trigger + " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY(
+            store.exec("CREATE TRIGGER refuse " + trigger + " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         const QStringList before = dumpDatabase(store.db->dbPath());
         const QJsonObject data{
             {"version", 1},
-            {"records", QJsonArray{QJsonObject{{"timestamp", "2026-03-10T08:00:00Z"}, {"date", "2026-03-10"}},
-                                   QJsonObject{{"timestamp", "2026-03-11T08:00:00Z"}, {"date", "2026-03-11"}}}},
-            {"sessions", QJsonArray{QJsonObject{{"date", "2026-03-10"}, {"work_start", "2026-03-10T07:00:00Z"}}}},
+            {"records",
+             QJsonArray{QJsonObject{{"timestamp", "2026-03-10T08:00:00Z"}, {"date", "2026-03-10"}},
+                        QJsonObject{{"timestamp", "2026-03-11T08:00:00Z"}, {"date", "2026-03-11"}}}},
+            {"sessions",
+             QJsonArray{QJsonObject{{"date", "2026-03-10"}, {"work_start", "2026-03-10T07:00:00Z"}}}},
             {"config", QJsonObject{{"alert_sound", "Hero"}, {"daily_goal", "9"}}}};
 
         const auto result = store.db->importData(data, true);
@@ -307,7 +319,8 @@ private Q_SLOTS:
     {
         TransferFixture store;
 
-        const auto result = store.db->importData(QJsonObject{{"version", 1}, {"config", QJsonArray{1}}}, false);
+        const auto result =
+            store.db->importData(QJsonObject{{"version", 1}, {"config", QJsonArray{1}}}, false);
 
         QVERIFY(result.hasValue());
         QCOMPARE(result.value().configApplied, false);

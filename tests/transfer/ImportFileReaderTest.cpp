@@ -1,5 +1,5 @@
-#include "core/model/L.h"
 #include "store/ImportFileReader.h"
+#include "core/model/L.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,10 +57,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<ImportFileReader::ReadError>("error");
         // Devices report no size: one never ends, the other holds nothing.
-        QTest::newRow("endless device") << QStringLiteral("/dev/zero") << ImportFileReader::ReadError::tooLarge;
-        QTest::newRow("empty device") << QStringLiteral("/dev/null") << ImportFileReader::ReadError::incomplete;
-        QTest::newRow("missing file") << QStringLiteral("/nonexistent/chosen.rbdata")
-                                      << ImportFileReader::ReadError::incomplete;
+        QTest::newRow("endless device")
+            << QStringLiteral("/dev/zero") << ImportFileReader::ReadError::tooLarge;
+        QTest::newRow("empty device")
+            << QStringLiteral("/dev/null") << ImportFileReader::ReadError::incomplete;
+        QTest::newRow("missing file")
+            << QStringLiteral("/nonexistent/chosen.rbdata") << ImportFileReader::ReadError::incomplete;
     }
 
     void boundsWhatItReadsNotWhatTheFileReports()
@@ -79,7 +81,8 @@ private Q_SLOTS:
         using E = ImportFileReader::ReadError;
         L::lang = AppLanguage::zh;
         QCOMPARE(ImportFileReader::description(E::incomplete), QStringLiteral("文件内容不完整"));
-        QCOMPARE(ImportFileReader::description(E::tooLarge), QStringLiteral("文件太大，不像是导出的数据文件。"));
+        QCOMPARE(ImportFileReader::description(E::tooLarge),
+                 QStringLiteral("文件太大，不像是导出的数据文件。"));
         L::lang = AppLanguage::en;
         QCOMPARE(ImportFileReader::description(E::incomplete), QStringLiteral("File content is incomplete"));
         QCOMPARE(ImportFileReader::description(E::tooLarge),

@@ -101,7 +101,8 @@ inline QStringList dumpDatabase(const QString& path, bool rowids = true)
                     cells << QStringLiteral("text '") + value + u'\'';
                 }
             }
-            firstColumn << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            firstColumn << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
             dump << label + QStringLiteral(": ") + cells.join(QStringLiteral(", "));
         }
         sqlite3_finalize(statement);
