@@ -34,10 +34,10 @@ void TenYearDatabase::fill()
     SqliteConnection& connection = m_database->connection();
     SqliteTransaction transaction(connection);
     SqliteStatement record(connection, "INSERT INTO records (timestamp, date) VALUES (?, ?)");
-    SqliteStatement session(connection,
-                            "INSERT INTO sessions (date, work_start, work_end, work_minutes, break_start, break_end, "
-                            "break_minutes, break_actual_seconds, skipped, daily_goal) "
-                            "VALUES (?, ?, ?, 60, ?, ?, 2, ?, ?, ?)");
+    SqliteStatement session(
+        connection, "INSERT INTO sessions (date, work_start, work_end, work_minutes, break_start, break_end, "
+                    "break_minutes, break_actual_seconds, skipped, daily_goal) "
+                    "VALUES (?, ?, ?, 60, ?, ?, 2, ?, ?, ?)");
     Lcg random;
     const QDate today = kToday.date();
     for (int back = m_days - 1; back >= 0; --back) {
@@ -69,7 +69,8 @@ void TenYearDatabase::fill()
         }
         for (int i = 0; i < checkIns; ++i) {
             record.reset();
-            record.bindText(1, Database::instantText(QDateTime(date, QTime(9, 2).addSecs(i * 65 * 60), Qt::UTC)));
+            record.bindText(
+                1, Database::instantText(QDateTime(date, QTime(9, 2).addSecs(i * 65 * 60), Qt::UTC)));
             record.bindText(2, key);
             record.run();
             ++m_records;

@@ -72,26 +72,30 @@ int main()
     print("stats.range_work_minutes_7", medianMs([&] { g_sink = db.rangeWorkMinutes(7).size(); }), "ms");
     print("stats.range_work_minutes_30", medianMs([&] { g_sink = db.rangeWorkMinutes(30).size(); }), "ms");
     print("stats.today_skip_count", medianMs([&] { g_sink = db.todaySkipCount(); }), "ms");
-    print("stats.week_completion_rate", medianMs([&] { g_sink = db.weekCompletionRate(goal).metDays; }), "ms");
-    print("stats.month_completion_rate", medianMs([&] { g_sink = db.monthCompletionRate(goal).metDays; }), "ms");
+    print("stats.week_completion_rate", medianMs([&] { g_sink = db.weekCompletionRate(goal).metDays; }),
+          "ms");
+    print("stats.month_completion_rate", medianMs([&] { g_sink = db.monthCompletionRate(goal).metDays; }),
+          "ms");
     print("stats.best_day_count", medianMs([&] { g_sink = db.bestDayCount().count; }), "ms");
     print("stats.first_record_date", medianMs([&] { g_sink = db.firstRecordDate().has_value(); }), "ms");
     print("stats.distinct_record_day_count", medianMs([&] { g_sink = db.distinctRecordDayCount(); }), "ms");
 
     // What the application state reads on start-up, after every check-in and at a day
     // change, in its order; each run follows a new check-in.
-    print("stats.refresh_10y", medianMs([&] {
-              qint64 sum = db.todayCount();
-              sum += db.streakDays(goal);
-              sum += db.maxStreakDays(goal);
-              sum += db.recent7DaysCounts().size();
-              sum += db.totalRecordCount();
-              sum += db.todayWorkMinutes();
-              sum += db.rangeWorkMinutes(7).size();
-              sum += db.todaySkipCount();
-              g_sink = sum;
-          },
-          checkIn),
+    print("stats.refresh_10y",
+          medianMs(
+              [&] {
+                  qint64 sum = db.todayCount();
+                  sum += db.streakDays(goal);
+                  sum += db.maxStreakDays(goal);
+                  sum += db.recent7DaysCounts().size();
+                  sum += db.totalRecordCount();
+                  sum += db.todayWorkMinutes();
+                  sum += db.rangeWorkMinutes(7).size();
+                  sum += db.todaySkipCount();
+                  g_sink = sum;
+              },
+              checkIn),
           "ms");
     return 0;
 }

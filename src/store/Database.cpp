@@ -187,7 +187,8 @@ void Database::endWork(qint64 sessionId)
 void Database::closeTodayOrphanSessions()
 {
     const QDateTime end = now();
-    SqliteStatement update(m_connection, "UPDATE sessions SET work_end = ? WHERE date = ? AND work_end IS NULL");
+    SqliteStatement update(m_connection,
+                           "UPDATE sessions SET work_end = ? WHERE date = ? AND work_end IS NULL");
     update.bindText(1, instantText(end));
     update.bindText(2, dayKey(end));
     update.run();
@@ -211,8 +212,9 @@ void Database::startSessionBreak(qint64 sessionId)
 
 void Database::endSessionBreak(qint64 sessionId, std::optional<int> actualSeconds, bool skipped)
 {
-    SqliteStatement update(m_connection,
-                           "UPDATE sessions SET break_end = ?, break_actual_seconds = ?, skipped = ? WHERE id = ?");
+    SqliteStatement update(
+        m_connection,
+        "UPDATE sessions SET break_end = ?, break_actual_seconds = ?, skipped = ? WHERE id = ?");
     update.bindText(1, instantText(now()));
     update.bindOptionalInt64(2, actualSeconds);
     update.bindInt64(3, skipped ? 1 : 0);
@@ -247,7 +249,8 @@ void Database::deleteAllRecords()
 {
     // Both tables or neither: half a reset would leave sessions without their check-ins.
     SqliteTransaction transaction(m_connection);
-    if (m_connection.exec("DELETE FROM records") != SQLITE_OK || m_connection.exec("DELETE FROM sessions") != SQLITE_OK)
+    if (m_connection.exec("DELETE FROM records") != SQLITE_OK ||
+        m_connection.exec("DELETE FROM sessions") != SQLITE_OK)
         return;
     transaction.commit();
 }

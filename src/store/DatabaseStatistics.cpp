@@ -41,9 +41,8 @@ int Database::todayWorkMinutes() const
 
 int Database::workMinutesForDate(const QString& date) const
 {
-    SqliteStatement query(m_connection,
-                          "SELECT work_start, work_end, work_minutes FROM sessions "
-                          "WHERE date = ? AND work_end IS NOT NULL");
+    SqliteStatement query(m_connection, "SELECT work_start, work_end, work_minutes FROM sessions "
+                                        "WHERE date = ? AND work_end IS NOT NULL");
     query.bindText(1, date);
     int total = 0;
     while (query.next())
@@ -59,15 +58,16 @@ const std::vector<Database::CheckInDay>& Database::checkInDays() const
     m_checkInDays.clear();
     // The goal of a day is that of its session with the highest id; the index on
     // (date, id, daily_goal) answers that without touching the table.
-    SqliteStatement query(m_connection,
-                          "SELECT r.date, COUNT(*), "
-                          "(SELECT s.daily_goal FROM sessions s WHERE s.date = r.date ORDER BY s.id DESC LIMIT 1) "
-                          "FROM records r GROUP BY r.date ORDER BY r.date");
+    SqliteStatement query(
+        m_connection,
+        "SELECT r.date, COUNT(*), "
+        "(SELECT s.daily_goal FROM sessions s WHERE s.date = r.date ORDER BY s.id DESC LIMIT 1) "
+        "FROM records r GROUP BY r.date ORDER BY r.date");
     int result = SQLITE_ERROR;
     while ((result = query.step()) == SQLITE_ROW) {
-        m_checkInDays.push_back(CheckInDay{query.columnText(0), query.columnInt(1),
-                                           query.columnIsNull(2) ? std::nullopt
-                                                                 : std::optional<int>(query.columnInt(2))});
+        m_checkInDays.push_back(
+            CheckInDay{query.columnText(0), query.columnInt(1),
+                       query.columnIsNull(2) ? std::nullopt : std::optional<int>(query.columnInt(2))});
     }
     // What was read counts, but a read that failed part-way is not kept: the next call
     // tries again.
@@ -123,9 +123,10 @@ DaySeries Database::recordCountSeries(const QDate& reference, int days, bool bou
 {
     const QString startKey = reference.addDays(-(days - 1)).toString(QStringLiteral("yyyy-MM-dd"));
     const QString endKey = reference.toString(QStringLiteral("yyyy-MM-dd"));
-    SqliteStatement query(m_connection,
-                          bounded ? "SELECT date, COUNT(*) FROM records WHERE date >= ? AND date <= ? GROUP BY date"
-                                  : "SELECT date, COUNT(*) FROM records WHERE date >= ? GROUP BY date");
+    SqliteStatement query(
+        m_connection, bounded
+                          ? "SELECT date, COUNT(*) FROM records WHERE date >= ? AND date <= ? GROUP BY date"
+                          : "SELECT date, COUNT(*) FROM records WHERE date >= ? GROUP BY date");
     query.bindText(1, startKey);
     if (bounded)
         query.bindText(2, endKey);
@@ -163,13 +164,13 @@ DaySeries Database::rangeWorkMinutes(int days) const
     if (days <= 0)
         return series;
     const QDate todayDate = now().toLocalTime().date();
-    SqliteStatement query(m_connection,
-                          "SELECT date, work_start, work_end, work_minutes FROM sessions "
-                          "WHERE date >= ? AND work_end IS NOT NULL");
+    SqliteStatement query(m_connection, "SELECT date, work_start, work_end, work_minutes FROM sessions "
+                                        "WHERE date >= ? AND work_end IS NOT NULL");
     query.bindText(1, todayDate.addDays(-(days - 1)).toString(QStringLiteral("yyyy-MM-dd")));
     QHash<QString, int> minutes;
     while (query.next()) {
-        const auto sessionMinutes = sessionWorkMinutes(query.columnText(1), query.columnText(2), query.columnInt(3));
+        const auto sessionMinutes =
+            sessionWorkMinutes(query.columnText(1), query.columnText(2), query.columnInt(3));
         if (sessionMinutes)
             minutes[query.columnText(0)] += *sessionMinutes;
     }
@@ -211,8 +212,8 @@ Database::CompletionRate Database::monthCompletionRate(int goal) const
 
 Database::BestDay Database::bestDayCount() const
 {
-    SqliteStatement query(m_connection,
-                          "SELECT date, COUNT(*) AS cnt FROM records GROUP BY date ORDER BY cnt DESC LIMIT 1");
+    SqliteStatement query(
+        m_connection, "SELECT date, COUNT(*) AS cnt FROM records GROUP BY date ORDER BY cnt DESC LIMIT 1");
     if (!query.next())
         return {};
     return BestDay{query.columnText(0), query.columnInt(1)};

@@ -11,7 +11,8 @@ class DatabaseConfigTest : public QObject {
 private:
     static void setRow(StoreFixture& store, const QString& key, const QString& value)
     {
-        SqliteStatement write(store.db->connection(), "INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)");
+        SqliteStatement write(store.db->connection(),
+                              "INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)");
         write.bindText(1, key);
         write.bindText(2, value);
         QCOMPARE(write.run(), SQLITE_DONE);
@@ -51,8 +52,10 @@ private:
         config.quietHours = {night};
         config.workDays = {1, 4};
         config.holidaySyncEnabled = true;
-        config.holidayCalendar = {{QStringLiteral("2026-10-01"), false}, {QStringLiteral("2026-10-11"), true}};
-        config.holidayCalendarNames = {{QStringLiteral("2026-10-01"), QStringLiteral("National Day's \"golden\" week")}};
+        config.holidayCalendar = {{QStringLiteral("2026-10-01"), false},
+                                  {QStringLiteral("2026-10-11"), true}};
+        config.holidayCalendarNames = {
+            {QStringLiteral("2026-10-01"), QStringLiteral("National Day's \"golden\" week")}};
         config.holidayCalendarSyncedAt = QStringLiteral("2026-03-01T08:00:00Z");
         config.workHoursEnabled = true;
         config.workStartTime = QStringLiteral("08:30");
@@ -140,23 +143,28 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("breakSeconds");
         QTest::addColumn<qint64>("dailyGoal");
         QTest::addColumn<qint64>("repeatCount");
-        QTest::newRow("work length 0") << "work_minutes" << "0" << qint64(1) << qint64(120) << qint64(8) << qint64(1);
-        QTest::newRow("work length -5") << "work_minutes" << "-5" << qint64(1) << qint64(120) << qint64(8)
-                                        << qint64(1);
-        QTest::newRow("work length 500") << "work_minutes" << "500" << qint64(120) << qint64(120) << qint64(8)
-                                         << qint64(1);
-        QTest::newRow("work length +45") << "work_minutes" << "+45" << qint64(45) << qint64(120) << qint64(8)
-                                         << qint64(1);
-        QTest::newRow("work length in letters") << "work_minutes" << "abc" << qint64(60) << qint64(120) << qint64(8)
-                                                << qint64(1);
-        QTest::newRow("work length beyond 64 bits") << "work_minutes" << "99999999999999999999" << qint64(60)
-                                                    << qint64(120) << qint64(8) << qint64(1);
-        QTest::newRow("break of 5 s") << "break_seconds" << "5" << qint64(60) << qint64(20) << qint64(8) << qint64(1);
-        QTest::newRow("goal 0") << "daily_goal" << "0" << qint64(60) << qint64(120) << qint64(1) << qint64(1);
-        QTest::newRow("repeat 11") << "alert_sound_repeat_count" << "11" << qint64(60) << qint64(120) << qint64(8)
-                                   << qint64(10);
-        QTest::newRow("repeat 7") << "alert_sound_repeat_count" << "7" << qint64(60) << qint64(120) << qint64(8)
-                                  << qint64(7);
+        QTest::newRow("work length 0") << "work_minutes"
+                                       << "0" << qint64(1) << qint64(120) << qint64(8) << qint64(1);
+        QTest::newRow("work length -5") << "work_minutes"
+                                        << "-5" << qint64(1) << qint64(120) << qint64(8) << qint64(1);
+        QTest::newRow("work length 500") << "work_minutes"
+                                         << "500" << qint64(120) << qint64(120) << qint64(8) << qint64(1);
+        QTest::newRow("work length +45") << "work_minutes"
+                                         << "+45" << qint64(45) << qint64(120) << qint64(8) << qint64(1);
+        QTest::newRow("work length in letters")
+            << "work_minutes"
+            << "abc" << qint64(60) << qint64(120) << qint64(8) << qint64(1);
+        QTest::newRow("work length beyond 64 bits")
+            << "work_minutes"
+            << "99999999999999999999" << qint64(60) << qint64(120) << qint64(8) << qint64(1);
+        QTest::newRow("break of 5 s") << "break_seconds"
+                                      << "5" << qint64(60) << qint64(20) << qint64(8) << qint64(1);
+        QTest::newRow("goal 0") << "daily_goal"
+                                << "0" << qint64(60) << qint64(120) << qint64(1) << qint64(1);
+        QTest::newRow("repeat 11") << "alert_sound_repeat_count"
+                                   << "11" << qint64(60) << qint64(120) << qint64(8) << qint64(10);
+        QTest::newRow("repeat 7") << "alert_sound_repeat_count"
+                                  << "7" << qint64(60) << qint64(120) << qint64(8) << qint64(7);
     }
 
     void loadKeepsNumbersInRange()

@@ -76,8 +76,8 @@ private Q_SLOTS:
     void openSessionsAreClosedByDay()
     {
         StoreFixture store;
-        const qint64 yesterday = store.addSession(QStringLiteral("2026-03-17"), 8,
-                                                  QStringLiteral("2026-03-17T22:10:00Z"));
+        const qint64 yesterday =
+            store.addSession(QStringLiteral("2026-03-17"), 8, QStringLiteral("2026-03-17T22:10:00Z"));
         const qint64 todayOpen = *store.db->startSession(60, 120, 8);
         const qint64 todayClosed = *store.db->startSession(60, 120, 8);
         store.clock.advance(5min);
@@ -101,10 +101,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("skipped");
         QTest::addColumn<QString>("storedSeconds");
         QTest::addColumn<QString>("storedSkipped");
-        QTest::newRow("measured") << std::optional<int>(118) << false << QStringLiteral("118") << QStringLiteral("0");
-        QTest::newRow("zero seconds") << std::optional<int>(0) << true << QStringLiteral("0") << QStringLiteral("1");
-        QTest::newRow("not measured") << std::optional<int>() << true << QStringLiteral("NULL")
-                                      << QStringLiteral("1");
+        QTest::newRow("measured") << std::optional<int>(118) << false << QStringLiteral("118")
+                                  << QStringLiteral("0");
+        QTest::newRow("zero seconds")
+            << std::optional<int>(0) << true << QStringLiteral("0") << QStringLiteral("1");
+        QTest::newRow("not measured")
+            << std::optional<int>() << true << QStringLiteral("NULL") << QStringLiteral("1");
     }
 
     void breakOutcome()
@@ -133,7 +135,8 @@ private Q_SLOTS:
         store.db->addRecord();
         store.clock.advance(1h);
         store.db->addRecord();
-        QCOMPARE(store.text("SELECT timestamp FROM records ORDER BY id DESC"), QStringLiteral("2026-03-18T16:30:00Z"));
+        QCOMPARE(store.text("SELECT timestamp FROM records ORDER BY id DESC"),
+                 QStringLiteral("2026-03-18T16:30:00Z"));
         QCOMPARE(store.db->totalRecordCount(), 5);
         QCOMPARE(store.db->recordCount(QStringLiteral("2026-03-18")), 2);
         QCOMPARE(store.db->recordCount(QStringLiteral("2026-03-16")), 3);

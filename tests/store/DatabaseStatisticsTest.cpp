@@ -39,10 +39,12 @@ private Q_SLOTS:
         QTest::newRow("today still short") << "03-16 8; 03-17 8; 03-18 2" << 8 << 2 << 2;
         QTest::newRow("today met") << "03-16 8; 03-17 8; 03-18 8" << 8 << 3 << 3;
         QTest::newRow("days without check-ins are no gap") << "03-10 8; 03-14 8; 03-17 8" << 8 << 3 << 3;
-        QTest::newRow("the day's last session sets its goal") << "03-15 5 8 4; 03-16 8 8 10; 03-17 5 4" << 8 << 1
-                                                               << 1;
-        QTest::newRow("a day without sessions takes the caller's goal") << "03-16 3 9; 03-17 3" << 3 << 1 << 1;
-        QTest::newRow("longest run in the past") << "03-01 2; 03-02 2; 03-03 2; 03-04 1; 03-17 2" << 2 << 1 << 3;
+        QTest::newRow("the day's last session sets its goal")
+            << "03-15 5 8 4; 03-16 8 8 10; 03-17 5 4" << 8 << 1 << 1;
+        QTest::newRow("a day without sessions takes the caller's goal")
+            << "03-16 3 9; 03-17 3" << 3 << 1 << 1;
+        QTest::newRow("longest run in the past")
+            << "03-01 2; 03-02 2; 03-03 2; 03-04 1; 03-17 2" << 2 << 1 << 3;
         QTest::newRow("sessions alone are not check-in days") << "03-16 4; 03-17 0 1" << 4 << 1 << 1;
     }
 
@@ -165,8 +167,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("minutes");
         const auto end = [](const char* text) { return std::optional<QString>(QString::fromLatin1(text)); };
         QTest::newRow("whole minutes") << "2026-03-18T08:00:00Z" << end("2026-03-18T08:45:30Z") << 60 << 45;
-        QTest::newRow("capped at the configured length") << "2026-03-18T08:00:00Z" << end("2026-03-18T08:25:00Z")
-                                                         << 20 << 20;
+        QTest::newRow("capped at the configured length")
+            << "2026-03-18T08:00:00Z" << end("2026-03-18T08:25:00Z") << 20 << 20;
         QTest::newRow("under a minute") << "2026-03-18T08:00:00Z" << end("2026-03-18T08:00:59Z") << 60 << 0;
         QTest::newRow("end before start") << "2026-03-18T08:00:00Z" << end("2026-03-18T07:00:00Z") << 60 << 0;
         QTest::newRow("unreadable end") << "2026-03-18T08:00:00Z" << end("later") << 60 << 0;
@@ -187,7 +189,8 @@ private Q_SLOTS:
                          QStringLiteral("2026-03-18T10:10:00Z"));
         QCOMPARE(store.db->workMinutesForDate(QStringLiteral("2026-03-18")), minutes + 10);
         QCOMPARE(store.db->todayWorkMinutes(), minutes + 10);
-        QCOMPARE(store.db->rangeWorkMinutes(7).last(), (DayValue{QStringLiteral("2026-03-18"), minutes + 10}));
+        QCOMPARE(store.db->rangeWorkMinutes(7).last(),
+                 (DayValue{QStringLiteral("2026-03-18"), minutes + 10}));
     }
 
     void workMinuteSeries()
@@ -201,8 +204,10 @@ private Q_SLOTS:
                          QStringLiteral("2026-03-13T11:45:00Z"));
         store.addSession(QStringLiteral("2026-03-17"), 8, QStringLiteral("2026-03-17T09:00:00Z"),
                          QStringLiteral("2026-03-17T09:50:00Z"));
-        QCOMPARE(store.db->rangeWorkMinutes(7), series(QStringLiteral("2026-03-12"), {0, 75, 0, 0, 0, 50, 0}));
-        QCOMPARE(store.db->rangeWorkMinutes(8), series(QStringLiteral("2026-03-11"), {60, 0, 75, 0, 0, 0, 50, 0}));
+        QCOMPARE(store.db->rangeWorkMinutes(7),
+                 series(QStringLiteral("2026-03-12"), {0, 75, 0, 0, 0, 50, 0}));
+        QCOMPARE(store.db->rangeWorkMinutes(8),
+                 series(QStringLiteral("2026-03-11"), {60, 0, 75, 0, 0, 0, 50, 0}));
         QCOMPARE(store.db->workMinutesForDate(QStringLiteral("2026-03-13")), 75);
     }
 
@@ -217,8 +222,8 @@ private Q_SLOTS:
                                 << Database::CompletionRate{3, 22};
         QTest::newRow("the 31st") << QDate(2026, 3, 31) << Database::CompletionRate{2, 2}
                                   << Database::CompletionRate{5, 31};
-        QTest::newRow("the 1st, a Sunday") << QDate(2026, 3, 1) << Database::CompletionRate{2, 7}
-                                 << Database::CompletionRate{1, 1};
+        QTest::newRow("the 1st, a Sunday")
+            << QDate(2026, 3, 1) << Database::CompletionRate{2, 7} << Database::CompletionRate{1, 1};
     }
 
     void completionRates()
@@ -227,7 +232,8 @@ private Q_SLOTS:
         QFETCH(Database::CompletionRate, week);
         QFETCH(Database::CompletionRate, month);
         StoreFixture store(QDateTime(today, QTime(18, 0), Qt::UTC));
-        const QString days = QStringLiteral("02-26 8; 03-01 8; 03-02 5; 03-16 8; 03-17 3; 03-22 9; 03-30 8; 03-31 10");
+        const QString days =
+            QStringLiteral("02-26 8; 03-01 8; 03-02 5; 03-16 8; 03-17 3; 03-22 9; 03-30 8; 03-31 10");
         for (const QString& day : days.split(QStringLiteral("; "))) {
             if (QDate::fromString(QStringLiteral("2026-") + day.left(5), Qt::ISODate) <= today)
                 addDays(store, day);

@@ -72,15 +72,15 @@ private Q_SLOTS:
                                << std::optional<qint64>(600) << std::optional<QDateTime>(instant);
         QTest::newRow("signs") << QStringLiteral("+42") << QString("") << std::optional<qint64>(42)
                                << std::optional<QDateTime>();
-        QTest::newRow("negative") << QStringLiteral("-5") << QStringLiteral("soon") << std::optional<qint64>(-5)
-                                  << std::optional<QDateTime>();
+        QTest::newRow("negative") << QStringLiteral("-5") << QStringLiteral("soon")
+                                  << std::optional<qint64>(-5) << std::optional<QDateTime>();
         QTest::newRow("64-bit edge") << QStringLiteral("-9223372036854775808") << QString("")
                                      << std::optional<qint64>(std::numeric_limits<qint64>::min())
                                      << std::optional<QDateTime>();
         QTest::newRow("too large") << QStringLiteral("9223372036854775808") << QString("")
                                    << std::optional<qint64>() << std::optional<QDateTime>();
-        QTest::newRow("letters after digits") << QStringLiteral("12ab") << QString("") << std::optional<qint64>()
-                                              << std::optional<QDateTime>();
+        QTest::newRow("letters after digits")
+            << QStringLiteral("12ab") << QString("") << std::optional<qint64>() << std::optional<QDateTime>();
         QTest::newRow("spaces") << QStringLiteral(" 12") << QString("") << std::optional<qint64>()
                                 << std::optional<QDateTime>();
         QTest::newRow("lone sign") << QStringLiteral("-") << QString("") << std::optional<qint64>()

@@ -33,7 +33,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("amount");
         QTest::newRow("quotes and SQL") << QStringLiteral("x'); DROP TABLE items; --") << qint64(1);
         QTest::newRow("Chinese and emoji") << QStringLiteral("该喝水了 🚰") << qint64(-7);
-        QTest::newRow("empty text, 64-bit extreme") << QStringLiteral("") << std::numeric_limits<qint64>::min();
+        QTest::newRow("empty text, 64-bit extreme")
+            << QStringLiteral("") << std::numeric_limits<qint64>::min();
     }
 
     void boundValuesComeBackExactly()

@@ -46,11 +46,13 @@ struct StoreFixture {
     }
 
     qint64 addSession(const QString& date, int dailyGoal, const QString& workStart = QString(),
-                      const std::optional<QString>& workEnd = std::nullopt, int workMinutes = 60, int skipped = 0)
+                      const std::optional<QString>& workEnd = std::nullopt, int workMinutes = 60,
+                      int skipped = 0)
     {
-        SqliteStatement insert(db->connection(),
-                               "INSERT INTO sessions (date, work_start, work_end, work_minutes, break_minutes, "
-                               "skipped, daily_goal) VALUES (?, ?, ?, ?, 2, ?, ?)");
+        SqliteStatement insert(
+            db->connection(),
+            "INSERT INTO sessions (date, work_start, work_end, work_minutes, break_minutes, "
+            "skipped, daily_goal) VALUES (?, ?, ?, ?, 2, ?, ?)");
         insert.bindText(1, date);
         insert.bindText(2, workStart.isNull() ? date + QStringLiteral("T08:00:00Z") : workStart);
         insert.bindOptionalText(3, workEnd);
