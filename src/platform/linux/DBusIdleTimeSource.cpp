@@ -46,6 +46,10 @@ void DBusIdleTimeSource::ask()
     case Service::none:
         return;
     }
+    if (!m_bus.isConnected()) {
+        giveUp();
+        return;
+    }
     m_asking = true;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, &DBusIdleTimeSource::answered);
@@ -73,6 +77,11 @@ void DBusIdleTimeSource::answered(QDBusPendingCallWatcher* call)
         ask();
         return;
     }
+    giveUp();
+}
+
+void DBusIdleTimeSource::giveUp()
+{
     m_service = Service::none;
     m_idleSeconds.reset();
     m_gaveUpAt.start();

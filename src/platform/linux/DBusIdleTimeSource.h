@@ -34,6 +34,7 @@ private:
     std::optional<double> query();
     void ask();
     void answered(QDBusPendingCallWatcher* call);
+    void giveUp();
 
     QDBusConnection m_bus;
     Logger m_log;

@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <limits>
@@ -57,6 +58,11 @@ void DBusPreBreakNotifier::send(qint64 secondsUntilBreak, bool isLong, bool soun
 
 void DBusPreBreakNotifier::post(const Content& notice)
 {
+    if (!m_bus.isConnected()) {
+        if (m_log)
+            m_log(QStringLiteral("preBreakNotice add failed: no session bus"));
+        return;
+    }
     QDBusMessage message = call(QStringLiteral("Notify"));
     message << QStringLiteral("Restbeacon") << m_noticeId << QStringLiteral("restbeacon") << notice.title
             << notice.body << QStringList() << notice.hints << -1;
@@ -104,6 +110,11 @@ void DBusPreBreakNotifier::checkDenied(Completion completion)
 
 void DBusPreBreakNotifier::askServer(std::function<void(bool answered)> then)
 {
+    // Without a bus no call is made and no reply would come; the answer still comes later.
+    if (!m_bus.isConnected()) {
+        QMetaObject::invokeMethod(this, [then = std::move(then)] { then(false); }, Qt::QueuedConnection);
+        return;
+    }
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call(QStringLiteral("GetServerInformation"))), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [then = std::move(then)](QDBusPendingCallWatcher* call) {
         call->deleteLater();

@@ -112,11 +112,13 @@ HotKeyStatus X11QuickConfirmHotKey::grab(quint16 keyCode, quint64 modifiers)
 
 void X11QuickConfirmHotKey::release()
 {
+    if (m_grabbedMasks.isEmpty())
+        return;
     for (quint16 mask : std::as_const(m_grabbedMasks))
         xcb_ungrab_key(m_connection, m_keycode, m_root, mask);
-    if (!m_grabbedMasks.isEmpty())
-        xcb_flush(m_connection);
     m_grabbedMasks.clear();
+    // A round trip: when unregister() returns, the combination is free for other programs.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
 bool X11QuickConfirmHotKey::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
