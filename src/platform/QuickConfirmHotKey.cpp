@@ -2,10 +2,7 @@
 
 #include <QMetaObject>
 
-QuickConfirmHotKey::QuickConfirmHotKey(QObject* parent)
-    : QObject(parent)
-{
-}
+QuickConfirmHotKey::QuickConfirmHotKey(QObject* parent) : QObject(parent) {}
 
 // Backends give their grab back in their own destructor; by now only the action is left.
 QuickConfirmHotKey::~QuickConfirmHotKey() = default;

@@ -1,7 +1,7 @@
-#include "core/model/BuildInfo.h"
 #include "platform/linux/AutostartLoginItem.h"
-#include "platform/linux/DesktopEntry.h"
 #include "../support/TempHome.h"
+#include "core/model/BuildInfo.h"
+#include "platform/linux/DesktopEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,20 +31,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("quoted");
-        QTest::newRow("plain path") << QStringLiteral("/usr/bin/restbeacon") << QStringLiteral("/usr/bin/restbeacon");
+        QTest::newRow("plain path") << QStringLiteral("/usr/bin/restbeacon")
+                                    << QStringLiteral("/usr/bin/restbeacon");
         QTest::newRow("blank") << QStringLiteral("/opt/Rest Beacon/restbeacon")
                                << QStringLiteral("\"/opt/Rest Beacon/restbeacon\"");
         QTest::newRow("double quote") << QStringLiteral("/tmp/a\"b") << QStringLiteral("\"/tmp/a\\\"b\"");
         QTest::newRow("dollar") << QStringLiteral("/tmp/$HOME/x") << QStringLiteral("\"/tmp/\\$HOME/x\"");
         QTest::newRow("backtick") << QStringLiteral("/tmp/`id`") << QStringLiteral("\"/tmp/\\`id\\`\"");
         QTest::newRow("backslash") << QStringLiteral("/tmp/a\\b") << QStringLiteral("\"/tmp/a\\\\b\"");
-        QTest::newRow("single quote and semicolon") << QStringLiteral("/tmp/it's;x")
-                                                    << QStringLiteral("\"/tmp/it's;x\"");
-        QTest::newRow("percent is no field code") << QStringLiteral("/tmp/100%u") << QStringLiteral("/tmp/100%%u");
-        QTest::newRow("percent inside quotes") << QStringLiteral("/tmp/a b%f")
-                                               << QStringLiteral("\"/tmp/a b%%f\"");
-        QTest::newRow("non-ASCII stays") << QStringLiteral("/home/李/restbeacon")
-                                         << QStringLiteral("/home/李/restbeacon");
+        QTest::newRow("single quote and semicolon")
+            << QStringLiteral("/tmp/it's;x") << QStringLiteral("\"/tmp/it's;x\"");
+        QTest::newRow("percent is no field code")
+            << QStringLiteral("/tmp/100%u") << QStringLiteral("/tmp/100%%u");
+        QTest::newRow("percent inside quotes")
+            << QStringLiteral("/tmp/a b%f") << QStringLiteral("\"/tmp/a b%%f\"");
+        QTest::newRow("non-ASCII stays")
+            << QStringLiteral("/home/李/restbeacon") << QStringLiteral("/home/李/restbeacon");
         QTest::newRow("empty") << QString() << QStringLiteral("\"\"");
     }
 
@@ -59,9 +61,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("escaped");
-        QTest::newRow("quoted backslash doubles again") << QStringLiteral("\"/tmp/a\\\\b\"")
-                                                        << QStringLiteral("\"/tmp/a\\\\\\\\b\"");
-        QTest::newRow("newline") << QStringLiteral("/tmp/a\nHidden=true") << QStringLiteral("/tmp/a\\nHidden=true");
+        QTest::newRow("quoted backslash doubles again")
+            << QStringLiteral("\"/tmp/a\\\\b\"") << QStringLiteral("\"/tmp/a\\\\\\\\b\"");
+        QTest::newRow("newline") << QStringLiteral("/tmp/a\nHidden=true")
+                                 << QStringLiteral("/tmp/a\\nHidden=true");
         QTest::newRow("tab and return") << QStringLiteral("a\tb\rc") << QStringLiteral("a\\tb\\rc");
         QTest::newRow("leading blank") << QStringLiteral(" x y") << QStringLiteral("\\sx y");
     }
@@ -101,13 +104,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<LoginItemStatus>("status");
         const QByteArray ours = "Exec=\"/opt/Rest Beacon/bin/restbeacon\"\n";
-        QTest::newRow("ours") << QByteArray("[Desktop Entry]\nType=Application\n" + ours) << LoginItemStatus::enabled;
+        QTest::newRow("ours") << QByteArray("[Desktop Entry]\nType=Application\n" + ours)
+                              << LoginItemStatus::enabled;
         QTest::newRow("hidden") << QByteArray("[Desktop Entry]\n" + ours + "Hidden=true\n")
                                 << LoginItemStatus::notRegistered;
-        QTest::newRow("switched off in GNOME") << QByteArray("[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n" + ours)
-                                               << LoginItemStatus::notRegistered;
-        QTest::newRow("another program") << QByteArray("[Desktop Entry]\nExec=/usr/bin/other\n")
-                                         << LoginItemStatus::notRegistered;
+        QTest::newRow("switched off in GNOME")
+            << QByteArray("[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n" + ours)
+            << LoginItemStatus::notRegistered;
+        QTest::newRow("another program")
+            << QByteArray("[Desktop Entry]\nExec=/usr/bin/other\n") << LoginItemStatus::notRegistered;
         QTest::newRow("ours only in an action group")
             << QByteArray("[Desktop Entry]\nExec=/usr/bin/other\n[Desktop Action x]\n" + ours)
             << LoginItemStatus::notRegistered;
@@ -164,7 +169,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("configHome");
         QTest::addColumn<QString>("relativeToHome");
         QTest::newRow("set") << QByteArray("/elsewhere/config") << QString();
-        QTest::newRow("relative is ignored") << QByteArray("relative/config") << QStringLiteral("/.config/autostart");
+        QTest::newRow("relative is ignored")
+            << QByteArray("relative/config") << QStringLiteral("/.config/autostart");
         QTest::newRow("empty means default") << QByteArray() << QStringLiteral("/.config/autostart");
     }
 
@@ -181,8 +187,8 @@ private Q_SLOTS:
 
     void developmentAndReleaseBuildsHaveTheirOwnEntries()
     {
-        const AutostartLoginItem release =
-            AutostartLoginItem::forBuild(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")});
+        const AutostartLoginItem release = AutostartLoginItem::forBuild(
+            BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")});
         const AutostartLoginItem development = AutostartLoginItem::forBuild(
             BuildInfo{QStringLiteral("app.restbeacon.Restbeacon.dev"), QStringLiteral("1.0")});
         QVERIFY(release.filePath().endsWith(QStringLiteral("/restbeacon.desktop")));

@@ -1,6 +1,6 @@
-#include "core/model/BuildInfo.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "../support/TempHome.h"
+#include "core/model/BuildInfo.h"
 
 #include <QTest>
 
@@ -32,11 +32,11 @@ private Q_SLOTS:
     void withoutADesktopEveryServiceStillAnswers()
     {
         TempHome home;
-        PlatformServices services =
-            LinuxPlatform::create(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")});
+        PlatformServices services = LinuxPlatform::create(
+            BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")});
         QVERIFY(services.idleTime && services.sessionEvents && services.preBreakNotifier &&
-                services.quickConfirmHotKey && services.soundPlayer && services.loginItem && services.userDefaults &&
-                services.devHookBus);
+                services.quickConfirmHotKey && services.soundPlayer && services.loginItem &&
+                services.userDefaults && services.devHookBus);
 
         // Idle time is unknown, so a break still counts down.
         QVERIFY(!services.idleTime->secondsSinceLastMouseMove());
@@ -53,7 +53,7 @@ private Q_SLOTS:
         QTRY_VERIFY(denied.has_value());
         QVERIFY(*denied);
 
-        QVERIFY(!services.devHookBus->isInstalled()); // a release build
+        QVERIFY(!services.devHookBus->isInstalled());        // a release build
         services.soundPlayer->play(QStringLiteral("Glass")); // no sound system here: silent, no failure
         QCOMPARE(fired, 0);
     }

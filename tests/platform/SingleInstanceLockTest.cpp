@@ -1,5 +1,5 @@
-#include "core/model/BuildInfo.h"
 #include "platform/linux/SingleInstanceLock.h"
+#include "core/model/BuildInfo.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -54,14 +54,15 @@ private Q_SLOTS:
 
     void eachBuildHasItsOwnLockInThePrivateRuntimeFolder()
     {
-        const QString release =
-            SingleInstanceLock::defaultPath(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QString()});
-        const QString development =
-            SingleInstanceLock::defaultPath(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon.dev"), QString()});
+        const QString release = SingleInstanceLock::defaultPath(
+            BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QString()});
+        const QString development = SingleInstanceLock::defaultPath(
+            BuildInfo{QStringLiteral("app.restbeacon.Restbeacon.dev"), QString()});
         QVERIFY(release != development);
         const QFileInfo folder(QFileInfo(release).path());
         QVERIFY(folder.isDir());
-        QCOMPARE(folder.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+        QCOMPARE(folder.permissions() &
+                     (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
                  QFile::Permissions());
     }
 };

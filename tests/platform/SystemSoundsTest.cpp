@@ -1,5 +1,5 @@
-#include "core/model/SoundNames.h"
 #include "platform/SystemSounds.h"
+#include "core/model/SoundNames.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -44,7 +44,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("parent path") << QStringLiteral("../x");
-        QTest::newRow("path to a theme file") << QStringLiteral("/usr/share/sounds/freedesktop/stereo/bell.oga");
+        QTest::newRow("path to a theme file")
+            << QStringLiteral("/usr/share/sounds/freedesktop/stereo/bell.oga");
         QTest::newRow("name then path") << QStringLiteral("Glass/../../bell");
         QTest::newRow("unknown") << QStringLiteral("Trumpet");
         QTest::newRow("wrong case") << QStringLiteral("glass");

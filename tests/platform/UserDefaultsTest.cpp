@@ -1,7 +1,7 @@
+#include "../support/TempHome.h"
 #include "core/model/BuildInfo.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "platform/linux/SettingsUserDefaults.h"
-#include "../support/TempHome.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,12 +70,13 @@ private Q_SLOTS:
     void eachBuildKeepsItsOwnFile()
     {
         TempHome home;
-        const QString release =
-            SettingsUserDefaults::defaultPath(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QString()});
-        const QString development =
-            SettingsUserDefaults::defaultPath(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon.dev"), QString()});
+        const QString release = SettingsUserDefaults::defaultPath(
+            BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QString()});
+        const QString development = SettingsUserDefaults::defaultPath(
+            BuildInfo{QStringLiteral("app.restbeacon.Restbeacon.dev"), QString()});
         QCOMPARE(release, home.path() + QStringLiteral("/.config/restbeacon/app.restbeacon.Restbeacon.conf"));
-        QCOMPARE(development, home.path() + QStringLiteral("/.config/restbeacon/app.restbeacon.Restbeacon.dev.conf"));
+        QCOMPARE(development,
+                 home.path() + QStringLiteral("/.config/restbeacon/app.restbeacon.Restbeacon.dev.conf"));
     }
 };
 

@@ -1,8 +1,6 @@
 #include "platform/fake/FakeDevHookBus.h"
 
-FakeDevHookBus::FakeDevHookBus(bool installed, QObject* parent)
-    : DevHookBus(parent)
-    , m_installed(installed)
+FakeDevHookBus::FakeDevHookBus(bool installed, QObject* parent) : DevHookBus(parent), m_installed(installed)
 {
 }
 

@@ -10,16 +10,15 @@
 #include <QSaveFile>
 
 AutostartLoginItem::AutostartLoginItem(QString autostartDirectory, QString fileName, QString executablePath)
-    : m_directory(std::move(autostartDirectory))
-    , m_fileName(std::move(fileName))
-    , m_executable(std::move(executablePath))
+    : m_directory(std::move(autostartDirectory)), m_fileName(std::move(fileName)),
+      m_executable(std::move(executablePath))
 {
 }
 
 AutostartLoginItem AutostartLoginItem::forBuild(const BuildInfo& build)
 {
-    const QString fileName =
-        build.isDevelopment() ? QStringLiteral("restbeacon-dev.desktop") : QStringLiteral("restbeacon.desktop");
+    const QString fileName = build.isDevelopment() ? QStringLiteral("restbeacon-dev.desktop")
+                                                   : QStringLiteral("restbeacon.desktop");
     return AutostartLoginItem(defaultDirectory(), fileName, QCoreApplication::applicationFilePath());
 }
 

@@ -24,7 +24,8 @@ bool CanberraSoundPlayer::ensureContext()
         return false;
     }
     ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, "Restbeacon", CA_PROP_APPLICATION_ID,
-                            "app.restbeacon.Restbeacon", CA_PROP_APPLICATION_ICON_NAME, "restbeacon", nullptr);
+                            "app.restbeacon.Restbeacon", CA_PROP_APPLICATION_ICON_NAME, "restbeacon",
+                            nullptr);
     if (ca_context_open(m_context) != CA_SUCCESS) {
         ca_context_destroy(m_context);
         m_context = nullptr;

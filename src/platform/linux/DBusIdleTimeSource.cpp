@@ -9,9 +9,7 @@ constexpr qint64 kRetryAfterMs = 60'000;
 }
 
 DBusIdleTimeSource::DBusIdleTimeSource(QDBusConnection sessionBus, Logger log, QObject* parent)
-    : QObject(parent)
-    , m_bus(std::move(sessionBus))
-    , m_log(std::move(log))
+    : QObject(parent), m_bus(std::move(sessionBus)), m_log(std::move(log))
 {
     ask();
 }
@@ -38,10 +36,9 @@ void DBusIdleTimeSource::ask()
                                                  QStringLiteral("GetIdletime"));
         break;
     case Service::screenSaver:
-        message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
-                                                 QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                                 QStringLiteral("org.freedesktop.ScreenSaver"),
-                                                 QStringLiteral("GetSessionIdleTime"));
+        message = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetSessionIdleTime"));
         break;
     case Service::none:
         return;

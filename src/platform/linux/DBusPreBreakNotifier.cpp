@@ -22,22 +22,22 @@ QDBusMessage call(const QString& method)
 } // namespace
 
 DBusPreBreakNotifier::DBusPreBreakNotifier(QDBusConnection sessionBus, Logger log, QObject* parent)
-    : QObject(parent)
-    , m_bus(std::move(sessionBus))
-    , m_log(std::move(log))
+    : QObject(parent), m_bus(std::move(sessionBus)), m_log(std::move(log))
 {
     m_bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
                   SLOT(onNotificationClosed(uint, uint)));
 }
 
-DBusPreBreakNotifier::Content DBusPreBreakNotifier::content(qint64 secondsUntilBreak, bool isLong, bool soundEnabled)
+DBusPreBreakNotifier::Content DBusPreBreakNotifier::content(qint64 secondsUntilBreak, bool isLong,
+                                                            bool soundEnabled)
 {
-    const int seconds = static_cast<int>(
-        std::clamp<qint64>(secondsUntilBreak, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    const int seconds = static_cast<int>(std::clamp<qint64>(
+        secondsUntilBreak, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     Content content;
     content.title = L::preBreakNoticeTitle(L::formatBreakDuration(seconds), isLong);
-    content.body = L::pick(QStringLiteral("💾 记得保存手头的工作，准备起身活动一下～ 🧘"),
-                           QStringLiteral("💾 Save your work and get ready to stretch 🧘"));
+    content.body =
+        L::pick(QStringLiteral("💾 记得保存手头的工作，准备起身活动一下～ 🧘"),
+                QStringLiteral("💾 Save your work and get ready to stretch 🧘"));
     content.hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("restbeacon"));
     if (soundEnabled)
         content.hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
@@ -112,12 +112,15 @@ void DBusPreBreakNotifier::askServer(std::function<void(bool answered)> then)
 {
     // Without a bus no call is made and no reply would come; the answer still comes later.
     if (!m_bus.isConnected()) {
-        QMetaObject::invokeMethod(this, [then = std::move(then)] { then(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [then = std::move(then)] { then(false); }, Qt::QueuedConnection);
         return;
     }
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call(QStringLiteral("GetServerInformation"))), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [then = std::move(then)](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        then(!call->isError());
-    });
+    auto* watcher =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(call(QStringLiteral("GetServerInformation"))), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [then = std::move(then)](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                then(!call->isError());
+            });
 }

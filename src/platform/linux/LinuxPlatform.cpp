@@ -10,8 +10,8 @@
 #include "platform/linux/LinuxSessionEvents.h"
 #include "platform/linux/SettingsUserDefaults.h"
 #include "platform/linux/UnavailableQuickConfirmHotKey.h"
-#include "platform/linux/X11QuickConfirmHotKey.h"
 #include "platform/linux/X11IdleTimeSource.h"
+#include "platform/linux/X11QuickConfirmHotKey.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>

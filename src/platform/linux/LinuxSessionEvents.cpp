@@ -19,9 +19,7 @@ const QString kActiveChanged = QStringLiteral("ActiveChanged");
 } // namespace
 
 LinuxSessionEvents::LinuxSessionEvents(QDBusConnection systemBus, QDBusConnection sessionBus, QObject* parent)
-    : SessionEvents(parent)
-    , m_systemBus(std::move(systemBus))
-    , m_sessionBus(std::move(sessionBus))
+    : SessionEvents(parent), m_systemBus(std::move(systemBus)), m_sessionBus(std::move(sessionBus))
 {
     m_systemBus.connect(kLogin, kLoginPath, kLoginManager, QStringLiteral("PrepareForSleep"), this,
                         SLOT(onPrepareForSleep(bool)));
@@ -67,7 +65,8 @@ void LinuxSessionEvents::sessionFound(QDBusPendingCallWatcher* call)
     if (reply.isError() || reply.value().path().isEmpty())
         return;
     m_sessionPath = reply.value().path();
-    m_systemBus.connect(kLogin, m_sessionPath, kLoginSession, QStringLiteral("Lock"), this, SLOT(onSessionLock()));
+    m_systemBus.connect(kLogin, m_sessionPath, kLoginSession, QStringLiteral("Lock"), this,
+                        SLOT(onSessionLock()));
     m_systemBus.connect(kLogin, m_sessionPath, kLoginSession, QStringLiteral("Unlock"), this,
                         SLOT(onSessionUnlock()));
     Q_EMIT sessionResolved();

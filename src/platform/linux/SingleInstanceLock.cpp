@@ -4,9 +4,7 @@
 
 #include <QStandardPaths>
 
-SingleInstanceLock::SingleInstanceLock(const QString& lockPath)
-    : m_path(lockPath)
-    , m_file(lockPath)
+SingleInstanceLock::SingleInstanceLock(const QString& lockPath) : m_path(lockPath), m_file(lockPath)
 {
     // Held for the life of the process: only a dead owner makes it stale, never its age.
     m_file.setStaleLockTime(0);

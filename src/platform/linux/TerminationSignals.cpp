@@ -33,8 +33,7 @@ void restoreDefaults()
 }
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject* parent)
-    : QObject(parent)
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
 {
     if (s_fds[0] >= 0)
         return;

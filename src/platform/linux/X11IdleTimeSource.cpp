@@ -54,9 +54,7 @@ std::unique_ptr<X11IdleTimeSource> X11IdleTimeSource::open(const QByteArray& dis
 }
 
 X11IdleTimeSource::X11IdleTimeSource(_XDisplay* display, bool hasScreenSaver, int xinputOpcode)
-    : m_display(display)
-    , m_hasScreenSaver(hasScreenSaver)
-    , m_xinputOpcode(xinputOpcode)
+    : m_display(display), m_hasScreenSaver(hasScreenSaver), m_xinputOpcode(xinputOpcode)
 {
     m_clock.start();
     m_idleAtStart = screenSaverIdle().value_or(0.0);
@@ -106,7 +104,8 @@ void X11IdleTimeSource::readEvents()
         XEvent event;
         XNextEvent(m_display, &event);
         XGenericEventCookie* cookie = &event.xcookie;
-        if (cookie->type != GenericEvent || cookie->extension != m_xinputOpcode || !XGetEventData(m_display, cookie))
+        if (cookie->type != GenericEvent || cookie->extension != m_xinputOpcode ||
+            !XGetEventData(m_display, cookie))
             continue;
         const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
         if (cookie->evtype == XI_RawKeyPress) {

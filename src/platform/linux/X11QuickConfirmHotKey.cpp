@@ -29,11 +29,10 @@ std::unique_ptr<X11QuickConfirmHotKey> X11QuickConfirmHotKey::create(QObject* pa
         new X11QuickConfirmHotKey(x11->display(), x11->connection(), parent));
 }
 
-X11QuickConfirmHotKey::X11QuickConfirmHotKey(_XDisplay* display, xcb_connection_t* connection, QObject* parent)
-    : QuickConfirmHotKey(parent)
-    , m_display(display)
-    , m_connection(connection)
-    , m_root(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root)
+X11QuickConfirmHotKey::X11QuickConfirmHotKey(_XDisplay* display, xcb_connection_t* connection,
+                                             QObject* parent)
+    : QuickConfirmHotKey(parent), m_display(display), m_connection(connection),
+      m_root(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root)
 {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -94,9 +93,9 @@ HotKeyStatus X11QuickConfirmHotKey::grab(quint16 keyCode, quint64 modifiers)
         const quint16 mask = m_modifiers | variant;
         // A checked request: its error comes back to us here instead of reaching the
         // event queue, so a refusal is a value and never ends the program.
-        xcb_generic_error_t* error = xcb_request_check(
-            m_connection, xcb_grab_key_checked(m_connection, 1, m_root, mask, m_keycode, XCB_GRAB_MODE_ASYNC,
-                                               XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* error =
+            xcb_request_check(m_connection, xcb_grab_key_checked(m_connection, 1, m_root, mask, m_keycode,
+                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         if (error) {
             std::free(error);
             if (variant == 0) {
@@ -129,7 +128,8 @@ bool X11QuickConfirmHotKey::nativeEventFilter(const QByteArray& eventType, void*
     if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
         return false;
     const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
-    if (press->event != m_root || press->detail != m_keycode || (press->state & kCombinationMask) != m_modifiers)
+    if (press->event != m_root || press->detail != m_keycode ||
+        (press->state & kCombinationMask) != m_modifiers)
         return false;
     pressed();
     return true;

@@ -74,10 +74,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("member");
         QTest::addColumn<QString>("interface");
-        QTest::newRow("corrupt without a mode") << QStringLiteral("corrupt") << QStringLiteral("restbeacon.dev");
+        QTest::newRow("corrupt without a mode")
+            << QStringLiteral("corrupt") << QStringLiteral("restbeacon.dev");
         QTest::newRow("lower-case mode") << QStringLiteral("corruptlow") << QStringLiteral("restbeacon.dev");
         QTest::newRow("another interface") << QStringLiteral("reset") << QStringLiteral("restbeacon.other");
-        QTest::newRow("prefix of the interface") << QStringLiteral("reset") << QStringLiteral("restbeacon.devx");
+        QTest::newRow("prefix of the interface")
+            << QStringLiteral("reset") << QStringLiteral("restbeacon.devx");
     }
 
     void namesOutsideTheEightAreIgnored()

@@ -32,8 +32,8 @@ public:
     bool refuse = false;
 
 public Q_SLOTS:
-    uint Notify(const QString& appName, uint replacesId, const QString&, const QString& summary, const QString& body,
-                const QStringList&, const QVariantMap& hints, int)
+    uint Notify(const QString& appName, uint replacesId, const QString&, const QString& summary,
+                const QString& body, const QStringList&, const QVariantMap& hints, int)
     {
         if (refuse) {
             sendErrorReply(QDBusError::AccessDenied, QStringLiteral("notices are off"));
@@ -96,15 +96,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
         const QString en = QStringLiteral("💾 Save your work and get ready to stretch 🧘");
-        const QString zh = QStringLiteral("💾 记得保存手头的工作，准备起身活动一下～ 🧘");
+        const QString zh =
+            QStringLiteral("💾 记得保存手头的工作，准备起身活动一下～ 🧘");
         QTest::newRow("English, normal, with sound")
             << AppLanguage::en << qint64(30) << false << true << QStringLiteral("⏳ Break in 30 s") << en;
-        QTest::newRow("English, long, silent")
-            << AppLanguage::en << qint64(120) << true << false << QStringLiteral("☕️ Long break in 2 min") << en;
+        QTest::newRow("English, long, silent") << AppLanguage::en << qint64(120) << true << false
+                                               << QStringLiteral("☕️ Long break in 2 min") << en;
         QTest::newRow("Chinese, normal, minutes and seconds")
-            << AppLanguage::zh << qint64(90) << false << true << QStringLiteral("⏳ 1分钟30秒后进入休息") << zh;
-        QTest::newRow("Chinese, long, silent")
-            << AppLanguage::zh << qint64(300) << true << false << QStringLiteral("☕️ 5 分钟后进入长休息") << zh;
+            << AppLanguage::zh << qint64(90) << false << true << QStringLiteral("⏳ 1分钟30秒后进入休息")
+            << zh;
+        QTest::newRow("Chinese, long, silent") << AppLanguage::zh << qint64(300) << true << false
+                                               << QStringLiteral("☕️ 5 分钟后进入长休息") << zh;
     }
 
     void aNoticeReachesTheServerWithItsTexts()
@@ -167,7 +169,8 @@ private Q_SLOTS:
         QTRY_COMPARE(notifier.noticeId(), 41u);
 
         m_server->onScreen.remove(41);
-        QDBusMessage closed = QDBusMessage::createSignal(kPath, kService, QStringLiteral("NotificationClosed"));
+        QDBusMessage closed =
+            QDBusMessage::createSignal(kPath, kService, QStringLiteral("NotificationClosed"));
         closed << 41u << 2u;
         QVERIFY(m_serverBus.send(closed));
         QTRY_COMPARE(notifier.noticeId(), 0u);
@@ -205,7 +208,8 @@ private Q_SLOTS:
         startServer();
         m_server->refuse = true;
         QStringList lines;
-        DBusPreBreakNotifier notifier(QDBusConnection::sessionBus(), [&](const QString& line) { lines << line; });
+        DBusPreBreakNotifier notifier(QDBusConnection::sessionBus(),
+                                      [&](const QString& line) { lines << line; });
         notifier.send(60, false, true);
         QTRY_COMPARE(lines, QStringList{QStringLiteral("preBreakNotice add failed: notices are off")});
         QCOMPARE(notifier.noticeId(), 0u);

@@ -75,7 +75,8 @@ private Q_SLOTS:
     void init()
     {
         // The session bus stands in for the system bus, where logind lives.
-        m_events = std::make_unique<LinuxSessionEvents>(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+        m_events = std::make_unique<LinuxSessionEvents>(QDBusConnection::sessionBus(),
+                                                        QDBusConnection::sessionBus());
         QSignalSpy resolved(m_events.get(), &LinuxSessionEvents::sessionResolved);
         QVERIFY(resolved.wait());
         m_locked = std::make_unique<QSignalSpy>(m_events.get(), &SessionEvents::screenLocked);
@@ -122,9 +123,11 @@ private Q_SLOTS:
 
     void logindLocksAndUnlocksOurSession()
     {
-        emitFrom(m_emitter, kOurSession, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"));
+        emitFrom(m_emitter, kOurSession, QStringLiteral("org.freedesktop.login1.Session"),
+                 QStringLiteral("Lock"));
         QTRY_COMPARE(m_locked->count(), 1);
-        emitFrom(m_emitter, kOurSession, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Unlock"));
+        emitFrom(m_emitter, kOurSession, QStringLiteral("org.freedesktop.login1.Session"),
+                 QStringLiteral("Unlock"));
         QTRY_COMPARE(m_unlocked->count(), 1);
     }
 
@@ -138,17 +141,19 @@ private Q_SLOTS:
 
     void oneLockReportedBySeveralSourcesIsOneEvent()
     {
-        emitFrom(m_emitter, kOurSession, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"));
-        emitFrom(m_emitter, QStringLiteral("/org/gnome/ScreenSaver"), kGnomeSaver, QStringLiteral("ActiveChanged"),
-                 {true});
+        emitFrom(m_emitter, kOurSession, QStringLiteral("org.freedesktop.login1.Session"),
+                 QStringLiteral("Lock"));
+        emitFrom(m_emitter, QStringLiteral("/org/gnome/ScreenSaver"), kGnomeSaver,
+                 QStringLiteral("ActiveChanged"), {true});
         emitFrom(m_emitter, QStringLiteral("/org/freedesktop/ScreenSaver"), kFreedesktopSaver,
                  QStringLiteral("ActiveChanged"), {true});
         settle();
         QCOMPARE(m_locked->count(), 1);
 
-        emitFrom(m_emitter, QStringLiteral("/org/gnome/ScreenSaver"), kGnomeSaver, QStringLiteral("ActiveChanged"),
-                 {false});
-        emitFrom(m_emitter, kOurSession, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Unlock"));
+        emitFrom(m_emitter, QStringLiteral("/org/gnome/ScreenSaver"), kGnomeSaver,
+                 QStringLiteral("ActiveChanged"), {false});
+        emitFrom(m_emitter, kOurSession, QStringLiteral("org.freedesktop.login1.Session"),
+                 QStringLiteral("Unlock"));
         settle();
         QCOMPARE(m_unlocked->count(), 1);
         QCOMPARE(m_locked->count(), 1);
@@ -164,10 +169,12 @@ private Q_SLOTS:
 
     void signalsFromOtherSendersAreIgnored()
     {
-        QDBusConnection impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
+        QDBusConnection impostor =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
         emitFrom(impostor, QStringLiteral("/org/freedesktop/ScreenSaver"), kFreedesktopSaver,
                  QStringLiteral("ActiveChanged"), {true});
-        emitFrom(impostor, kOurSession, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"));
+        emitFrom(impostor, kOurSession, QStringLiteral("org.freedesktop.login1.Session"),
+                 QStringLiteral("Lock"));
         emitFrom(impostor, kLoginPath, QStringLiteral("org.freedesktop.login1.Manager"),
                  QStringLiteral("PrepareForShutdown"), {true});
         // A round trip on the same connection: the bus has routed the signals above by now.

@@ -1,8 +1,8 @@
+#include "../../support/TempHome.h"
 #include "core/model/BuildInfo.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/X11IdleTimeSource.h"
 #include "platform/linux/X11QuickConfirmHotKey.h"
-#include "../../support/TempHome.h"
 
 #include <QTest>
 
@@ -14,8 +14,8 @@ private Q_SLOTS:
     void anXSessionGetsTheX11Services()
     {
         TempHome home;
-        PlatformServices services =
-            LinuxPlatform::create(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")});
+        PlatformServices services = LinuxPlatform::create(
+            BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")});
         QVERIFY(dynamic_cast<X11IdleTimeSource*>(services.idleTime.get()));
         QVERIFY(dynamic_cast<X11QuickConfirmHotKey*>(services.quickConfirmHotKey.get()));
         QVERIFY(services.idleTime->secondsSinceLastKeyPress().has_value());

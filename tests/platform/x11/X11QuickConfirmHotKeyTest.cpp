@@ -46,10 +46,7 @@ private:
         XSync(m_other, False);
     }
 
-    void toggle(KeySym lockKey)
-    {
-        type({}, lockKey);
-    }
+    void toggle(KeySym lockKey) { type({}, lockKey); }
 
     // Grabs a combination on the other connection; the X error code (0: it worked).
     int otherGrabs(KeySym key, unsigned int modifiers)
@@ -70,10 +67,7 @@ private Q_SLOTS:
         QVERIFY(m_other);
     }
 
-    void cleanupTestCase()
-    {
-        XCloseDisplay(m_other);
-    }
+    void cleanupTestCase() { XCloseDisplay(m_other); }
 
     void theCombinationFires_data()
     {
@@ -82,8 +76,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<quint64>>("pressed"); // X keysyms: modifiers first, the key last
         QTest::newRow("command Return (the default)")
             << int(kReturn) << kCommand << QList<quint64>{XK_Super_L, XK_Return};
-        QTest::newRow("control shift K") << int(kK) << (kControl | kShift)
-                                         << QList<quint64>{XK_Control_L, XK_Shift_L, XK_k};
+        QTest::newRow("control shift K")
+            << int(kK) << (kControl | kShift) << QList<quint64>{XK_Control_L, XK_Shift_L, XK_k};
         QTest::newRow("option J") << int(kJ) << kOption << QList<quint64>{XK_Alt_L, XK_j};
         QTest::newRow("bare Space") << int(kSpace) << quint64(0) << QList<quint64>{XK_space};
     }
