@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -17,7 +18,10 @@ double medianMs(const std::function<void()>& work, const std::function<void()>& 
 {
     std::vector<double> times;
     times.reserve(runs);
-    work(); // warm the page cache and SQLite's schema
+    // A first run warms the page cache and SQLite's schema.
+    if (before)
+        before();
+    work();
     for (int i = 0; i < runs; ++i) {
         if (before)
             before();
@@ -64,6 +68,15 @@ int main()
     print("stats.streak_days", medianMs([&] { g_sink = db.streakDays(goal); }, checkIn), "ms");
     print("stats.max_streak_days", medianMs([&] { g_sink = db.maxStreakDays(goal); }, checkIn), "ms");
     print("stats.streak_days_unchanged", medianMs([&] { g_sink = db.streakDays(goal); }), "ms");
+    // The first streak query of a process counts every day of the history.
+    std::unique_ptr<Database> opened;
+    print("stats.streak_days_first_read",
+          medianMs([&] { g_sink = opened->streakDays(goal); },
+                   [&] {
+                       opened.reset();
+                       opened = std::make_unique<Database>(history.dataDirectory(), history.clock());
+                   }),
+          "ms");
     print("stats.days_since_last_goal", medianMs([&] { g_sink = db.daysSinceLastGoal(goal); }), "ms");
     print("stats.recent_7_days_counts", medianMs([&] { g_sink = db.recent7DaysCounts().size(); }), "ms");
     print("stats.last_30_days_counts", medianMs([&] { g_sink = db.last30DaysCounts().size(); }), "ms");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/AppConfig.h"
+#include "store/CheckInTally.h"
 #include "store/DataExporter.h"
 #include "store/DayValue.h"
 #include "store/Expected.h"
@@ -11,7 +12,6 @@
 #include <QString>
 
 #include <optional>
-#include <vector>
 
 struct BuildInfo;
 class Clock;
@@ -183,23 +183,12 @@ public:
     Expected<QString, ImportError> backupDatabase();
 
 private:
-    // A day with check-ins: its key, its number of check-ins and the goal of its last
-    // session (none when the day has no session).
-    struct CheckInDay {
-        QString date;
-        int count = 0;
-        std::optional<int> sessionGoal;
-    };
-
     void open();
     bool createTables();
     QDateTime now() const;
     QString today() const;
 
     int countQuery(const char* sql, const QString& parameter) const;
-    // Every day with check-ins, oldest first. Kept between calls until the next write
-    // through this connection, so the two streak queries of one refresh read it once.
-    const std::vector<CheckInDay>& checkInDays() const;
     DaySeries recordCountSeries(const QDate& reference, int days, bool bounded) const;
     CompletionRate completionRate(const QString& from, int goal, int daysPassed) const;
     bool writeConfigValue(const char* key, const QString& value);
@@ -209,6 +198,6 @@ private:
     QString m_dataDirectory;
     QString m_dbPath;
     SqliteConnection m_connection;
-    mutable std::vector<CheckInDay> m_checkInDays;
-    mutable std::optional<qint64> m_checkInDaysVersion;
+    // The streaks' per-day check-ins, read again only where the store changed.
+    mutable CheckInTally m_checkInTally;
 };

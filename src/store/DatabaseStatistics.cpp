@@ -50,40 +50,15 @@ int Database::workMinutesForDate(const QString& date) const
     return total;
 }
 
-const std::vector<Database::CheckInDay>& Database::checkInDays() const
-{
-    const qint64 version = m_connection.totalChanges();
-    if (m_checkInDaysVersion == version)
-        return m_checkInDays;
-    m_checkInDays.clear();
-    // The goal of a day is that of its session with the highest id; the index on
-    // (date, id, daily_goal) answers that without touching the table.
-    SqliteStatement query(
-        m_connection,
-        "SELECT r.date, COUNT(*), "
-        "(SELECT s.daily_goal FROM sessions s WHERE s.date = r.date ORDER BY s.id DESC LIMIT 1) "
-        "FROM records r GROUP BY r.date ORDER BY r.date");
-    int result = SQLITE_ERROR;
-    while ((result = query.step()) == SQLITE_ROW) {
-        m_checkInDays.push_back(
-            CheckInDay{query.columnText(0), query.columnInt(1),
-                       query.columnIsNull(2) ? std::nullopt : std::optional<int>(query.columnInt(2))});
-    }
-    // What was read counts, but a read that failed part-way is not kept: the next call
-    // tries again.
-    m_checkInDaysVersion = result == SQLITE_DONE ? std::optional(version) : std::nullopt;
-    return m_checkInDays;
-}
-
 int Database::streakDays(int goal) const
 {
-    const std::vector<CheckInDay>& days = checkInDays();
+    const std::map<QString, CheckInTally::Day>& days = m_checkInTally.read(m_connection);
     const QString todayKey = today();
     int count = 0;
     for (auto day = days.rbegin(); day != days.rend(); ++day) {
-        const bool met = day->count >= day->sessionGoal.value_or(goal);
+        const bool met = day->second.count >= day->second.sessionGoal.value_or(goal);
         // Today is still open: falling short so far does not end the streak.
-        if (!met && day->date == todayKey)
+        if (!met && day->first == todayKey)
             continue;
         if (!met)
             break;
@@ -96,7 +71,7 @@ int Database::maxStreakDays(int goal) const
 {
     int run = 0;
     int best = 0;
-    for (const CheckInDay& day : checkInDays()) {
+    for (const auto& [date, day] : m_checkInTally.read(m_connection)) {
         run = day.count >= day.sessionGoal.value_or(goal) ? run + 1 : 0;
         best = std::max(best, run);
     }

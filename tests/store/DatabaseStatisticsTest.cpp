@@ -82,6 +82,52 @@ private Q_SLOTS:
         QCOMPARE(store.db->maxStreakDays(8), 0);
     }
 
+    void streaksMatchAFreshReadAfterEveryChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        const QString checkIn =
+            QStringLiteral("INSERT INTO records (timestamp, date) VALUES ('%1T16:00:00Z', '%1');");
+        const QString session =
+            QStringLiteral("INSERT INTO sessions (date, work_start, work_minutes, break_minutes, "
+                           "daily_goal) VALUES ('%1', '%1T08:00:00Z', 60, 2, %2);");
+        QTest::newRow("check-ins today") << checkIn.arg(QStringLiteral("2026-03-18")).repeated(5);
+        QTest::newRow("a later session lowers today's goal")
+            << session.arg(QStringLiteral("2026-03-18")).arg(3);
+        QTest::newRow("past check-ins added") << checkIn.arg(QStringLiteral("2026-03-10")).repeated(8);
+        QTest::newRow("a past day gets a new last session")
+            << session.arg(QStringLiteral("2026-03-17")).arg(8);
+        QTest::newRow("a session first, its check-ins later")
+            << session.arg(QStringLiteral("2026-03-12")).arg(2) +
+                   checkIn.arg(QStringLiteral("2026-03-12")).repeated(2);
+        QTest::newRow("one check-in replaced by another")
+            << QStringLiteral("DELETE FROM records WHERE id = (SELECT MIN(id) FROM records);") +
+                   checkIn.arg(QStringLiteral("2026-03-16"));
+        QTest::newRow("a session replaced by another")
+            << QStringLiteral("DELETE FROM sessions WHERE date = '2026-03-16';") +
+                   session.arg(QStringLiteral("2026-03-11")).arg(1);
+        QTest::newRow("everything deleted and rebuilt")
+            << QStringLiteral("DELETE FROM records; DELETE FROM sessions;") +
+                   checkIn.arg(QStringLiteral("2026-03-18")).repeated(3);
+        QTest::newRow("settings only")
+            << QStringLiteral("UPDATE config SET value = '9' WHERE key = 'daily_goal';");
+    }
+
+    void streaksMatchAFreshReadAfterEveryChange()
+    {
+        QFETCH(QString, change);
+        StoreFixture store;
+        addDays(store, QStringLiteral("03-14 8 8; 03-15 8 8; 03-16 5 4; 03-17 8 9; 03-18 3 8"));
+        QCOMPARE(store.db->streakDays(8), 0);
+        QCOMPARE(store.db->maxStreakDays(8), 3);
+
+        QCOMPARE(store.db->connection().exec(change.toUtf8().constData()), SQLITE_OK);
+        const Database fresh(store.dataDirectory(), store.clock);
+        for (const int goal : {8, 3}) {
+            QCOMPARE(store.db->streakDays(goal), fresh.streakDays(goal));
+            QCOMPARE(store.db->maxStreakDays(goal), fresh.maxStreakDays(goal));
+        }
+    }
+
     void daysSinceLastGoal_data()
     {
         QTest::addColumn<QString>("days");

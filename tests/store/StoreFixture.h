@@ -3,6 +3,7 @@
 #include "core/model/ManualClock.h"
 #include "store/Database.h"
 #include "store/SqliteStatement.h"
+#include "store/SqliteTransaction.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +37,7 @@ struct StoreFixture {
 
     void addRecords(const QString& date, int count)
     {
+        SqliteTransaction transaction(db->connection());
         SqliteStatement insert(db->connection(), "INSERT INTO records (timestamp, date) VALUES (?, ?)");
         for (int i = 0; i < count; ++i) {
             insert.reset();
@@ -43,6 +45,7 @@ struct StoreFixture {
             insert.bindText(2, date);
             QCOMPARE_EQ(insert.run(), SQLITE_DONE);
         }
+        QCOMPARE_EQ(transaction.commit(), SQLITE_OK);
     }
 
     qint64 addSession(const QString& date, int dailyGoal, const QString& workStart = QString(),
