@@ -112,6 +112,18 @@ void EngineWorld::insertRecords(const QString& dayKey, int count)
     }
 }
 
+void EngineWorld::refuseSettingsWrites(bool refuse)
+{
+    db.connection().exec(refuse ? "CREATE TRIGGER refuse_settings BEFORE INSERT ON config "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                                : "DROP TRIGGER refuse_settings");
+}
+
+qint64 EngineWorld::storeWrites() const
+{
+    return db.connection().totalChanges();
+}
+
 int EngineWorld::records() const
 {
     return db.totalRecordCount();

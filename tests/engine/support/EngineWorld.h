@@ -71,6 +71,10 @@ public:
 
     // Check-ins of an earlier day, written straight into the store.
     void insertRecords(const QString& dayKey, int count);
+    // Makes every write of a settings row fail (as a full or broken disk would), or work again.
+    void refuseSettingsWrites(bool refuse);
+    // Rows written to the store so far; a save of unchanged settings still writes.
+    qint64 storeWrites() const;
     QList<SessionRow> sessions() const;
     int records() const;
     QString probeLog() const;
