@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+class AppState;
+class QMenu;
+class QSystemTrayIcon;
+
+// The tray icon: its glyph follows the phase of the break cycle (a variant set in
+// development builds), a click opens the panel, and its context menu carries the
+// program's commands.
+class MenuBarLabel final : public QObject {
+    Q_OBJECT
+
+public:
+    MenuBarLabel(AppState& state, bool isDevelopment, QObject* parent = nullptr);
+    ~MenuBarLabel() override;
+
+    QSystemTrayIcon& trayIcon() const { return *m_tray; }
+    // The menu the tray shows on a right click; the application fills it.
+    QMenu& contextMenu() const { return *m_menu; }
+    QString currentSymbol() const { return m_symbol; }
+
+    void show();
+
+Q_SIGNALS:
+    // The icon was clicked; `position` is where, in global coordinates.
+    void clicked(QPoint position);
+
+private:
+    void refresh();
+
+    AppState& m_state;
+    bool m_isDevelopment;
+    QMenu* m_menu;
+    QSystemTrayIcon* m_tray;
+    QString m_symbol;
+};

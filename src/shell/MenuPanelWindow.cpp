@@ -1,0 +1,377 @@
+#include "shell/MenuPanelWindow.h"
+
+#include "core/engine/AppState.h"
+#include "core/model/Probe.h"
+#include "platform/UserDefaults.h"
+#include "shell/MenuPanelRoot.h"
+#include "shell/MenuPanelRules.h"
+#include "shell/ShellPalette.h"
+#include "shell/WindowPolicy.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+// A click on the tray icon that itself took the focus away from the open panel must not
+// open it again at once.
+constexpr qint64 kReopenGuardMs = 300;
+constexpr int kForceGraceMs = 250;
+constexpr int kFrontingDelayMs = 150;
+
+QString sizeText(QSizeF size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+} // namespace
+
+MenuPanelWindow::MenuPanelWindow(AppState& state, const Clock& clock, UserDefaults& defaults, Probe& probe,
+                                 MenuView::Services services, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_state(state),
+      m_defaults(defaults), m_probe(probe)
+{
+    setObjectName(QStringLiteral("menuPanel"));
+    setWindowTitle(QStringLiteral("Restbeacon"));
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    m_root = new MenuPanelRoot(state, clock, probe, std::move(services), [this] { hide(); }, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(m_root);
+    connect(m_root, &MenuPanelRoot::contentReplaced, this, [this] {
+        if (isVisible())
+            QTimer::singleShot(0, this, [this] { repairFrame(QStringLiteral("contentChange")); });
+    });
+
+    m_watchdog.setInterval(MenuPanelRules::watchdogInterval);
+    connect(&m_watchdog, &QTimer::timeout, this, &MenuPanelWindow::watchdogTick);
+    adjustSize();
+    // Created eagerly and placed once, so the first break finds a panel with a frame.
+    placeAt(anchorFor(QPoint()));
+}
+
+void MenuPanelWindow::setTrayGeometrySource(std::function<QRect()> source)
+{
+    m_traySource = std::move(source);
+}
+
+void MenuPanelWindow::toggleFromTray(QPoint clickPosition)
+{
+    if (isVisible()) {
+        if (!shouldKeepPinned())
+            hide();
+        else
+            raise();
+        return;
+    }
+    if (m_sinceAutoHide.isValid() && m_sinceAutoHide.elapsed() < kReopenGuardMs)
+        return;
+    showFromTray(clickPosition);
+}
+
+void MenuPanelWindow::showFromTray(QPoint clickPosition)
+{
+    placeAt(anchorFor(clickPosition));
+    show();
+    raise();
+    activateWindow();
+}
+
+bool MenuPanelWindow::shouldKeepPinned() const
+{
+    return MenuPanelRules::shouldKeepPinned(m_state.isPreview(), m_state.config().breakPosition, m_state.phase(),
+                                            m_state.offWorkSummary().has_value());
+}
+
+void MenuPanelWindow::pinMenuPanel()
+{
+    m_watchdog.start();
+    trace(QStringLiteral("pinMenuPanel: panel found visible=%1 frame=%2")
+              .arg(isVisible() ? QStringLiteral("true") : QStringLiteral("false"),
+                   MenuPanelGeometry::frameText(geometry())));
+    if (!isVisible())
+        placeAt(anchorFor(QPoint()));
+    rescueIfOffScreen();
+    enforceBand(QStringLiteral("pin"));
+    // Held open without taking the keyboard from whatever the user was typing in.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    raise();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    repairFrame(QStringLiteral("pin"));
+}
+
+void MenuPanelWindow::dismissMenuPanel(bool force)
+{
+    m_watchdog.stop();
+    const QString forced = force ? QStringLiteral("true") : QStringLiteral("false");
+    if (!isVisible()) {
+        trace(QStringLiteral("dismissMenuPanel(force=%1): panel not visible, no-op").arg(forced));
+        return;
+    }
+    trace(QStringLiteral("dismissMenuPanel(force=%1): panel visible, requesting system dismiss").arg(forced));
+    QTimer::singleShot(0, this, [this] { m_state.requestMenuPanelDismiss(); });
+    if (force) {
+        QTimer::singleShot(kForceGraceMs, this, [this] {
+            if (isVisible()) {
+                trace(QStringLiteral("dismissMenuPanel force: grace elapsed, panel still visible -> orderOut"));
+                hide();
+            } else {
+                trace(QStringLiteral("dismissMenuPanel force: system dismiss worked, no orderOut needed"));
+            }
+        });
+    }
+}
+
+void MenuPanelWindow::menuPanelContentDidChange()
+{
+    if (!shouldKeepPinned())
+        return;
+    for (int delay : {150, 700}) {
+        QTimer::singleShot(delay, this, [this, delay] {
+            if (shouldKeepPinned() && isVisible())
+                repairFrame(QStringLiteral("contentChange+") + (delay == 150 ? QStringLiteral("0.15")
+                                                                              : QStringLiteral("0.7")));
+        });
+    }
+}
+
+void MenuPanelWindow::warmUpMenuPanelIfNeeded(int attempt)
+{
+    Q_UNUSED(attempt);
+    if (m_state.config().breakPosition != BreakPosition::menuWindow)
+        return;
+    trace(QStringLiteral("warmUp: panel already exists, nothing to do"));
+}
+
+void MenuPanelWindow::probeDumpPanelFrame(const QString& context)
+{
+    trace(QStringLiteral("dump[%1]: frame=%2 visible=%3")
+              .arg(context, MenuPanelGeometry::frameText(geometry()),
+                   isVisible() ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void MenuPanelWindow::probeCorruptPanelFrame(const QString& mode)
+{
+    const QRectF frame = geometry();
+    const QRectF visible = visibleAreaFor(frame);
+    if (visible.isEmpty())
+        return;
+    const QRectF corrupted = mode == QLatin1String("high")
+                                 ? QRectF(frame.x(), visible.top() - 33, frame.width(), frame.height())
+                                 : QRectF(visible.center().x() - 200, visible.center().y() - frame.height() / 2,
+                                          frame.width(), frame.height());
+    trace(QStringLiteral("corrupt(%1): setFrame %2 -> %3")
+              .arg(mode, MenuPanelGeometry::frameText(frame), MenuPanelGeometry::frameText(corrupted)));
+    move(corrupted.topLeft().toPoint());
+}
+
+std::optional<QRectF> MenuPanelWindow::lastFrame() const
+{
+    const auto text = m_defaults.string(QString::fromLatin1(UserDefaults::kMenuPanelLastFrame));
+    return text ? MenuPanelGeometry::parseFrameText(*text) : std::nullopt;
+}
+
+QRectF MenuPanelWindow::anchorFor(QPoint clickPosition) const
+{
+    if (m_traySource) {
+        const QRect tray = m_traySource();
+        if (tray.width() > 0 && tray.height() > 0)
+            return tray;
+    }
+    if (!clickPosition.isNull())
+        return QRectF(clickPosition, QSizeF(1, 1));
+    if (!m_lastAnchor.isEmpty())
+        return m_lastAnchor;
+    if (const auto remembered = lastFrame())
+        return QRectF(remembered->center().x(), remembered->top() - 1, 1, 1);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    return QRectF(area.right() - 140, area.top(), 1, 1);
+}
+
+QRectF MenuPanelWindow::visibleAreaFor(const QRectF& frame) const
+{
+    const QPoint centre = frame.center().toPoint();
+    QScreen* screen = QGuiApplication::screenAt(centre);
+    if (!screen && !m_lastAnchor.isEmpty())
+        screen = QGuiApplication::screenAt(m_lastAnchor.center().toPoint());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? QRectF(screen->availableGeometry()) : QRectF();
+}
+
+MenuPanelGeometry::Edge MenuPanelWindow::edgeFor(const QRectF& visible) const
+{
+    if (m_lastAnchor.isEmpty())
+        return MenuPanelGeometry::Edge::top;
+    return MenuPanelGeometry::edgeFor(m_lastAnchor.center(), visible);
+}
+
+std::optional<double> MenuPanelWindow::trayCentreX() const
+{
+    if (m_traySource) {
+        const QRect tray = m_traySource();
+        if (tray.width() > 0)
+            return tray.center().x() + 0.5;
+    }
+    if (!m_lastAnchor.isEmpty())
+        return m_lastAnchor.center().x();
+    return std::nullopt;
+}
+
+void MenuPanelWindow::placeAt(const QRectF& anchor)
+{
+    m_lastAnchor = anchor;
+    adjustSize();
+    QScreen* screen = QGuiApplication::screenAt(anchor.center().toPoint());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRectF frame = MenuPanelGeometry::anchoredFrame(sizeHint(), anchor, screen->availableGeometry());
+    move(frame.topLeft().toPoint());
+}
+
+void MenuPanelWindow::repairFrame(const QString& reason)
+{
+    const QRectF frame = geometry();
+    const QSizeF measured = sizeHint();
+    const QRectF visible = visibleAreaFor(frame);
+    const auto edge = edgeFor(visible);
+    const auto repair = MenuPanelGeometry::repair(frame, measured, edge);
+    switch (repair.kind) {
+    case MenuPanelGeometry::RepairKind::noMeasure:
+        trace(QStringLiteral("repairFrame(%1): no usable measurement — leaving panel alone, frame=%2")
+                  .arg(reason, MenuPanelGeometry::frameText(frame)));
+        enforceBand(reason + QStringLiteral("/noMeasure"));
+        return;
+    case MenuPanelGeometry::RepairKind::noOp:
+        trace(QStringLiteral("repairFrame(%1): no-op [layout] delta ≤2pt, frame=%2")
+                  .arg(reason, MenuPanelGeometry::frameText(frame)));
+        enforceBand(reason + QStringLiteral("/noop"));
+        return;
+    case MenuPanelGeometry::RepairKind::resize:
+        break;
+    }
+    QRectF target = repair.target;
+    if (!visible.isEmpty()) {
+        if (const auto corrected =
+                MenuPanelGeometry::bandCorrection(target, visible, edge, trayCentreX(), lastFrame())) {
+            trace(QStringLiteral("repairFrame(%1): band correction %2 -> %3")
+                      .arg(reason, MenuPanelGeometry::frameText(target), MenuPanelGeometry::frameText(*corrected)));
+            target = *corrected;
+        }
+    }
+    setGeometry(target.toAlignedRect());
+    trace(QStringLiteral("repairFrame(%1): setFrame -> %2 [layout] measured=%3")
+              .arg(reason, MenuPanelGeometry::frameText(target), sizeText(measured)));
+}
+
+void MenuPanelWindow::enforceBand(const QString& context)
+{
+    const QRectF frame = geometry();
+    const QRectF visible = visibleAreaFor(frame);
+    if (visible.isEmpty())
+        return;
+    const auto corrected =
+        MenuPanelGeometry::bandCorrection(frame, visible, edgeFor(visible), trayCentreX(), lastFrame());
+    if (!corrected)
+        return;
+    trace(QStringLiteral("enforceMenuBand(%1): %2 -> %3")
+              .arg(context, MenuPanelGeometry::frameText(frame), MenuPanelGeometry::frameText(*corrected)));
+    move(corrected->topLeft().toPoint());
+}
+
+void MenuPanelWindow::rescueIfOffScreen()
+{
+    const QRect frame = geometry();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        if (screen->geometry().intersects(frame))
+            return;
+    }
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    move(MenuPanelGeometry::rescueOrigin(frame.size(), screen->availableGeometry(), lastFrame()).toPoint());
+}
+
+void MenuPanelWindow::watchdogTick()
+{
+    if (!shouldKeepPinned())
+        return;
+    if (isVisible() && !isMinimized())
+        return;
+    trace(QStringLiteral("watchdog: re-front (visible=%1)")
+              .arg(isVisible() ? QStringLiteral("true") : QStringLiteral("false")));
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    showNormal();
+    raise();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    repairFrame(QStringLiteral("watchdogRefront"));
+}
+
+void MenuPanelWindow::rememberFrame()
+{
+    m_defaults.setString(QString::fromLatin1(UserDefaults::kMenuPanelLastFrame),
+                         MenuPanelGeometry::frameText(geometry()));
+}
+
+void MenuPanelWindow::bringTitledWindowsForward()
+{
+    const QList<QWidget*> windows = WindowPolicy::titledWindows();
+    for (QWidget* window : windows)
+        window->raise();
+    raise();
+}
+
+void MenuPanelWindow::trace(const QString& message) const
+{
+    m_probe.log([&] { return message; });
+}
+
+void MenuPanelWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    trace(QStringLiteral("noteSystemMenuPanelOpened (MenuView.onAppear)"));
+    QTimer::singleShot(kFrontingDelayMs, this, &MenuPanelWindow::bringTitledWindowsForward);
+    QTimer::singleShot(50, this, [this] {
+        if (!isVisible())
+            return;
+        rememberFrame();
+        repairFrame(QStringLiteral("onAppear"));
+    });
+}
+
+void MenuPanelWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Activating any other window is the click outside that closes a pop-up panel.
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && !shouldKeepPinned()) {
+        hide();
+        m_sinceAutoHide.start();
+    }
+}
+
+bool MenuPanelWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        repairFrame(QStringLiteral("sizeReport"));
+    return handled;
+}
+
+void MenuPanelWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const ShellPalette palette = ShellPalette::current();
+    painter.fillRect(rect(), palette.isDark() ? QColor(0x2b, 0x2b, 0x2e) : QColor(0xf4, 0xf4, 0xf6));
+    painter.setPen(palette.primary(0.18));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}

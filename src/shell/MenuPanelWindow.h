@@ -1,0 +1,84 @@
+#pragma once
+
+#include "shell/MenuPanelGeometry.h"
+#include "shell/MenuView.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppState;
+class Clock;
+class MenuPanelRoot;
+class Probe;
+class UserDefaults;
+
+// The tray panel: a frameless window of ours that drops from the tray icon. Opened by
+// the user it behaves like a pop-up (activating another window closes it); as the break
+// surface it is held open ("pinned") and a half-second watchdog brings it back whenever
+// it is hidden. It is created with the application, so it always exists when the first
+// break needs it. Its frame is kept at the size of its content, in the band along the
+// tray's edge of the screen.
+class MenuPanelWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    MenuPanelWindow(AppState& state, const Clock& clock, UserDefaults& defaults, Probe& probe,
+                    MenuView::Services services, QWidget* parent = nullptr);
+
+    // Where the tray icon sits on screen (an empty rectangle when the tray does not say).
+    void setTrayGeometrySource(std::function<QRect()> source);
+
+    // The user clicked the tray icon at `clickPosition` (null when unknown).
+    void toggleFromTray(QPoint clickPosition);
+    void showFromTray(QPoint clickPosition);
+
+    // Break surface: hold the panel open and start the watchdog.
+    void pinMenuPanel();
+    // Stop holding it and ask it to close; `force` also hides it after a 0.25 s grace.
+    void dismissMenuPanel(bool force);
+    // The card inside changed; the frame is repaired twice while held open.
+    void menuPanelContentDidChange();
+    // The panel exists from the start; this only reports that.
+    void warmUpMenuPanelIfNeeded(int attempt);
+    void probeDumpPanelFrame(const QString& context);
+    void probeCorruptPanelFrame(const QString& mode);
+
+    bool shouldKeepPinned() const;
+    bool isWatchdogRunning() const { return m_watchdog.isActive(); }
+    MenuPanelRoot* root() const { return m_root; }
+    // The remembered frame ("menuPanelLastFrame"), when one is stored and usable.
+    std::optional<QRectF> lastFrame() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QRectF anchorFor(QPoint clickPosition) const;
+    QRectF visibleAreaFor(const QRectF& frame) const;
+    MenuPanelGeometry::Edge edgeFor(const QRectF& visible) const;
+    std::optional<double> trayCentreX() const;
+    void placeAt(const QRectF& anchor);
+    void repairFrame(const QString& reason);
+    void enforceBand(const QString& context);
+    void rescueIfOffScreen();
+    void watchdogTick();
+    void rememberFrame();
+    void bringTitledWindowsForward();
+    void trace(const QString& message) const;
+
+    AppState& m_state;
+    UserDefaults& m_defaults;
+    Probe& m_probe;
+    MenuPanelRoot* m_root;
+    std::function<QRect()> m_traySource;
+    QTimer m_watchdog;
+    QElapsedTimer m_sinceAutoHide;
+    QRectF m_lastAnchor;
+};

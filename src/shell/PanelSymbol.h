@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+
+// The tray panel's symbols ("gear", "trophy", "moon.fill", …): our own single-colour SVGs,
+// tinted at the moment of use.
+class PanelSymbol final {
+public:
+    PanelSymbol() = delete;
+
+    static bool exists(const QString& name);
+    // A square pixmap of `size` logical pixels in `color`; null for an unknown name.
+    static QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio = 1.0);
+};

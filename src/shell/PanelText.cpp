@@ -1,0 +1,18 @@
+#include "shell/PanelText.h"
+
+#include <QLabel>
+
+QLabel* PanelText::label(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color,
+                         QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}

@@ -1,0 +1,255 @@
+#include "../engine/support/EngineWorld.h"
+#include "shell/MenuPanelRoot.h"
+#include "shell/MenuPanelWindow.h"
+#include "shell/MenuView.h"
+#include "shell/PanelButton.h"
+#include "shell/WindowRouter.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+Q_DECLARE_METATYPE(BreakPosition)
+
+namespace {
+// The panel on a fresh world: a real state in virtual time, the panel window around it.
+struct PanelWorld {
+    // Development builds write the trace that some tests read.
+    explicit PanelWorld(const std::function<void(AppConfig&)>& configure = {},
+                        const BuildInfo& build = EngineWorld::releaseBuild())
+        : world(EngineWorld::defaultStart(), build)
+    {
+        if (configure)
+            world.configure(configure);
+        world.launch();
+        MenuView::Services services;
+        services.router = &router;
+        services.breakCard = [](QWidget* parent) { return new QLabel(QStringLiteral("card"), parent); };
+        panel = std::make_unique<MenuPanelWindow>(world.state(), world.clock, world.userDefaults, world.probe,
+                                                  services);
+    }
+
+    AppState& state() { return world.state(); }
+    MenuView* view() { return panel->root()->view(); }
+    PanelButton* button(const QString& name) { return view()->findChild<PanelButton*>(name); }
+
+    EngineWorld world;
+    WindowRouter router;
+    std::unique_ptr<MenuPanelWindow> panel;
+};
+
+void click(PanelButton* button)
+{
+    QVERIFY(button);
+    QVERIFY(button->isVisible() || !button->isHidden());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+} // namespace
+
+class MenuPanelTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pauseResumeAndReset()
+    {
+        PanelWorld world;
+        world.world.advance(10min);
+        QCOMPARE(world.state().phase(), AppPhase::working);
+        QCOMPARE(world.button(QStringLiteral("pauseButton"))->text(), QStringLiteral("Pause"));
+
+        click(world.button(QStringLiteral("pauseButton")));
+        QCOMPARE(world.state().phase(), AppPhase::paused);
+        QCOMPARE(world.button(QStringLiteral("pauseButton"))->text(), QStringLiteral("Resume"));
+        QCOMPARE(world.button(QStringLiteral("pauseButton"))->symbol(), QStringLiteral("play.fill"));
+
+        click(world.button(QStringLiteral("pauseButton")));
+        QCOMPARE(world.state().phase(), AppPhase::working);
+        QCOMPARE(world.state().remainingSeconds(), 50 * 60);
+
+        click(world.button(QStringLiteral("resetButton")));
+        QCOMPARE(world.state().phase(), AppPhase::working);
+        QCOMPARE(world.state().remainingSeconds(), 60 * 60);
+    }
+
+    void ringButtonsFollowThePhase()
+    {
+        PanelWorld world([](AppConfig& config) { config.breakPosition = BreakPosition::topRight; });
+        auto* time = world.view()->findChild<QLabel*>(QStringLiteral("timeText"));
+        QVERIFY(time);
+        QCOMPARE(time->text(), QStringLiteral("60:00"));
+        QVERIFY(!world.button(QStringLiteral("breakButton"))->isHidden());
+        QVERIFY(world.button(QStringLiteral("returnButton"))->isHidden());
+
+        click(world.button(QStringLiteral("breakButton")));
+        QCOMPARE(world.state().phase(), AppPhase::breaking);
+        // A break on a floating card: the panel keeps its ring, now counting the break.
+        QVERIFY(!world.view()->showsBreakCard());
+        auto* label = world.view()->findChild<QLabel*>(QStringLiteral("phaseLabel"));
+        QVERIFY(label && !label->isHidden());
+        QCOMPARE(label->text(), QStringLiteral("On Break"));
+
+        world.world.advance(std::chrono::seconds(world.state().currentBreakTotalSeconds() + 2));
+        QCOMPARE(world.state().phase(), AppPhase::waiting);
+        PanelButton* back = world.button(QStringLiteral("returnButton"));
+        QVERIFY(!back->isHidden());
+        click(back);
+        QCOMPARE(world.state().phase(), AppPhase::working);
+        QCOMPARE(world.state().todayDone(), 1);
+    }
+
+    void continueButtonFollowsTheHold_data()
+    {
+        QTest::addColumn<bool>("goalStop");
+        QTest::addColumn<bool>("quiet");
+        QTest::addColumn<bool>("quietAfter");
+
+        QTest::newRow("daily goal stop restarts work") << true << false << false;
+        QTest::newRow("quiet hours start overtime") << false << true << false;
+        // The goal flag read at the click decides: work restarts, quiet hours stay as
+        // they were, and overtime is not started.
+        QTest::newRow("goal stop inside quiet hours") << true << true << true;
+    }
+
+    void continueButtonFollowsTheHold()
+    {
+        QFETCH(bool, goalStop);
+        QFETCH(bool, quiet);
+        QFETCH(bool, quietAfter);
+
+        PanelWorld world;
+        world.state().togglePause();
+        world.state().setGoalAutoStopped(goalStop);
+        world.state().setIsInQuietHours(quiet);
+        PanelButton* resume = world.button(QStringLiteral("continueButton"));
+        QVERIFY(resume && !resume->isHidden());
+        QVERIFY(world.view()->findChild<QLabel*>(QStringLiteral("timeText"))->isHidden());
+        QVERIFY(world.view()->findChild<QWidget*>(QStringLiteral("quietBanner")));
+
+        click(resume);
+        QCOMPARE(world.state().phase(), AppPhase::working);
+        QVERIFY(!world.state().goalAutoStopped());
+        QCOMPARE(world.state().isInQuietHours(), quietAfter);
+        QCOMPARE(world.state().remainingSeconds(), 60 * 60);
+    }
+
+    void pauseButtonRestartsAfterAGoalStop()
+    {
+        PanelWorld world;
+        world.state().togglePause();
+        world.state().setGoalAutoStopped(true);
+        world.state().setRemainingSeconds(0);
+        PanelButton* pause = world.button(QStringLiteral("pauseButton"));
+        QCOMPARE(pause->text(), QStringLiteral("Resume"));
+
+        click(pause);
+        QCOMPARE(world.state().phase(), AppPhase::working);
+        QVERIFY(!world.state().goalAutoStopped());
+        QCOMPARE(world.state().remainingSeconds(), 60 * 60);
+    }
+
+    void cardForAlertAnywhereAndBreakOnlyInThePanel_data()
+    {
+        QTest::addColumn<BreakPosition>("position");
+        QTest::addColumn<bool>("cardDuringBreak");
+
+        QTest::newRow("panel") << BreakPosition::menuWindow << true;
+        QTest::newRow("curtain") << BreakPosition::fullscreen << false;
+    }
+
+    void cardForAlertAnywhereAndBreakOnlyInThePanel()
+    {
+        QFETCH(BreakPosition, position);
+        QFETCH(bool, cardDuringBreak);
+
+        PanelWorld world([position](AppConfig& config) { config.breakPosition = position; });
+        MenuView* working = world.view();
+        world.world.advance(60min + 1s);
+        QCOMPARE(world.state().phase(), AppPhase::alerting);
+        // Every phase gets a fresh view.
+        QVERIFY(world.view() != working);
+        QVERIFY(world.view()->findChild<QLabel*>(QStringLiteral("breakCard")));
+        QVERIFY(!world.view()->findChild<QWidget*>(QStringLiteral("timerCircle")));
+
+        world.state().confirmBreak();
+        QCOMPARE(world.state().phase(), AppPhase::breaking);
+        QCOMPARE(world.view()->findChild<QLabel*>(QStringLiteral("breakCard")) != nullptr, cardDuringBreak);
+        QCOMPARE(world.view()->findChild<QWidget*>(QStringLiteral("timerCircle")) != nullptr, !cardDuringBreak);
+    }
+
+    void dismissRequest_data()
+    {
+        QTest::addColumn<qint64>("ageMs");
+        QTest::addColumn<bool>("closes");
+
+        QTest::newRow("fresh") << qint64(0) << true;
+        QTest::newRow("0.4 s old") << qint64(400) << true;
+        QTest::newRow("0.5 s old") << qint64(500) << false;
+        QTest::newRow("3 s old") << qint64(3000) << false;
+    }
+
+    void dismissRequest()
+    {
+        QFETCH(qint64, ageMs);
+        QFETCH(bool, closes);
+
+        PanelWorld world({}, EngineWorld::developmentBuild());
+        world.panel->showFromTray(QPoint(700, 5));
+        QVERIFY(world.panel->isVisible());
+
+        world.state().setMenuPanelDismissRequestedAt(world.world.clock.now().addMSecs(-ageMs));
+        QVERIFY(world.panel->isVisible());
+        world.state().setMenuPanelDismissRequest(world.state().menuPanelDismissRequest() + 1);
+        QCOMPARE(world.panel->isHidden(), closes);
+        const QString log = world.world.probeLog();
+        QCOMPARE(log.contains(QStringLiteral("dismissBridge: dismiss() executed")), closes);
+        QCOMPARE(log.contains(QStringLiteral("dismissBridge: EXPIRED request ignored")), !closes);
+    }
+
+    void pinnedPanelIsKeptOpenUntilDismissed()
+    {
+        PanelWorld world({}, EngineWorld::developmentBuild());
+        world.world.advance(60min + 1s);
+        QCOMPARE(world.state().phase(), AppPhase::alerting);
+        QVERIFY(world.panel->shouldKeepPinned());
+        world.panel->pinMenuPanel();
+        QVERIFY(world.panel->isVisible());
+        QVERIFY(world.panel->isWatchdogRunning());
+
+        // Hidden behind our back: the watchdog brings it back.
+        world.panel->hide();
+        QTRY_VERIFY_WITH_TIMEOUT(world.panel->isVisible(), 2000);
+
+        world.panel->dismissMenuPanel(true);
+        QVERIFY(!world.panel->isWatchdogRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(world.panel->isHidden(), 2000);
+        QVERIFY(world.world.probeLog().contains(QStringLiteral("requestMenuPanelDismiss #1")));
+    }
+
+    void panelOpensUnderTheClickAndRemembersItsFrame()
+    {
+        PanelWorld world;
+        world.panel->showFromTray(QPoint(400, 5));
+        QCOMPARE(world.panel->width(), MenuView::kWidth);
+        QCOMPARE(world.panel->geometry().center().x(), 400);
+        QTRY_VERIFY(world.panel->lastFrame().has_value());
+        QCOMPARE(world.panel->lastFrame()->toRect(), world.panel->geometry());
+    }
+
+    void windowsThatDoNotExistAreNotOffered()
+    {
+        PanelWorld world;
+        QVERIFY(!world.button(QStringLiteral("settingsButton")));
+        world.router.registerWindow(QStringLiteral("preferences"), [] { return new QWidget; });
+        world.state().togglePause();
+        PanelButton* settings = world.button(QStringLiteral("settingsButton"));
+        QVERIFY(settings);
+        QSignalSpy opened(&world.router, &WindowRouter::windowOpened);
+        click(settings);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().first().toString(), QStringLiteral("preferences"));
+    }
+};
+
+QTEST_MAIN(MenuPanelTest)
+#include "MenuPanelTest.moc"
