@@ -4,15 +4,12 @@
 
 #include <functional>
 
-// The system notification posted shortly before a break. There is only ever one notice
-// on screen: a new one replaces the previous one. Completions run later, on the main
-// thread.
+// The system notification posted shortly before a break ("pre-break-notice"). There is
+// only ever one such notice on screen: a new one replaces the previous one. Completions
+// run later, on the main thread.
 class PreBreakNotifier {
 public:
     using Completion = std::function<void(bool)>;
-
-    // The fixed identifier of the notice; a new notice replaces the one with this identifier.
-    static constexpr const char* kNoticeIdentifier = "pre-break-notice";
 
     virtual ~PreBreakNotifier() = default;
 
