@@ -1,6 +1,7 @@
 #include "breakui/BreakOverlayManager.h"
 
 #include "breakui/BreakCardView.h"
+#include "breakui/Compositing.h"
 #include "breakui/CurtainWindow.h"
 #include "breakui/FloatingCardWindow.h"
 #include "breakui/ScreenChoice.h"
@@ -152,8 +153,9 @@ void BreakOverlayManager::createFullscreen()
     if (!m_state)
         return;
     const QList<QScreen*> screens = targetScreens();
+    const bool translucent = Compositing::available();
     for (QScreen* screen : screens) {
-        auto* curtain = new CurtainWindow(screen, new BreakCardView(*m_state, true));
+        auto* curtain = new CurtainWindow(screen, new BreakCardView(*m_state, true), translucent);
         curtain->present();
         m_windows.append(curtain);
     }
@@ -166,9 +168,10 @@ void BreakOverlayManager::createFloating(BreakPosition position)
     const QList<QScreen*> screens = targetScreens();
     // The alert card must not take the keyboard from the application the user is in.
     const bool takeFocus = m_state->phase() != AppPhase::alerting;
+    const bool translucent = Compositing::available();
     for (QScreen* screen : screens) {
         auto* card = new BreakCardView(*m_state, false);
-        auto* window = new FloatingCardWindow(card, card->breakPalette(), takeFocus);
+        auto* window = new FloatingCardWindow(card, card->breakPalette(), takeFocus, translucent);
         window->placeOn(screen, position);
         window->present();
         m_windows.append(window);

@@ -4,14 +4,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-CurtainWindow::CurtainWindow(QScreen* screen, QWidget* content)
+CurtainWindow::CurtainWindow(QScreen* screen, QWidget* content, bool translucent)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint)
+    , m_translucent(translucent)
 {
     setObjectName(QStringLiteral("curtainWindow"));
-    // Painted black at 0.75 with alpha: a compositor blends it over the desktop; without
-    // one the premultiplied black shows as an opaque black curtain, which still hides
-    // the desktop and keeps the card readable.
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TranslucentBackground, translucent);
     setAttribute(Qt::WA_DeleteOnClose);
     if (screen) {
         setScreen(screen);
@@ -32,5 +30,5 @@ void CurtainWindow::present()
 void CurtainWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, float(dimOpacity)));
+    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, m_translucent ? float(dimOpacity) : 1.0f));
 }

@@ -12,10 +12,14 @@ class CurtainWindow final : public QWidget {
 public:
     static constexpr double dimOpacity = 0.75;
 
-    CurtainWindow(QScreen* screen, QWidget* content);
+    // Without `translucent` (no compositor) the curtain is opaque black.
+    CurtainWindow(QScreen* screen, QWidget* content, bool translucent = true);
 
     void present();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_translucent;
 };

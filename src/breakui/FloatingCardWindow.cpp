@@ -44,13 +44,15 @@ void blurAlpha(QImage& image, int radius)
 }
 } // namespace
 
-FloatingCardWindow::FloatingCardWindow(QWidget* content, const BreakPalette& palette, bool takeFocus)
+FloatingCardWindow::FloatingCardWindow(QWidget* content, const BreakPalette& palette, bool takeFocus,
+    bool translucent)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
     , m_palette(palette)
     , m_takeFocus(takeFocus)
+    , m_translucent(translucent)
 {
     setObjectName(QStringLiteral("floatingCardWindow"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TranslucentBackground, translucent);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating, !takeFocus);
     auto* layout = new QVBoxLayout(this);
@@ -61,8 +63,10 @@ FloatingCardWindow::FloatingCardWindow(QWidget* content, const BreakPalette& pal
     layout->addWidget(content);
 }
 
-QMargins FloatingCardWindow::shadowMargins()
+QMargins FloatingCardWindow::shadowMargins() const
 {
+    if (!m_translucent)
+        return {};
     return {shadowBlur + 2, shadowBlur + 2 - shadowOffsetY, shadowBlur + 2, shadowBlur + 2 + shadowOffsetY};
 }
 
@@ -115,6 +119,14 @@ const QImage& FloatingCardWindow::shadow()
 void FloatingCardWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (!m_translucent) {
+        QColor background = m_palette.cardBackground();
+        background.setAlpha(255);
+        painter.fillRect(rect(), background);
+        painter.setPen(m_palette.cardBorder());
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawImage(0, 0, shadow());
     QPainterPath card;

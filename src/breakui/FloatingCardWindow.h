@@ -20,11 +20,12 @@ public:
     static constexpr int cornerRadius = 14;
 
     // `takeFocus` false shows the card without activating it (the alert must not take
-    // the keyboard from the application the user is typing in).
-    FloatingCardWindow(QWidget* content, const BreakPalette& palette, bool takeFocus);
+    // the keyboard from the application the user is typing in). Without `translucent`
+    // (no compositor) the card is drawn opaque, square and without a shadow.
+    FloatingCardWindow(QWidget* content, const BreakPalette& palette, bool takeFocus, bool translucent = true);
 
     // The space around the card that only the shadow uses.
-    static QMargins shadowMargins();
+    QMargins shadowMargins() const;
     // The card itself (without the shadow) in global coordinates.
     QRect cardGeometry() const;
     // Places the card at `position` in the available area of `screen`.
@@ -43,6 +44,7 @@ private:
 
     BreakPalette m_palette;
     bool m_takeFocus;
+    bool m_translucent;
     QImage m_shadow;
     std::optional<QPoint> m_dragOffset;
 };

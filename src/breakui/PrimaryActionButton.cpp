@@ -61,6 +61,26 @@ QSize PrimaryActionButton::minimumSizeHint() const
     return {width, title.height() + 2 * m_metrics.verticalPadding};
 }
 
+QRectF PrimaryActionButton::titleRect() const
+{
+    const QRectF area = rect();
+    if (m_shortcutText.isEmpty())
+        return area;
+    // Centred on the whole button while it clears the shortcut; otherwise centred in the
+    // space left of it, so the two never overlap.
+    const double shortcutLeft = area.right() - m_metrics.shortcutMargin -
+                                QFontMetricsF(m_metrics.shortcutFont).horizontalAdvance(m_shortcutText) - 6;
+    const double titleWidth = QFontMetricsF(m_metrics.titleFont).horizontalAdvance(text());
+    if (area.center().x() + titleWidth / 2 <= shortcutLeft)
+        return area;
+    return QRectF(area.left(), area.top(), qMax(0.0, shortcutLeft - area.left()), area.height());
+}
+
+QString PrimaryActionButton::shownTitle() const
+{
+    return QFontMetricsF(m_metrics.titleFont).elidedText(text(), Qt::ElideRight, titleRect().width());
+}
+
 void PrimaryActionButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -77,7 +97,7 @@ void PrimaryActionButton::paintEvent(QPaintEvent*)
 
     painter.setPen(Qt::white);
     painter.setFont(m_metrics.titleFont);
-    painter.drawText(area, Qt::AlignCenter, text());
+    painter.drawText(titleRect(), Qt::AlignCenter, shownTitle());
     if (!m_shortcutText.isEmpty()) {
         painter.setPen(BreakPalette::withOpacity(Qt::white, 0.55));
         painter.setFont(m_metrics.shortcutFont);

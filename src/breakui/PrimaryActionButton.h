@@ -32,6 +32,10 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Where the title is drawn: centred on the button unless the shortcut is in the way.
+    QRectF titleRect() const;
+    // The title as drawn: shortened with "…" when even that space is too narrow.
+    QString shownTitle() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

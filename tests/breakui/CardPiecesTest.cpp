@@ -3,6 +3,8 @@
 #include "breakui/SecondaryPillButton.h"
 #include "breakui/SkipCountButton.h"
 #include "breakui/SnoozePillButton.h"
+#include "breakui/SymbolIcon.h"
+#include "core/model/BreakActivity.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -164,6 +166,75 @@ private Q_SLOTS:
         ring.setProgress(std::nan(""));
         QCOMPARE(ring.progress(), 0.0);
         QCOMPARE(ring.size(), QSize(240, 240));
+    }
+
+    void everyNamedSymbolIsDrawnInItsColour_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"bell.badge.fill", "checkmark.circle.fill", "exclamationmark.triangle.fill",
+                 "sunset.fill"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+        for (const BreakActivity& activity : breakActivities())
+            QTest::newRow(qPrintable(activity.icon)) << activity.icon;
+    }
+
+    void everyNamedSymbolIsDrawnInItsColour()
+    {
+        QFETCH(QString, name);
+        QVERIFY(SymbolIcon::exists(name));
+        const QImage image = SymbolIcon::pixmap(name, 40, QColor(0, 200, 0)).toImage();
+        QCOMPARE(image.size(), QSize(40, 40));
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() == 255) {
+                    ++inked;
+                    QCOMPARE(pixel.rgb(), qRgb(0, 200, 0));
+                }
+            }
+        }
+        QVERIFY2(inked > 60, qPrintable(QString::number(inked)));
+    }
+
+    void unknownSymbolsGiveNothing()
+    {
+        QVERIFY(!SymbolIcon::exists(QStringLiteral("no.such.symbol")));
+        QVERIFY(SymbolIcon::pixmap(QStringLiteral("no.such.symbol"), 20, Qt::red).isNull());
+    }
+
+    void primaryTitleNeverRunsUnderTheShortcut_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("centredOnButton");
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("short title stays centred") << "I'm back" << "⌘↩" << true << false;
+        QTest::newRow("alert title moves left of the shortcut") << "OK, I'll take a break" << "⌘↩" << false << false;
+        QTest::newRow("long shortcut shortens the title") << "OK, I'll take a break" << "⌃⌥⇧⌘↩" << false << true;
+        QTest::newRow("no shortcut") << "OK, I'll take a break" << QString() << true << false;
+    }
+
+    void primaryTitleNeverRunsUnderTheShortcut()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, centredOnButton);
+        QFETCH(bool, shortened);
+
+        const PrimaryActionButton::Metrics metrics = PrimaryActionButton::Metrics::compact();
+        PrimaryActionButton button(title, Qt::red, metrics);
+        button.setShortcutText(shortcut);
+        button.resize(192, button.sizeHint().height());
+        const QRectF titleArea = button.titleRect();
+        QCOMPARE(titleArea == QRectF(button.rect()), centredOnButton);
+        QCOMPARE(button.shownTitle() != title, shortened);
+        const double titleRight =
+            titleArea.center().x() + QFontMetricsF(metrics.titleFont).horizontalAdvance(button.shownTitle()) / 2;
+        const double shortcutLeft =
+            192 - metrics.shortcutMargin - QFontMetricsF(metrics.shortcutFont).horizontalAdvance(shortcut);
+        QVERIFY2(shortcut.isEmpty() || titleRight < shortcutLeft,
+            qPrintable(QStringLiteral("%1 %2").arg(titleRight).arg(shortcutLeft)));
     }
 
     void primaryButtonWidthFollowsItsForm()
