@@ -1,0 +1,171 @@
+#include "../engine/support/EngineWorld.h"
+#include "core/model/L.h"
+#include "shell/AppDelegate.h"
+#include "shell/MenuBarLabel.h"
+#include "shell/MenuStatsContent.h"
+#include "shell/ShellPalette.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QWidget>
+
+using namespace std::chrono_literals;
+
+namespace {
+DaySeries week(const QList<int>& counts)
+{
+    DaySeries series;
+    for (int i = 0; i < counts.size(); ++i)
+        series.append({QStringLiteral("2026-03-%1").arg(i + 1, 2, 10, QLatin1Char('0')), counts[i]});
+    return series;
+}
+
+QString labelText(const QWidget* parent, const QString& name)
+{
+    const auto* label = parent->findChild<QLabel*>(name);
+    return label ? label->text() : QString();
+}
+} // namespace
+
+class ShellWiringTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { L::lang = AppLanguage::en; }
+
+    void silentChecksFollowTheStoredSettingOfEachMoment()
+    {
+        EngineWorld world;
+        world.configure([](AppConfig& config) { config.autoCheckUpdate = false; });
+        int hookCalls = 0;
+        AppDelegate delegate(world.clock, world.db, [&] { ++hookCalls; });
+        delegate.applicationDidFinishLaunching();
+
+        world.advance(3s);
+        QCOMPARE(delegate.silentChecksStarted(), 0);
+
+        // Turned on later: the 4-hour timer, never restarted, finds it on.
+        world.configure([](AppConfig& config) { config.autoCheckUpdate = true; });
+        world.advance(4h - 3s - 1ms);
+        QCOMPARE(delegate.silentChecksStarted(), 0);
+        world.advance(1ms);
+        QCOMPARE(delegate.silentChecksStarted(), 1);
+        QCOMPARE(hookCalls, 1);
+        world.advance(4h);
+        QCOMPARE(delegate.silentChecksStarted(), 2);
+    }
+
+    void firstSilentCheckAfterThreeSeconds()
+    {
+        EngineWorld world;
+        AppDelegate delegate(world.clock, world.db, {});
+        delegate.applicationDidFinishLaunching();
+        world.advance(2999ms);
+        QCOMPARE(delegate.silentChecksStarted(), 0);
+        world.advance(1ms);
+        QCOMPARE(delegate.silentChecksStarted(), 1);
+    }
+
+    void backToTrayOnlyHalfASecondAfterTheLastTitledWindowCloses()
+    {
+        EngineWorld world;
+        AppDelegate delegate(world.clock, world.db, {});
+        delegate.applicationDidFinishLaunching();
+        QWidget settings;
+        settings.setWindowTitle(QStringLiteral("Settings"));
+        QWidget help;
+        help.setWindowTitle(QStringLiteral("Help"));
+        settings.show();
+        help.show();
+        delegate.noteWindowOpened();
+        QVERIFY(!delegate.isTrayOnly());
+
+        settings.close();
+        world.advance(1s);
+        QVERIFY(!delegate.isTrayOnly());
+
+        help.close();
+        world.advance(499ms);
+        QVERIFY(!delegate.isTrayOnly());
+        world.advance(1ms);
+        QVERIFY(delegate.isTrayOnly());
+    }
+
+    void trayIconFollowsThePhase()
+    {
+        EngineWorld world;
+        world.launch();
+        MenuBarLabel release(world.state(), false);
+        MenuBarLabel development(world.state(), true);
+        QCOMPARE(release.currentSymbol(), QStringLiteral("figure.walk"));
+        QCOMPARE(development.currentSymbol(), QStringLiteral("figure.walk.diamond"));
+        QCOMPARE(release.trayIcon().toolTip(), QStringLiteral("Restbeacon — Working"));
+
+        world.advance(60min + 1s);
+        QCOMPARE(world.state().phase(), AppPhase::alerting);
+        QCOMPARE(release.currentSymbol(), QStringLiteral("cup.and.saucer.fill"));
+        QCOMPARE(development.currentSymbol(), QStringLiteral("cup.and.saucer"));
+        QVERIFY(!release.trayIcon().icon().isNull());
+    }
+
+    void statsStripRows()
+    {
+        EngineWorld world;
+        world.configure([](AppConfig& config) { config.dailyGoal = 8; });
+        AppState& state = world.launch();
+        state.setWeekData(week({0, 3, 4, 8, 12, 1, 0}));
+        state.setTodayWorkMinutes(125);
+        state.setMaxStreak(10);
+        state.setCurrentStreak(2);
+        MenuStatsContent strip(state, {});
+
+        const QList<std::pair<double, int>> expected{{0.15, int(NamedColor::gray)}, {0.3, int(NamedColor::green)},
+                                                     {0.55, int(NamedColor::green)}, {1.0, int(NamedColor::green)},
+                                                     {1.0, int(NamedColor::green)}, {0.3, int(NamedColor::green)},
+                                                     {0.15, int(NamedColor::gray)}};
+        for (int i = 0; i < expected.size(); ++i) {
+            const auto* day = strip.findChild<QWidget*>(QStringLiteral("day%1").arg(i));
+            QVERIFY(day);
+            const auto* tile = day->findChild<QWidget*>(QStringLiteral("tile"));
+            QCOMPARE(tile->property("opacity").toDouble(), expected[i].first);
+            QCOMPARE(tile->property("tint").toInt(), expected[i].second);
+            QCOMPARE(labelText(day, QStringLiteral("dayLabel")), QString::number(i + 1));
+        }
+        QCOMPARE(labelText(&strip, QStringLiteral("workedTime")), QStringLiteral("2h 5m"));
+        QCOMPARE(labelText(&strip, QStringLiteral("remainingDays")), QStringLiteral("12"));
+        QVERIFY(!strip.findChild<QWidget*>(QStringLiteral("skipCounter")));
+        QVERIFY(!strip.findChild<QWidget*>(QStringLiteral("shareButton")));
+        QVERIFY(!strip.findChild<QWidget*>(QStringLiteral("updateNotice")));
+
+        state.setTodaySkipCount(1);
+        QVERIFY(strip.findChild<QWidget*>(QStringLiteral("skipCounter")));
+        state.setMaxStreak(400);
+        QVERIFY(!strip.findChild<QLabel*>(QStringLiteral("remainingDays")));
+    }
+
+    void updateNoticeOnlyWithAKnownVersion()
+    {
+        EngineWorld world;
+        AppState& state = world.launch();
+        std::optional<QString> version;
+        int opened = 0;
+        MenuStatsContent::Actions actions;
+        actions.availableUpdate = [&] { return version; };
+        actions.openUpdate = [&] { ++opened; };
+        MenuStatsContent strip(state, actions);
+        QVERIFY(!strip.findChild<QWidget*>(QStringLiteral("updateNotice")));
+
+        version = QStringLiteral("1.4.0");
+        state.setTodayDone(1);
+        auto* notice = strip.findChild<QAbstractButton*>(QStringLiteral("updateNotice"));
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), QStringLiteral("v1.4.0 available, click to update"));
+        QTest::mouseClick(notice, Qt::LeftButton);
+        QCOMPARE(opened, 1);
+    }
+};
+
+QTEST_MAIN(ShellWiringTest)
+#include "ShellWiringTest.moc"
