@@ -308,6 +308,10 @@ private:
     void showBreakSurface(qint64 length);
     void hideSurfaces();
     void refreshTodayWorkMinutes();
+    // Minutes of today's finished work parts, read from the store only after a session
+    // row changed or the day did: the once-a-minute refresh then costs no query.
+    qint64 finishedWorkMinutesToday();
+    void forgetFinishedWorkMinutes() { m_finishedWorkMinutesDay.clear(); }
 
     // Start-up
     void restoreTimerState();
@@ -416,4 +420,6 @@ private:
     // plain numbers.
     qint64 m_targetMs = 0;
     qint64 m_lastWorkMinutesRefreshMs = 0;
+    qint64 m_finishedWorkMinutes = 0;
+    QString m_finishedWorkMinutesDay;
 };

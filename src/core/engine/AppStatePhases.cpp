@@ -25,6 +25,17 @@ void AppState::closeSessionWork()
         return;
     m_db.endWork(*m_currentSessionId);
     m_sessionWorkOpen = false;
+    forgetFinishedWorkMinutes();
+}
+
+qint64 AppState::finishedWorkMinutesToday()
+{
+    const QString today = todayKey();
+    if (m_finishedWorkMinutesDay != today) {
+        m_finishedWorkMinutes = m_db.todayWorkMinutes();
+        m_finishedWorkMinutesDay = today;
+    }
+    return m_finishedWorkMinutes;
 }
 
 void AppState::closeSessionBreak(bool skipped)
@@ -115,7 +126,7 @@ void AppState::tick()
 
 void AppState::refreshTodayWorkMinutes()
 {
-    const qint64 total = m_db.todayWorkMinutes() + currentSessionWorkMinutes();
+    const qint64 total = finishedWorkMinutesToday() + currentSessionWorkMinutes();
     setTodayWorkMinutes(total);
     const QString today = todayKey();
     for (qsizetype i = 0; i < m_weekWorkData.size(); ++i) {

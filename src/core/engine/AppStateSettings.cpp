@@ -76,6 +76,7 @@ void AppState::applyAppearance(AppAppearance appearance)
 void AppState::resetAllRecords()
 {
     m_db.deleteAllRecords();
+    forgetFinishedWorkMinutes();
     m_currentSessionId.reset();
     m_sessionWorkOpen = false;
     m_sessionBreakOpen = false;

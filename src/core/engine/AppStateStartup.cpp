@@ -65,7 +65,9 @@ void AppState::refreshStats()
     setWeekData(m_db.recent7DaysCounts());
     setTotalCount(m_db.totalRecordCount());
     const qint64 sessionMinutes = currentSessionWorkMinutes();
-    setTodayWorkMinutes(m_db.todayWorkMinutes() + sessionMinutes);
+    // Counters may have changed under us (an import, a reset): read the store afresh.
+    forgetFinishedWorkMinutes();
+    setTodayWorkMinutes(finishedWorkMinutesToday() + sessionMinutes);
     DaySeries weekWork = m_db.rangeWorkMinutes(7);
     setTodaySkipCount(m_db.todaySkipCount());
     if (sessionMinutes > 0) {
@@ -124,6 +126,7 @@ void AppState::restoreTimerState()
         return;
     }
     m_db.closeTodayOrphanSessions();
+    forgetFinishedWorkMinutes();
     const Database::SavedTimerState state = m_db.loadTimerState();
     const qint64 remaining = state.pausedRemaining.value_or(0);
     if (state.phase == kSavedWorking && remaining >= 1) {

@@ -1,0 +1,161 @@
+// The break-cycle engine in virtual time: the cost of one working tick, and thirty days
+// of default cycles (work, alert, break, return) against a real store.
+//
+// The zone is fixed to UTC, as in the tests, so runs compare across machines (without
+// TZ, every local-time conversion re-reads the zone file). The 30-day figure keeps the
+// store on a memory file system where there is one, so it measures the engine rather
+// than the disk's flush latency; engine.sim_30d_disk repeats it on the ordinary
+// temporary directory for reference.
+#include "core/engine/AppState.h"
+#include "core/engine/BreakOverlay.h"
+#include "core/engine/CelebrationPresenter.h"
+#include "core/model/ManualClock.h"
+#include "core/model/Probe.h"
+#include "core/model/RandomSource.h"
+#include "platform/fake/FakeIdleTimeSource.h"
+#include "platform/fake/FakePreBreakNotifier.h"
+#include "platform/fake/FakeQuickConfirmHotKey.h"
+#include "platform/fake/FakeSessionEvents.h"
+#include "platform/fake/FakeSoundPlayer.h"
+#include "platform/fake/FakeUserDefaults.h"
+#include "store/Database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// No windows in a benchmark: the surfaces are shown to nobody.
+class SilentOverlay final : public BreakOverlay {
+public:
+    void showAlert() override {}
+    void show(qint64) override {}
+    void showOffWorkSummary() override {}
+    void showPreview(BreakPosition) override {}
+    void hide() override {}
+    void pinMenuPanel() override {}
+    void dismissMenuPanel(bool) override {}
+    void menuPanelContentDidChange() override {}
+    void warmUpMenuPanelIfNeeded(int) override {}
+    void probeDumpPanelFrame(const QString&) override {}
+    void probeCorruptPanelFrame(const QString&) override {}
+};
+
+class SilentCelebration final : public CelebrationPresenter {
+public:
+    void present(const Badge&, std::function<void()> onDismiss) override { onDismiss(); }
+    void close() override {}
+};
+
+// One engine on its own store and virtual clock.
+struct World {
+    explicit World(const QString& directory)
+        : clock(QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc()))
+        , random(11)
+        , db(directory, clock)
+        , probe(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
+                directory + QStringLiteral("/probe.log"), &clock)
+        , state(AppStateDependencies{
+              .clock = clock,
+              .random = random,
+              .build = BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
+              .db = db,
+              .overlay = overlay,
+              .celebration = celebration,
+              .idleTime = idle,
+              .sessionEvents = sessionEvents,
+              .preBreakNotifier = notifier,
+              .quickConfirmHotKey = hotKey,
+              .sound = sound,
+              .userDefaults = userDefaults,
+              .probe = &probe,
+          })
+    {
+        state.start();
+    }
+
+    ManualClock clock;
+    RandomSource random;
+    Database db;
+    SilentOverlay overlay;
+    SilentCelebration celebration;
+    FakeIdleTimeSource idle;
+    FakeSessionEvents sessionEvents;
+    FakePreBreakNotifier notifier;
+    FakeQuickConfirmHotKey hotKey;
+    FakeSoundPlayer sound;
+    FakeUserDefaults userDefaults;
+    Probe probe;
+    AppState state;
+};
+
+// Median cost of one second of work: the tick plus the clock that runs it.
+double workingTickMicroseconds(const QString& directory)
+{
+    World world(directory);
+    std::vector<qint64> samples;
+    samples.reserve(3000);
+    QElapsedTimer timer;
+    for (int i = 0; i < 3000; ++i) {
+        timer.start();
+        world.clock.advance(1s);
+        samples.push_back(timer.nsecsElapsed());
+    }
+    // The minute's work-time refresh reads the store; the median leaves it out.
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return static_cast<double>(samples[samples.size() / 2]) / 1000.0;
+}
+
+// Thirty days of default cycles, answered a few seconds after each prompt.
+double thirtyDaysSeconds(const QString& directory, int& checkIns)
+{
+    World world(directory);
+    QElapsedTimer timer;
+    timer.start();
+    const QDateTime end = world.clock.now().addDays(30);
+    while (world.clock.now() < end) {
+        world.clock.advance(10s);
+        if (world.state.phase() == AppPhase::alerting)
+            world.state.confirmBreak();
+        else if (world.state.phase() == AppPhase::waiting)
+            world.state.confirmReturn();
+    }
+    checkIns = world.db.totalRecordCount();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("TZ", "UTC");
+    QCoreApplication app(argc, argv);
+    const QString memory = QStringLiteral("/dev/shm");
+    QTemporaryDir tickDirectory;
+    QTemporaryDir memoryDirectory(QDir(memory).exists() ? memory + QStringLiteral("/bench_engine-XXXXXX")
+                                                        : QDir::tempPath() + QStringLiteral("/bench_engine-XXXXXX"));
+    QTemporaryDir diskDirectory;
+    if (!tickDirectory.isValid() || !memoryDirectory.isValid() || !diskDirectory.isValid()) {
+        std::fprintf(stderr, "no temporary directory\n");
+        return 1;
+    }
+    const double tick = workingTickMicroseconds(tickDirectory.path());
+    int checkIns = 0;
+    const double simulation = thirtyDaysSeconds(memoryDirectory.path(), checkIns);
+    int diskCheckIns = 0;
+    const double diskSimulation = thirtyDaysSeconds(diskDirectory.path(), diskCheckIns);
+    std::printf("engine.tick %.3f us\n", tick);
+    std::printf("engine.sim_30d %.3f s\n", simulation);
+    std::printf("engine.sim_30d_check_ins %d count\n", checkIns);
+    std::printf("engine.sim_30d_disk %.3f s\n", diskSimulation);
+    return checkIns > 0 && checkIns == diskCheckIns ? 0 : 1;
+}
