@@ -59,12 +59,11 @@ public:
 // One engine on its own store and virtual clock.
 struct World {
     explicit World(const QString& directory)
-        : clock(QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc()))
-        , random(11)
-        , db(directory, clock)
-        , probe(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
-                directory + QStringLiteral("/probe.log"), &clock)
-        , state(AppStateDependencies{
+        : clock(QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc())), random(11),
+          db(directory, clock),
+          probe(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
+                directory + QStringLiteral("/probe.log"), &clock),
+          state(AppStateDependencies{
               .clock = clock,
               .random = random,
               .build = BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
@@ -141,8 +140,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QString memory = QStringLiteral("/dev/shm");
     QTemporaryDir tickDirectory;
-    QTemporaryDir memoryDirectory(QDir(memory).exists() ? memory + QStringLiteral("/bench_engine-XXXXXX")
-                                                        : QDir::tempPath() + QStringLiteral("/bench_engine-XXXXXX"));
+    QTemporaryDir memoryDirectory(QDir(memory).exists()
+                                      ? memory + QStringLiteral("/bench_engine-XXXXXX")
+                                      : QDir::tempPath() + QStringLiteral("/bench_engine-XXXXXX"));
     QTemporaryDir diskDirectory;
     if (!tickDirectory.isValid() || !memoryDirectory.isValid() || !diskDirectory.isValid()) {
         std::fprintf(stderr, "no temporary directory\n");

@@ -113,10 +113,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<qint64>("interval");
         QTest::addColumn<QList<qint64>>("lengths");
-        QTest::newRow("every 4th check-in") << true << qint64(4) << QList<qint64>{120, 120, 120, 120, 900, 120, 120};
-        QTest::newRow("every 2nd check-in") << true << qint64(2) << QList<qint64>{120, 120, 900, 120, 900, 120, 900};
-        QTest::newRow("interval 0 never") << true << qint64(0) << QList<qint64>{120, 120, 120, 120, 120, 120, 120};
-        QTest::newRow("switched off") << false << qint64(4) << QList<qint64>{120, 120, 120, 120, 120, 120, 120};
+        QTest::newRow("every 4th check-in")
+            << true << qint64(4) << QList<qint64>{120, 120, 120, 120, 900, 120, 120};
+        QTest::newRow("every 2nd check-in")
+            << true << qint64(2) << QList<qint64>{120, 120, 900, 120, 900, 120, 900};
+        QTest::newRow("interval 0 never")
+            << true << qint64(0) << QList<qint64>{120, 120, 120, 120, 120, 120, 120};
+        QTest::newRow("switched off")
+            << false << qint64(4) << QList<qint64>{120, 120, 120, 120, 120, 120, 120};
     }
 
     void longBreakRhythm()
@@ -393,8 +397,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("twoDaysAgo");
         QTest::addColumn<int>("yesterday");
         QTest::addColumn<QString>("celebrated");
-        QTest::newRow("tenth check-in") << qint64(8) << 0 << 9 << QStringLiteral("celebration present(10 total)");
-        QTest::newRow("third day in a row") << qint64(1) << 1 << 1 << QStringLiteral("celebration present(3)");
+        QTest::newRow("tenth check-in")
+            << qint64(8) << 0 << 9 << QStringLiteral("celebration present(10 total)");
+        QTest::newRow("third day in a row")
+            << qint64(1) << 1 << 1 << QStringLiteral("celebration present(3)");
         QTest::newRow("both at once: the streak wins")
             << qint64(1) << 5 << 4 << QStringLiteral("celebration present(3)");
         QTest::newRow("nothing earned") << qint64(8) << 0 << 0 << QString();
@@ -470,6 +476,22 @@ private Q_SLOTS:
             QVERIFY(notice.soundEnabled);
         }
         QCOMPARE(seen, sentAt);
+    }
+
+    void startingWorkClosesTheWorkPeriodStillOpen()
+    {
+        EngineWorld world;
+        AppState& state = world.launch();
+        world.advance(20min);
+        state.togglePause();
+        world.advance(5min);
+        // The panel's start button after a pause, or any caller starting afresh.
+        state.startWork();
+        const QList<EngineWorld::SessionRow> rows = world.sessions();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].workEnd, QStringLiteral("2026-03-02T08:25:00Z"));
+        QVERIFY(!rows[1].workEnd.has_value());
+        QCOMPARE(state.currentSessionId(), rows[1].id);
     }
 };
 

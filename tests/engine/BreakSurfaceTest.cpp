@@ -176,24 +176,25 @@ private Q_SLOTS:
             << false << DevHookAction::confirmBreak << true << AppPhase::alerting << QString() << QString();
         QTest::newRow("confirmBreak while working")
             << true << DevHookAction::confirmBreak << false << AppPhase::working << QString() << QString();
-        QTest::newRow("confirmBreak while alerting") << true << DevHookAction::confirmBreak << true
-                                                     << AppPhase::breaking << QStringLiteral("devDriver: confirmBreak")
-                                                     << QString();
-        QTest::newRow("skipBreak while alerting") << true << DevHookAction::skipBreak << true << AppPhase::working
-                                                  << QStringLiteral("devDriver: skipBreak") << QString();
-        QTest::newRow("snoozeBreak while alerting") << true << DevHookAction::snoozeBreak << true
-                                                    << AppPhase::working << QStringLiteral("devDriver: snoozeBreak")
-                                                    << QString();
+        QTest::newRow("confirmBreak while alerting")
+            << true << DevHookAction::confirmBreak << true << AppPhase::breaking
+            << QStringLiteral("devDriver: confirmBreak") << QString();
+        QTest::newRow("skipBreak while alerting")
+            << true << DevHookAction::skipBreak << true << AppPhase::working
+            << QStringLiteral("devDriver: skipBreak") << QString();
+        QTest::newRow("snoozeBreak while alerting")
+            << true << DevHookAction::snoozeBreak << true << AppPhase::working
+            << QStringLiteral("devDriver: snoozeBreak") << QString();
         QTest::newRow("confirmReturn while alerting")
             << true << DevHookAction::confirmReturn << true << AppPhase::alerting << QString() << QString();
         QTest::newRow("reset while alerting") << true << DevHookAction::reset << true << AppPhase::working
                                               << QStringLiteral("devDriver: reset") << QString();
         QTest::newRow("dump") << true << DevHookAction::dump << true << AppPhase::alerting << QString()
                               << QStringLiteral("overlay probeDumpPanelFrame(alerting)");
-        QTest::newRow("corruptLow") << true << DevHookAction::corruptLow << false << AppPhase::working << QString()
-                                    << QStringLiteral("overlay probeCorruptPanelFrame(low)");
-        QTest::newRow("corruptHigh") << true << DevHookAction::corruptHigh << false << AppPhase::working << QString()
-                                     << QStringLiteral("overlay probeCorruptPanelFrame(high)");
+        QTest::newRow("corruptLow") << true << DevHookAction::corruptLow << false << AppPhase::working
+                                    << QString() << QStringLiteral("overlay probeCorruptPanelFrame(low)");
+        QTest::newRow("corruptHigh") << true << DevHookAction::corruptHigh << false << AppPhase::working
+                                     << QString() << QStringLiteral("overlay probeCorruptPanelFrame(high)");
     }
 
     void developerHooks()

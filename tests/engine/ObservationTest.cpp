@@ -33,7 +33,8 @@ private Q_SLOTS:
         AppState& state = world.launch();
         const QHash<QString, std::pair<void (AppState::*)(), std::function<void()>>> writes{
             {QStringLiteral("remainingSeconds"),
-             {&AppState::remainingSecondsChanged, [&] { state.setRemainingSeconds(state.remainingSeconds()); }}},
+             {&AppState::remainingSecondsChanged,
+              [&] { state.setRemainingSeconds(state.remainingSeconds()); }}},
             {QStringLiteral("breakWarning"),
              {&AppState::breakWarningChanged, [&] { state.setBreakWarning(state.breakWarning()); }}},
             {QStringLiteral("offWorkSummary"),
@@ -43,7 +44,8 @@ private Q_SLOTS:
             {QStringLiteral("configField"),
              {&AppState::configChanged,
               [&] { state.editConfig([](AppConfig& config) { config.workMinutes = config.workMinutes; }); }}},
-            {QStringLiteral("weekData"), {&AppState::weekDataChanged, [&] { state.setWeekData(state.weekData()); }}},
+            {QStringLiteral("weekData"),
+             {&AppState::weekDataChanged, [&] { state.setWeekData(state.weekData()); }}},
             {QStringLiteral("currentBreakActivity"),
              {&AppState::currentBreakActivityChanged,
               [&] { state.setCurrentBreakActivity(state.currentBreakActivity()); }}},

@@ -116,12 +116,9 @@ private Q_SLOTS:
         world.advance(25s);
         QCOMPARE(state.offWorkSummary(), std::nullopt);
         const QList<Timeline::Event> expected{
-            {3600, QStringLiteral("overlay hide")},
-            {3600, QStringLiteral("overlay dismissMenuPanel(false)")},
-            {3600, QStringLiteral("phase paused")},
-            {3600, QStringLiteral("overlay showOffWorkSummary")},
-            {3625, QStringLiteral("overlay hide")},
-            {3625, QStringLiteral("overlay dismissMenuPanel(false)")},
+            {3600, QStringLiteral("overlay hide")}, {3600, QStringLiteral("overlay dismissMenuPanel(false)")},
+            {3600, QStringLiteral("phase paused")}, {3600, QStringLiteral("overlay showOffWorkSummary")},
+            {3625, QStringLiteral("overlay hide")}, {3625, QStringLiteral("overlay dismissMenuPanel(false)")},
         };
         QCOMPARE(world.timeline.events(), expected);
         state.dismissOffWorkSummary();
@@ -346,15 +343,17 @@ private Q_SLOTS:
             return;
         world.advance(10s);
         // Monday 2 March made a holiday: the answer reaches the quiet-hours check at its next run.
-        world.holidays.answer(0, HolidaySyncSource::Result{{{QStringLiteral("2026-03-02"), false},
-                                                             {QStringLiteral("2027-01-01"), false}},
-                                                            {{QStringLiteral("2026-03-02"), QStringLiteral("Test")}}});
+        world.holidays.answer(
+            0, HolidaySyncSource::Result{
+                   {{QStringLiteral("2026-03-02"), false}, {QStringLiteral("2027-01-01"), false}},
+                   {{QStringLiteral("2026-03-02"), QStringLiteral("Test")}}});
         QCOMPARE(state.config().holidayCalendar.value(QStringLiteral("2026-03-02"), true), false);
         QCOMPARE(state.config().holidayCalendarSyncedAt, QStringLiteral("2026-03-02T08:00:10Z"));
         QCOMPARE(state.lastSavedConfig()->holidayCalendarSyncedAt, std::nullopt);
         world.advance(300ms);
         QCOMPARE(state.lastSavedConfig(), state.config());
-        QCOMPARE(world.db.loadConfig().holidayCalendarNames.value(QStringLiteral("2026-03-02")), QStringLiteral("Test"));
+        QCOMPARE(world.db.loadConfig().holidayCalendarNames.value(QStringLiteral("2026-03-02")),
+                 QStringLiteral("Test"));
         QCOMPARE(state.phase(), AppPhase::paused);
         QCOMPARE(state.currentActiveQuietReasons(), QSet<QString>{QStringLiteral("non_work_day")});
     }

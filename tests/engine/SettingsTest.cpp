@@ -87,7 +87,8 @@ private Q_SLOTS:
             world.advance(300ms);
             promptDueMs = 300 + secondChangeAfterMs + 300 + 1500;
         }
-        const qint64 elapsed = world.clock.now().toMSecsSinceEpoch() - EngineWorld::defaultStart().toMSecsSinceEpoch();
+        const qint64 elapsed =
+            world.clock.now().toMSecsSinceEpoch() - EngineWorld::defaultStart().toMSecsSinceEpoch();
         world.advance(std::chrono::milliseconds(promptDueMs - elapsed - 1));
         QVERIFY(!state.showRestartPrompt());
         world.advance(1ms);

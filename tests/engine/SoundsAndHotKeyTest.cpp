@@ -101,7 +101,8 @@ private Q_SLOTS:
         QVERIFY(!world.hotKey.isHeld());
         world.advance(3600s);
         QVERIFY(world.hotKey.isHeld());
-        const FakeQuickConfirmHotKey::Grab expected{49, AppConfig::controlModifier | AppConfig::optionModifier};
+        const FakeQuickConfirmHotKey::Grab expected{49,
+                                                    AppConfig::controlModifier | AppConfig::optionModifier};
         QCOMPARE(world.hotKey.current(), expected);
         world.hotKey.pressAndDeliver();
         QCOMPARE(state.phase(), AppPhase::breaking);

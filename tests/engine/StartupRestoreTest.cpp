@@ -74,6 +74,25 @@ private Q_SLOTS:
         QCOMPARE(world.timeline.texts(), QStringList{QStringLiteral("overlay warmUpMenuPanelIfNeeded(0)")});
     }
 
+    void noticePermissionIsAskedTwoSecondsAfterStartUp_data()
+    {
+        QTest::addColumn<bool>("noticesOn");
+        QTest::newRow("notices on") << true;
+        QTest::newRow("notices off") << false;
+    }
+
+    void noticePermissionIsAskedTwoSecondsAfterStartUp()
+    {
+        QFETCH(bool, noticesOn);
+        EngineWorld world;
+        world.configure([&](AppConfig& config) { config.preBreakNoticeEnabled = noticesOn; });
+        world.launch();
+        world.advance(1999ms);
+        QCOMPARE(world.notifier.authorizationRequests(), 0);
+        world.advance(1ms);
+        QCOMPARE(world.notifier.authorizationRequests(), noticesOn ? 1 : 0);
+    }
+
     void completedOnboardingIsNotAskedAgain()
     {
         EngineWorld world;
@@ -91,14 +110,20 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("remaining");
         QTest::addColumn<bool>("sessionOpened");
         QTest::addColumn<bool>("goalStopped");
-        QTest::newRow("working") << QuitPoint::working << true << AppPhase::working << qint64(1500) << true << false;
-        QTest::newRow("alerting") << QuitPoint::alerting << true << AppPhase::alerting << qint64(0) << false << false;
-        QTest::newRow("breaking") << QuitPoint::breaking << true << AppPhase::alerting << qint64(0) << false << false;
-        QTest::newRow("waiting") << QuitPoint::waiting << true << AppPhase::alerting << qint64(0) << false << false;
-        QTest::newRow("snoozed") << QuitPoint::snoozed << true << AppPhase::alerting << qint64(0) << false << false;
-        QTest::newRow("paused") << QuitPoint::paused << true << AppPhase::paused << qint64(600) << false << false;
-        QTest::newRow("paused break") << QuitPoint::pausedBreak << true << AppPhase::alerting << qint64(0) << false
-                                      << false;
+        QTest::newRow("working") << QuitPoint::working << true << AppPhase::working << qint64(1500) << true
+                                 << false;
+        QTest::newRow("alerting") << QuitPoint::alerting << true << AppPhase::alerting << qint64(0) << false
+                                  << false;
+        QTest::newRow("breaking") << QuitPoint::breaking << true << AppPhase::alerting << qint64(0) << false
+                                  << false;
+        QTest::newRow("waiting") << QuitPoint::waiting << true << AppPhase::alerting << qint64(0) << false
+                                 << false;
+        QTest::newRow("snoozed") << QuitPoint::snoozed << true << AppPhase::alerting << qint64(0) << false
+                                 << false;
+        QTest::newRow("paused") << QuitPoint::paused << true << AppPhase::paused << qint64(600) << false
+                                << false;
+        QTest::newRow("paused break")
+            << QuitPoint::pausedBreak << true << AppPhase::alerting << qint64(0) << false << false;
         QTest::newRow("breaking, no confirmation")
             << QuitPoint::breaking << false << AppPhase::breaking << qint64(120) << true << false;
     }

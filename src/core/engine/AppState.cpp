@@ -21,46 +21,31 @@ QDateTime distantPast()
 } // namespace
 
 AppState::AppState(const AppStateDependencies& deps, QObject* parent)
-    : QObject(parent)
-    , m_clock(deps.clock)
-    , m_random(deps.random)
-    , m_build(deps.build)
-    , m_db(deps.db)
-    , m_overlay(deps.overlay)
-    , m_celebration(deps.celebration)
-    , m_sessionEvents(deps.sessionEvents)
-    , m_preBreakNotifier(deps.preBreakNotifier)
-    , m_quickConfirmHotKey(deps.quickConfirmHotKey)
-    , m_sound(deps.sound)
-    , m_userDefaults(deps.userDefaults)
-    , m_devHooks(deps.devHooks)
-    , m_holidaySync(deps.holidaySync)
-    , m_appearance(deps.appearance)
-    , m_probe(deps.probe ? *deps.probe : Probe::shared())
-    , m_breakCountdown(deps.clock, deps.idleTime, *this)
-    , m_targetTime(m_clock.now())
-    , m_alertSoundBurstToken(m_random.token())
-    , m_lastActiveDate(Database::dayKey(m_clock.now()))
-    , m_lastWorkMinutesRefresh(distantPast())
-    , m_menuPanelDismissRequestedAt(distantPast())
+    : QObject(parent), m_clock(deps.clock), m_random(deps.random), m_build(deps.build), m_db(deps.db),
+      m_overlay(deps.overlay), m_celebration(deps.celebration), m_sessionEvents(deps.sessionEvents),
+      m_preBreakNotifier(deps.preBreakNotifier), m_quickConfirmHotKey(deps.quickConfirmHotKey),
+      m_sound(deps.sound), m_userDefaults(deps.userDefaults), m_devHooks(deps.devHooks),
+      m_holidaySync(deps.holidaySync), m_appearance(deps.appearance),
+      m_probe(deps.probe ? *deps.probe : Probe::shared()), m_breakCountdown(deps.clock, deps.idleTime, *this),
+      m_targetTime(m_clock.now()), m_alertSoundBurstToken(m_random.token()),
+      m_lastActiveDate(Database::dayKey(m_clock.now())), m_menuPanelDismissRequestedAt(distantPast())
 {
     m_targetMs = m_targetTime.toMSecsSinceEpoch();
-    m_lastWorkMinutesRefreshMs = m_lastWorkMinutesRefresh.toMSecsSinceEpoch();
+    m_lastWorkMinutesRefreshMs = distantPast().toMSecsSinceEpoch();
 }
 
 AppState::~AppState()
 {
     // Delayed one-shot work checks that the state still exists; the timers that belong
     // to the state are cancelled here.
-    for (Clock::TimerId* timer : {&m_timer, &m_quietCheckTimer, &m_quietCountdownTimer, &m_offWorkSummaryTimer,
-                                  &m_autoSaveTimer, &m_restartPromptTimer})
+    for (Clock::TimerId* timer : {&m_timer, &m_quietCheckTimer, &m_quietCountdownTimer,
+                                  &m_offWorkSummaryTimer, &m_autoSaveTimer, &m_restartPromptTimer})
         cancelTimer(*timer);
 }
 
 // --- Helpers ---
 
-template <typename T>
-void AppState::assign(T& field, const T& value, void (AppState::*changed)())
+template <typename T> void AppState::assign(T& field, const T& value, void (AppState::*changed)())
 {
     if (field == value)
         return;
@@ -297,8 +282,8 @@ void AppState::setSuppressNextRestartPrompt(bool suppress)
 qint64 AppState::workDurationSeconds() const
 {
     if (m_build.isDevelopment()) {
-        const qint64 override = m_userDefaults.integer(QString::fromLatin1(UserDefaults::kDevWorkSecondsOverride))
-                                    .value_or(0);
+        const qint64 override =
+            m_userDefaults.integer(QString::fromLatin1(UserDefaults::kDevWorkSecondsOverride)).value_or(0);
         if (override > 0)
             return override;
     }
@@ -307,8 +292,8 @@ qint64 AppState::workDurationSeconds() const
 
 bool AppState::upcomingBreakIsLong() const
 {
-    return m_config.longBreakEnabled && m_config.longBreakInterval > 0 && m_completedCycles > 0
-        && m_completedCycles % m_config.longBreakInterval == 0;
+    return m_config.longBreakEnabled && m_config.longBreakInterval > 0 && m_completedCycles > 0 &&
+           m_completedCycles % m_config.longBreakInterval == 0;
 }
 
 qint64 AppState::currentSessionWorkMinutes() const

@@ -278,8 +278,7 @@ Q_SIGNALS:
 
 private:
     // Sets `field` and emits `changed` when the value differs.
-    template <typename T>
-    void assign(T& field, const T& value, void (AppState::*changed)());
+    template <typename T> void assign(T& field, const T& value, void (AppState::*changed)());
 
     QDateTime now() const;
     QString todayKey() const;
@@ -383,9 +382,8 @@ private:
     qint64 m_completedCycles = 0;
     qint64 m_currentBreakTotalSeconds = 0;
     std::optional<qint64> m_currentSessionId;
-    // Whether the open session's work part / break part is still open in the store.
+    // Whether the open session's work part is still open in the store.
     bool m_sessionWorkOpen = false;
-    bool m_sessionBreakOpen = false;
     qint64 m_currentSessionWorkConfig = 0;
     std::optional<QDateTime> m_breakStartDate;
     QDateTime m_targetTime;
@@ -400,7 +398,6 @@ private:
     std::optional<QString> m_offWorkSummaryShownDate;
     Clock::TimerId m_offWorkSummaryTimer = 0;
     QString m_lastActiveDate;
-    QDateTime m_lastWorkMinutesRefresh;
     Clock::TimerId m_autoSaveTimer = 0;
     Clock::TimerId m_restartPromptTimer = 0;
     // The settings as last written to the store (advanced only by a successful write),
@@ -416,8 +413,8 @@ private:
     bool m_showRestartPrompt = false;
     bool m_suppressNextRestartPrompt = false;
     bool m_started = false;
-    // Target time in milliseconds since the epoch, so the once-a-second tick compares
-    // plain numbers.
+    // The target and the last refresh of today's work minutes in milliseconds since the
+    // epoch, so the once-a-second tick compares plain numbers.
     qint64 m_targetMs = 0;
     qint64 m_lastWorkMinutesRefreshMs = 0;
     qint64 m_finishedWorkMinutes = 0;

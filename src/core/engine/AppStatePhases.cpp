@@ -12,11 +12,10 @@ void AppState::openSession()
 {
     // A session whose work part is still open belongs to a work period that ends here.
     closeSessionWork();
-    m_currentSessionId = m_db.startSession(static_cast<int>(m_config.workMinutes),
-                                           static_cast<int>(m_config.breakSeconds),
-                                           static_cast<int>(m_config.dailyGoal));
+    m_currentSessionId =
+        m_db.startSession(static_cast<int>(m_config.workMinutes), static_cast<int>(m_config.breakSeconds),
+                          static_cast<int>(m_config.dailyGoal));
     m_sessionWorkOpen = m_currentSessionId.has_value();
-    m_sessionBreakOpen = false;
 }
 
 void AppState::closeSessionWork()
@@ -43,7 +42,6 @@ void AppState::closeSessionBreak(bool skipped)
     if (!m_currentSessionId)
         return;
     m_db.endSessionBreak(*m_currentSessionId, measuredBreakSeconds(), skipped);
-    m_sessionBreakOpen = false;
 }
 
 std::optional<int> AppState::measuredBreakSeconds() const
@@ -107,17 +105,16 @@ void AppState::tick()
 {
     if (m_phase != AppPhase::working)
         return;
-    const QDateTime current = now();
-    const qint64 nowMs = current.toMSecsSinceEpoch();
+    const qint64 nowMs = now().toMSecsSinceEpoch();
     const qint64 oldValue = m_remainingSeconds;
     qint64 newValue = (m_targetMs - nowMs) / 1000;
     if (newValue < 1)
         newValue = 0;
     setRemainingSeconds(newValue);
     maybeFirePreBreakNotice(oldValue, newValue);
-    if (nowMs - m_lastWorkMinutesRefreshMs >= std::chrono::milliseconds(kWorkMinutesRefreshInterval).count()) {
+    if (nowMs - m_lastWorkMinutesRefreshMs >=
+        std::chrono::milliseconds(kWorkMinutesRefreshInterval).count()) {
         refreshTodayWorkMinutes();
-        m_lastWorkMinutesRefresh = current;
         m_lastWorkMinutesRefreshMs = nowMs;
     }
     if (m_remainingSeconds < 1)
@@ -181,14 +178,14 @@ void AppState::startBreak()
     m_breakStartDate = now();
     const QList<BreakActivity>& activities = breakActivities();
     setCurrentBreakActivity(activities.at(m_random.bounded(static_cast<int>(activities.size()))));
-    setCurrentReminder(m_config.reminders.isEmpty() ? std::nullopt : std::optional<QString>(randomReminder()));
+    setCurrentReminder(m_config.reminders.isEmpty() ? std::nullopt
+                                                    : std::optional<QString>(randomReminder()));
     const qint64 length = upcomingBreakIsLong() ? m_config.longBreakSeconds : m_config.breakSeconds;
     setRemainingSeconds(length);
     setCurrentBreakTotalSeconds(length);
     if (m_currentSessionId) {
         closeSessionWork();
         m_db.startSessionBreak(*m_currentSessionId);
-        m_sessionBreakOpen = true;
     }
     showBreakSurface(length);
 }

@@ -182,7 +182,8 @@ void AppState::maybeShowOffWorkSummary()
     if (m_offWorkSummaryShownDate == today)
         return;
     m_offWorkSummaryShownDate = today;
-    setOffWorkSummary(OffWorkSummaryData{finishedWorkMinutesToday() + currentSessionWorkMinutes(), m_todayDone});
+    setOffWorkSummary(
+        OffWorkSummaryData{finishedWorkMinutesToday() + currentSessionWorkMinutes(), m_todayDone});
     playAlertSound();
     m_overlay.showOffWorkSummary();
     cancelTimer(m_offWorkSummaryTimer);

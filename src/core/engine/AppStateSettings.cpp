@@ -45,10 +45,10 @@ void AppState::autoSave()
     if (m_suppressNextRestartPrompt) {
         setSuppressNextRestartPrompt(false);
         cancelTimer(m_restartPromptTimer);
-    } else if (!m_isInQuietHours
-               && ((current.workMinutes != old.workMinutes
-                    && (m_phase == AppPhase::working || m_phase == AppPhase::paused))
-                   || (current.breakSeconds != old.breakSeconds && m_phase == AppPhase::breaking))) {
+    } else if (!m_isInQuietHours &&
+               ((current.workMinutes != old.workMinutes &&
+                 (m_phase == AppPhase::working || m_phase == AppPhase::paused)) ||
+                (current.breakSeconds != old.breakSeconds && m_phase == AppPhase::breaking))) {
         cancelTimer(m_restartPromptTimer);
         m_restartPromptTimer = after(kRestartPromptDelay, [this] {
             m_restartPromptTimer = 0;
@@ -56,14 +56,15 @@ void AppState::autoSave()
         });
     }
 
-    if (current.quietHours != old.quietHours || current.workDays != old.workDays
-        || current.holidaySyncEnabled != old.holidaySyncEnabled || current.holidayCalendar != old.holidayCalendar
-        || current.holidayCalendarNames != old.holidayCalendarNames
-        || current.workHoursEnabled != old.workHoursEnabled || current.workStartTime != old.workStartTime
-        || current.workEndTime != old.workEndTime)
+    if (current.quietHours != old.quietHours || current.workDays != old.workDays ||
+        current.holidaySyncEnabled != old.holidaySyncEnabled ||
+        current.holidayCalendar != old.holidayCalendar ||
+        current.holidayCalendarNames != old.holidayCalendarNames ||
+        current.workHoursEnabled != old.workHoursEnabled || current.workStartTime != old.workStartTime ||
+        current.workEndTime != old.workEndTime)
         checkQuietHours();
-    if (current.shortcutEnabled != old.shortcutEnabled || current.shortcutKeyCode != old.shortcutKeyCode
-        || current.shortcutModifiers != old.shortcutModifiers)
+    if (current.shortcutEnabled != old.shortcutEnabled || current.shortcutKeyCode != old.shortcutKeyCode ||
+        current.shortcutModifiers != old.shortcutModifiers)
         setupShortcutMonitors();
 }
 
@@ -79,7 +80,6 @@ void AppState::resetAllRecords()
     forgetFinishedWorkMinutes();
     m_currentSessionId.reset();
     m_sessionWorkOpen = false;
-    m_sessionBreakOpen = false;
     setCompletedCycles(0);
     refreshStats();
     QStringList weekWork;

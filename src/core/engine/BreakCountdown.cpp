@@ -7,9 +7,7 @@
 #include <algorithm>
 
 BreakCountdown::BreakCountdown(Clock& clock, IdleTimeSource& idleTime, AppState& state)
-    : m_clock(clock)
-    , m_idleTime(idleTime)
-    , m_state(state)
+    : m_clock(clock), m_idleTime(idleTime), m_state(state)
 {
 }
 
@@ -37,7 +35,8 @@ bool BreakCountdown::userIsActive(const QDateTime& now) const
 {
     if (m_remaining < 1)
         return false;
-    if (m_monitorStartTime && m_monitorStartTime->msecsTo(now) < std::chrono::milliseconds(kStartGrace).count())
+    if (m_monitorStartTime &&
+        m_monitorStartTime->msecsTo(now) < std::chrono::milliseconds(kStartGrace).count())
         return false;
     const auto lastSkip = m_state.lastSkipClickTime();
     if (lastSkip && lastSkip->msecsTo(now) < std::chrono::milliseconds(kSkipClickGrace).count())

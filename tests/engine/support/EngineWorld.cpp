@@ -21,15 +21,9 @@ BuildInfo EngineWorld::developmentBuild()
 }
 
 EngineWorld::EngineWorld(const QDateTime& start, const BuildInfo& build)
-    : clock(start)
-    , timeline(clock, start)
-    , random(7)
-    , db(home.path() + QStringLiteral("/data"), clock)
-    , overlay(timeline)
-    , celebration(timeline)
-    , probe(build, home.path() + QStringLiteral("/probe.log"), &clock)
-    , m_origin(start)
-    , m_build(build)
+    : clock(start), timeline(clock, start), random(7), db(home.path() + QStringLiteral("/data"), clock),
+      overlay(timeline), celebration(timeline),
+      probe(build, home.path() + QStringLiteral("/probe.log"), &clock), m_origin(start), m_build(build)
 {
 }
 
@@ -66,8 +60,9 @@ AppState& EngineWorld::launch()
         .probe = &probe,
     });
     AppState* state = m_state.get();
-    QObject::connect(state, &AppState::phaseChanged, state,
-                     [this, state] { timeline.add(QStringLiteral("phase ") + AppPhases::rawValue(state->phase())); });
+    QObject::connect(state, &AppState::phaseChanged, state, [this, state] {
+        timeline.add(QStringLiteral("phase ") + AppPhases::rawValue(state->phase()));
+    });
     state->start();
     return *state;
 }
@@ -90,14 +85,16 @@ qint64 EngineWorld::second() const
 
 QList<EngineWorld::SessionRow> EngineWorld::sessions() const
 {
-    SqliteStatement query(db.connection(),
-                          "SELECT id, date, work_start, work_end, break_start, break_end, break_actual_seconds, "
-                          "skipped, work_minutes FROM sessions ORDER BY id");
+    SqliteStatement query(
+        db.connection(),
+        "SELECT id, date, work_start, work_end, break_start, break_end, break_actual_seconds, "
+        "skipped, work_minutes FROM sessions ORDER BY id");
     QList<SessionRow> rows;
     while (query.next()) {
         rows.append(SessionRow{query.columnInt64(0), query.columnText(1), query.columnText(2),
-                               query.columnOptionalText(3), query.columnOptionalText(4), query.columnOptionalText(5),
-                               query.columnOptionalInt64(6), query.columnInt64(7) != 0, query.columnInt64(8)});
+                               query.columnOptionalText(3), query.columnOptionalText(4),
+                               query.columnOptionalText(5), query.columnOptionalInt64(6),
+                               query.columnInt64(7) != 0, query.columnInt64(8)});
     }
     return rows;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "../../support/TempHome.h"
 #include "RecordingAppearance.h"
 #include "RecordingCelebration.h"
 #include "RecordingOverlay.h"
 #include "ScriptedHolidaySync.h"
 #include "Timeline.h"
-#include "../../support/TempHome.h"
 #include "core/engine/AppState.h"
 #include "core/model/ManualClock.h"
 #include "core/model/Probe.h"

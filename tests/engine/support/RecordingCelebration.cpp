@@ -1,13 +1,11 @@
 #include "RecordingCelebration.h"
 
-RecordingCelebration::RecordingCelebration(Timeline& timeline)
-    : m_timeline(timeline)
-{
-}
+RecordingCelebration::RecordingCelebration(Timeline& timeline) : m_timeline(timeline) {}
 
 void RecordingCelebration::present(const Badge& badge, std::function<void()> onDismiss)
 {
-    m_timeline.add(QStringLiteral("celebration present(%1%2)").arg(badge.days).arg(badge.isTotal ? " total" : ""));
+    m_timeline.add(
+        QStringLiteral("celebration present(%1%2)").arg(badge.days).arg(badge.isTotal ? " total" : ""));
     m_dismissals.append(std::move(onDismiss));
     m_open = true;
 }

@@ -1,9 +1,6 @@
 #include "RecordingOverlay.h"
 
-RecordingOverlay::RecordingOverlay(Timeline& timeline)
-    : m_timeline(timeline)
-{
-}
+RecordingOverlay::RecordingOverlay(Timeline& timeline) : m_timeline(timeline) {}
 
 void RecordingOverlay::attach(AppState& state)
 {

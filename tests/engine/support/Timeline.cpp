@@ -2,11 +2,7 @@
 
 #include <QTest>
 
-Timeline::Timeline(const Clock& clock, QDateTime origin)
-    : m_clock(clock)
-    , m_origin(std::move(origin))
-{
-}
+Timeline::Timeline(const Clock& clock, QDateTime origin) : m_clock(clock), m_origin(std::move(origin)) {}
 
 void Timeline::add(const QString& what)
 {
