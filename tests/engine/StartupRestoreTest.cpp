@@ -227,8 +227,16 @@ private Q_SLOTS:
         QCOMPARE(rows[0].workEnd, QStringLiteral("2026-03-02T08:26:40Z"));
     }
 
+    void relaunchOnALaterDayStartsAFreshDay_data()
+    {
+        QTest::addColumn<bool>("orderly");
+        QTest::newRow("quit mid-break") << true;
+        QTest::newRow("crash mid-break") << false;
+    }
+
     void relaunchOnALaterDayStartsAFreshDay()
     {
+        QFETCH(bool, orderly);
         EngineWorld world;
         world.configure([](AppConfig& config) { config.workMinutes = 30; });
         AppState& first = world.launch();
@@ -237,7 +245,10 @@ private Q_SLOTS:
         world.advance(30min);
         first.confirmBreak();
         world.advance(10s);
-        world.crash();
+        if (orderly)
+            world.quit();
+        else
+            world.crash();
 
         world.advanceTo(QDateTime(QDate(2026, 3, 3), QTime(9, 0), QTimeZone::utc()));
         AppState& state = world.launch();
@@ -300,6 +311,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("restarted");
         QTest::newRow("working, 5 s") << 600 << false << false << qint64(5) << true << false;
         QTest::newRow("working, 10 s") << 600 << false << false << qint64(10) << true << true;
+        QTest::newRow("working, 10 min") << 600 << false << false << qint64(600) << true << true;
         QTest::newRow("alerting, 15 s") << 3600 << false << false << qint64(15) << true << true;
         QTest::newRow("breaking, 15 s") << 3600 << true << false << qint64(15) << true << true;
         QTest::newRow("paused, 1 h") << 600 << false << true << qint64(3600) << true << false;
