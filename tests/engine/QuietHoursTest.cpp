@@ -368,6 +368,21 @@ private Q_SLOTS:
         world.advance(1s);
         QCOMPARE(state.config(), before);
     }
+
+    void quietTimeEndingDuringAPreviewStillEnds()
+    {
+        EngineWorld world(monday(12, 30));
+        world.configure(lunchQuiet);
+        AppState& state = world.launch();
+        world.advanceTo(monday(12, 59).addSecs(58));
+        state.preview(BreakPosition::center);
+        world.advance(3s);
+        QVERIFY(!state.isPreview());
+        QCOMPARE(state.phase(), AppPhase::paused);
+        world.advanceTo(monday(13).addSecs(30));
+        QCOMPARE(state.phase(), AppPhase::working);
+        QVERIFY(!state.isInQuietHours());
+    }
 };
 
 QTEST_GUILESS_MAIN(QuietHoursTest)

@@ -149,7 +149,7 @@ void AppState::startQuietCountdown()
     cancelTimer(m_quietCountdownTimer);
     updateQuietRemaining();
     m_quietCountdownTimer = m_clock.scheduleRepeating(kQuietCheckInterval, [this] {
-        if (!m_isInQuietHours)
+        if (!m_isInQuietHours || m_isPreview)
             return;
         updateQuietRemaining();
         if (m_quietRemainingSeconds < 1)

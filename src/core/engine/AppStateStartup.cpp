@@ -36,6 +36,9 @@ void AppState::start()
     refreshStats();
     after(kMenuPanelWarmUpDelay, [this] { m_overlay.warmUpMenuPanelIfNeeded(0); });
     m_quietCheckTimer = m_clock.scheduleRepeating(kQuietCheckInterval, [this] {
+        // A preview borrows the phase for 3 s and puts it back; the next check decides.
+        if (m_isPreview)
+            return;
         dayCheck();
         checkQuietHours();
     });
