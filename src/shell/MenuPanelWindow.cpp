@@ -3,6 +3,7 @@
 #include "core/engine/AppState.h"
 #include "core/model/Probe.h"
 #include "platform/UserDefaults.h"
+#include "shell/AllDesktops.h"
 #include "shell/MenuPanelRoot.h"
 #include "shell/MenuPanelRules.h"
 #include "shell/ShellPalette.h"
@@ -344,6 +345,8 @@ void MenuPanelWindow::showEvent(QShowEvent* event)
     QTimer::singleShot(50, this, [this] {
         if (!isVisible())
             return;
+        // Once mapped: the window manager answers the request only for mapped windows.
+        AllDesktops::request(*this);
         rememberFrame();
         repairFrame(QStringLiteral("onAppear"));
     });

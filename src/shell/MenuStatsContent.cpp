@@ -72,12 +72,28 @@ MenuStatsContent::MenuStatsContent(AppState& state, Actions actions, QWidget* pa
     for (auto signal : {&AppState::todayDoneChanged, &AppState::configChanged, &AppState::currentStreakChanged,
                         &AppState::maxStreakChanged, &AppState::todaySkipCountChanged, &AppState::weekDataChanged,
                         &AppState::todayWorkMinutesChanged})
-        connect(&m_state, signal, this, &MenuStatsContent::rebuild);
+        connect(&m_state, signal, this, &MenuStatsContent::stateChanged);
     rebuild();
+}
+
+void MenuStatsContent::stateChanged()
+{
+    if (isVisible())
+        rebuild();
+    else
+        m_stale = true;
+}
+
+void MenuStatsContent::showEvent(QShowEvent* event)
+{
+    if (m_stale)
+        rebuild();
+    QWidget::showEvent(event);
 }
 
 void MenuStatsContent::rebuild()
 {
+    m_stale = false;
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         delete item->widget();
         delete item;

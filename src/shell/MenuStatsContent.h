@@ -27,7 +27,12 @@ public:
 
     MenuStatsContent(AppState& state, Actions actions, QWidget* parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Rebuilds now when on screen, else when next shown.
+    void stateChanged();
     void rebuild();
     QWidget* countersRow();
     QWidget* workedTodayRow();
@@ -38,4 +43,5 @@ private:
     AppState& m_state;
     Actions m_actions;
     QVBoxLayout* m_layout;
+    bool m_stale = false;
 };

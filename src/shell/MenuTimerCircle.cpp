@@ -31,6 +31,7 @@ MenuTimerCircle::MenuTimerCircle(AppState& state, QWidget* parent)
     m_time->setFont(timeFont);
     m_time->setObjectName(QStringLiteral("timeText"));
     m_time->setAlignment(Qt::AlignCenter);
+    m_time->setFixedWidth(kDiameter - 8);
     QPalette timePalette = m_time->palette();
     timePalette.setColor(QPalette::WindowText, palette.primary());
     m_time->setPalette(timePalette);
@@ -78,8 +79,23 @@ MenuTimerCircle::MenuTimerCircle(AppState& state, QWidget* parent)
                         &AppState::isInQuietHoursChanged, &AppState::goalAutoStoppedChanged,
                         &AppState::quietRemainingSecondsChanged, &AppState::currentBreakTotalSecondsChanged,
                         &AppState::snoozeActiveChanged})
-        connect(&m_state, signal, this, &MenuTimerCircle::refresh);
+        connect(&m_state, signal, this, &MenuTimerCircle::stateChanged);
     refresh();
+}
+
+void MenuTimerCircle::stateChanged()
+{
+    if (isVisible())
+        refresh();
+    else
+        m_stale = true;
+}
+
+void MenuTimerCircle::showEvent(QShowEvent* event)
+{
+    if (m_stale)
+        refresh();
+    QWidget::showEvent(event);
 }
 
 TimerRingRules::Inputs MenuTimerCircle::inputsOf(const AppState& state)
@@ -97,6 +113,7 @@ TimerRingRules::Inputs MenuTimerCircle::inputsOf(const AppState& state)
 
 void MenuTimerCircle::refresh()
 {
+    m_stale = false;
     const auto inputs = inputsOf(m_state);
     const auto centre = TimerRingRules::centre(inputs);
     const bool held = centre == TimerRingRules::Centre::continueButton;

@@ -21,8 +21,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Redraws now when on screen, else when next shown: the countdown ticks every second
+    // and a closed panel should cost nothing.
+    void stateChanged();
     void refresh();
     void continueWork();
 
@@ -32,4 +36,5 @@ private:
     PanelButton* m_continue;
     PanelButton* m_break;
     PanelButton* m_return;
+    bool m_stale = false;
 };

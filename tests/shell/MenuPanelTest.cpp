@@ -118,11 +118,14 @@ private Q_SLOTS:
         QFETCH(bool, quietAfter);
 
         PanelWorld world;
+        world.panel->showFromTray(QPoint(400, 5));
         world.state().togglePause();
         world.state().setGoalAutoStopped(goalStop);
         world.state().setIsInQuietHours(quiet);
+        // The open panel shows the new content once the event loop has run.
+        QTRY_VERIFY(world.button(QStringLiteral("continueButton"))
+                    && world.button(QStringLiteral("continueButton"))->isVisible());
         PanelButton* resume = world.button(QStringLiteral("continueButton"));
-        QVERIFY(resume && !resume->isHidden());
         QVERIFY(world.view()->findChild<QLabel*>(QStringLiteral("timeText"))->isHidden());
         QVERIFY(world.view()->findChild<QWidget*>(QStringLiteral("quietBanner")));
 

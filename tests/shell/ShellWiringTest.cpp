@@ -120,6 +120,7 @@ private Q_SLOTS:
         state.setMaxStreak(10);
         state.setCurrentStreak(2);
         MenuStatsContent strip(state, {});
+        strip.show();
 
         const QList<std::pair<double, int>> expected{{0.15, int(NamedColor::gray)}, {0.3, int(NamedColor::green)},
                                                      {0.55, int(NamedColor::green)}, {1.0, int(NamedColor::green)},
@@ -141,6 +142,12 @@ private Q_SLOTS:
 
         state.setTodaySkipCount(1);
         QVERIFY(strip.findChild<QWidget*>(QStringLiteral("skipCounter")));
+        // Hidden, it catches up when shown again.
+        strip.hide();
+        state.setTodaySkipCount(0);
+        QVERIFY(strip.findChild<QWidget*>(QStringLiteral("skipCounter")));
+        strip.show();
+        QVERIFY(!strip.findChild<QWidget*>(QStringLiteral("skipCounter")));
         state.setMaxStreak(400);
         QVERIFY(!strip.findChild<QLabel*>(QStringLiteral("remainingDays")));
     }
@@ -155,6 +162,7 @@ private Q_SLOTS:
         actions.availableUpdate = [&] { return version; };
         actions.openUpdate = [&] { ++opened; };
         MenuStatsContent strip(state, actions);
+        strip.show();
         QVERIFY(!strip.findChild<QWidget*>(QStringLiteral("updateNotice")));
 
         version = QStringLiteral("1.4.0");
