@@ -309,7 +309,7 @@ private:
     void refreshTodayWorkMinutes();
     // Minutes of today's finished work parts, read from the store only after a session
     // row changed or the day did: the once-a-minute refresh then costs no query.
-    qint64 finishedWorkMinutesToday();
+    qint64 finishedWorkMinutesToday(const QString& today);
     void forgetFinishedWorkMinutes() { m_finishedWorkMinutesDay.clear(); }
 
     // Start-up

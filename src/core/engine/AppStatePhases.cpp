@@ -27,9 +27,8 @@ void AppState::closeSessionWork()
     forgetFinishedWorkMinutes();
 }
 
-qint64 AppState::finishedWorkMinutesToday()
+qint64 AppState::finishedWorkMinutesToday(const QString& today)
 {
-    const QString today = todayKey();
     if (m_finishedWorkMinutesDay != today) {
         m_finishedWorkMinutes = m_db.todayWorkMinutes();
         m_finishedWorkMinutesDay = today;
@@ -123,9 +122,9 @@ void AppState::tick()
 
 void AppState::refreshTodayWorkMinutes()
 {
-    const qint64 total = finishedWorkMinutesToday() + currentSessionWorkMinutes();
-    setTodayWorkMinutes(total);
     const QString today = todayKey();
+    const qint64 total = finishedWorkMinutesToday(today) + currentSessionWorkMinutes();
+    setTodayWorkMinutes(total);
     for (qsizetype i = 0; i < m_weekWorkData.size(); ++i) {
         if (m_weekWorkData.at(i).date != today)
             continue;

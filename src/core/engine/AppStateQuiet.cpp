@@ -183,7 +183,7 @@ void AppState::maybeShowOffWorkSummary()
         return;
     m_offWorkSummaryShownDate = today;
     setOffWorkSummary(
-        OffWorkSummaryData{finishedWorkMinutesToday() + currentSessionWorkMinutes(), m_todayDone});
+        OffWorkSummaryData{finishedWorkMinutesToday(today) + currentSessionWorkMinutes(), m_todayDone});
     playAlertSound();
     m_overlay.showOffWorkSummary();
     cancelTimer(m_offWorkSummaryTimer);

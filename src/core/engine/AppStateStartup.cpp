@@ -68,13 +68,13 @@ void AppState::refreshStats()
     setWeekData(m_db.recent7DaysCounts());
     setTotalCount(m_db.totalRecordCount());
     const qint64 sessionMinutes = currentSessionWorkMinutes();
+    const QString today = todayKey();
     // Counters may have changed under us (an import, a reset): read the store afresh.
     forgetFinishedWorkMinutes();
-    setTodayWorkMinutes(finishedWorkMinutesToday() + sessionMinutes);
+    setTodayWorkMinutes(finishedWorkMinutesToday(today) + sessionMinutes);
     DaySeries weekWork = m_db.rangeWorkMinutes(7);
     setTodaySkipCount(m_db.todaySkipCount());
     if (sessionMinutes > 0) {
-        const QString today = todayKey();
         for (DayValue& day : weekWork) {
             if (day.date == today) {
                 day.value += static_cast<int>(sessionMinutes);
