@@ -2,8 +2,10 @@
 
 #include "core/engine/AppState.h"
 #include "core/model/Clock.h"
+#include "core/model/L.h"
 #include "core/model/Probe.h"
 #include "shell/MenuPanelRules.h"
+#include "shell/ShellPalette.h"
 
 #include <QVBoxLayout>
 
@@ -28,9 +30,17 @@ void MenuPanelRoot::rebuild()
         m_view->hide();
         m_view->deleteLater();
     }
+    m_builtLanguage = AppLanguages::resolved(L::lang);
+    m_builtDark = ShellPalette::current().isDark();
     m_view = new MenuView(m_state, m_services, this);
     m_layout->addWidget(m_view);
     Q_EMIT contentReplaced();
+}
+
+void MenuPanelRoot::rebuildIfLookChanged()
+{
+    if (AppLanguages::resolved(L::lang) != m_builtLanguage || ShellPalette::current().isDark() != m_builtDark)
+        rebuild();
 }
 
 void MenuPanelRoot::onDismissRequest()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/AppLanguage.h"
 #include "shell/MenuView.h"
 
 #include <QPointer>
@@ -24,13 +25,17 @@ public:
                   std::function<void()> dismiss, QWidget* parent = nullptr);
 
     MenuView* view() const { return m_view; }
+    // Builds the content anew (a new phase, or texts in another language).
+    void rebuild();
+    // Texts and colours are picked when built: content built in another interface
+    // language or appearance is built again.
+    void rebuildIfLookChanged();
 
 Q_SIGNALS:
     // The content was replaced (a new phase).
     void contentReplaced();
 
 private:
-    void rebuild();
     void onDismissRequest();
 
     AppState& m_state;
@@ -40,4 +45,6 @@ private:
     std::function<void()> m_dismiss;
     QVBoxLayout* m_layout;
     QPointer<MenuView> m_view;
+    AppLanguage m_builtLanguage = AppLanguage::system;
+    bool m_builtDark = false;
 };

@@ -339,6 +339,7 @@ void MenuPanelWindow::trace(const QString& message) const
 
 void MenuPanelWindow::showEvent(QShowEvent* event)
 {
+    m_root->rebuildIfLookChanged();
     QWidget::showEvent(event);
     trace(QStringLiteral("noteSystemMenuPanelOpened (MenuView.onAppear)"));
     QTimer::singleShot(kFrontingDelayMs, this, &MenuPanelWindow::bringTitledWindowsForward);
@@ -355,6 +356,11 @@ void MenuPanelWindow::showEvent(QShowEvent* event)
 void MenuPanelWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    // Light or dark look switched: colours are picked when the content is built.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+        m_root->rebuildIfLookChanged();
+        update();
+    }
     // Activating any other window is the click outside that closes a pop-up panel.
     if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && !shouldKeepPinned()) {
         hide();

@@ -71,8 +71,9 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
     connect(m_overlay.get(), &BreakOverlayManager::menuPanelFrameCorruptionRequested, panel,
             &MenuPanelWindow::probeCorruptPanelFrame);
 
-    buildContextMenu();
     watchOnboarding();
+    // Texts are picked when the menu is built, so it is built each time it opens.
+    connect(&m_label->contextMenu(), &QMenu::aboutToShow, this, &RestbeaconApp::buildContextMenu);
 }
 
 RestbeaconApp::~RestbeaconApp()
@@ -86,6 +87,7 @@ RestbeaconApp::~RestbeaconApp()
 void RestbeaconApp::start()
 {
     m_state->start();
+    buildContextMenu();
     m_label->show();
     m_delegate->applicationDidFinishLaunching();
 }

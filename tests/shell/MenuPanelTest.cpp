@@ -1,10 +1,12 @@
 #include "../engine/support/EngineWorld.h"
+#include "core/model/L.h"
 #include "shell/MenuPanelRoot.h"
 #include "shell/MenuPanelWindow.h"
 #include "shell/MenuView.h"
 #include "shell/PanelButton.h"
 #include "shell/WindowRouter.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -51,6 +53,8 @@ class MenuPanelTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { L::lang = AppLanguage::en; }
+
     void pauseResumeAndReset()
     {
         PanelWorld world;
@@ -237,6 +241,45 @@ private Q_SLOTS:
         QCOMPARE(world.panel->geometry().center().x(), 400);
         QTRY_VERIFY(world.panel->lastFrame().has_value());
         QCOMPARE(world.panel->lastFrame()->toRect(), world.panel->geometry());
+    }
+
+    void activatingAnotherWindowClosesOnlyAnUnpinnedPanel_data()
+    {
+        QTest::addColumn<bool>("alerting");
+        QTest::addColumn<bool>("staysOpen");
+
+        QTest::newRow("opened by the user while working") << false << false;
+        QTest::newRow("held open for the alert") << true << true;
+    }
+
+    void activatingAnotherWindowClosesOnlyAnUnpinnedPanel()
+    {
+        QFETCH(bool, alerting);
+        QFETCH(bool, staysOpen);
+
+        PanelWorld world;
+        if (alerting)
+            world.world.advance(60min + 1s);
+        world.panel->showFromTray(QPoint(400, 5));
+        QApplication::setActiveWindow(world.panel.get());
+        QTRY_VERIFY(world.panel->isActiveWindow());
+
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("Elsewhere"));
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(other.isActiveWindow());
+        QCOMPARE(world.panel->isVisible(), staysOpen);
+    }
+
+    void textsFollowTheLanguageWhenTheyAreShownAgain()
+    {
+        PanelWorld world;
+        QCOMPARE(world.button(QStringLiteral("pauseButton"))->text(), QStringLiteral("Pause"));
+        L::lang = AppLanguage::zh;
+        world.panel->showFromTray(QPoint(400, 5));
+        QCOMPARE(world.button(QStringLiteral("pauseButton"))->text(), QStringLiteral("暂停"));
+        QCOMPARE(world.button(QStringLiteral("quitButton"))->text(), QStringLiteral("退出 Restbeacon"));
     }
 
     void windowsThatDoNotExistAreNotOffered()
