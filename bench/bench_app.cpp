@@ -65,8 +65,10 @@ double residentMegabytes()
     QString line;
     while (in.readLineInto(&line)) {
         if (line.startsWith(QLatin1String("VmRSS:")))
-            return line.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).section(QLatin1Char(' '), 0, 0)
-                       .toDouble() / 1024.0;
+            return line.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty)
+                       .section(QLatin1Char(' '), 0, 0)
+                       .toDouble() /
+                   1024.0;
     }
     return 0;
 }

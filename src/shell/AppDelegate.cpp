@@ -61,8 +61,8 @@ void AppDelegate::runSilentCheck()
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Close && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->isWindow()) {
+    if (event->type() == QEvent::Close && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow()) {
         QPointer<AppDelegate> self(this);
         m_clock.scheduleOnce(kPolicyCheckDelay, [self] {
             if (self)

@@ -34,8 +34,8 @@ public:
         layout->addWidget(PanelText::label(badge.icon, 64, QFont::Normal, palette.primary(), this));
         layout->addWidget(PanelText::label(badge.isTotal ? L::totalBadgeName(days) : L::badgeName(days), 22,
                                            QFont::Bold, palette.color(NamedColor::green), this));
-        QLabel* description = PanelText::label(badge.isTotal ? L::totalBadgeDesc(days) : L::badgeDesc(days), 13,
-                                               QFont::Normal, palette.primary(0.7), this);
+        QLabel* description = PanelText::label(badge.isTotal ? L::totalBadgeDesc(days) : L::badgeDesc(days),
+                                               13, QFont::Normal, palette.primary(0.7), this);
         description->setWordWrap(true);
         layout->addWidget(description);
         setFixedWidth(300);

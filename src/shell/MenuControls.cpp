@@ -33,7 +33,8 @@ MenuControls::MenuControls(AppState& state, WindowRouter& router, QWidget* paren
     PanelButton* pause = controlButton(this, QStringLiteral("pauseButton"), QString(), QString());
     connect(pause, &PanelButton::clicked, this, &MenuControls::pauseOrResume);
     layout->addWidget(pause);
-    PanelButton* reset = controlButton(this, QStringLiteral("resetButton"), L::pick(QStringLiteral("重置"), QStringLiteral("Reset")),
+    PanelButton* reset = controlButton(this, QStringLiteral("resetButton"),
+                                       L::pick(QStringLiteral("重置"), QStringLiteral("Reset")),
                                        QStringLiteral("arrow.counterclockwise"));
     connect(reset, &PanelButton::clicked, this, [this] { m_state.reset(); });
     layout->addWidget(reset);
@@ -47,8 +48,10 @@ MenuControls::MenuControls(AppState& state, WindowRouter& router, QWidget* paren
     };
     const WindowButton windows[] = {
         {"stats", "statsButton", L::pick(QStringLiteral("成就"), QStringLiteral("Stats")), "trophy"},
-        {"helpguide", "helpButton", L::pick(QStringLiteral("帮助"), QStringLiteral("Help")), "questionmark.circle"},
-        {"preferences", "settingsButton", L::pick(QStringLiteral("设置"), QStringLiteral("Settings")), "gear"},
+        {"helpguide", "helpButton", L::pick(QStringLiteral("帮助"), QStringLiteral("Help")),
+         "questionmark.circle"},
+        {"preferences", "settingsButton", L::pick(QStringLiteral("设置"), QStringLiteral("Settings")),
+         "gear"},
     };
     for (const WindowButton& window : windows) {
         const QString identifier = QString::fromLatin1(window.identifier);

@@ -56,8 +56,9 @@ MenuHeaderView::MenuHeaderView(AppState& state, QWidget* parent)
     setObjectName(QStringLiteral("header"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(12);
-    for (auto signal : {&AppState::todayDoneChanged, &AppState::configChanged, &AppState::todaySkipCountChanged,
-                        &AppState::isInQuietHoursChanged, &AppState::goalAutoStoppedChanged})
+    for (auto signal :
+         {&AppState::todayDoneChanged, &AppState::configChanged, &AppState::todaySkipCountChanged,
+          &AppState::isInQuietHoursChanged, &AppState::goalAutoStoppedChanged})
         connect(&m_state, signal, this, &MenuHeaderView::rebuild);
     rebuild();
 }
@@ -69,17 +70,17 @@ void MenuHeaderView::rebuild()
         delete item;
     }
     const ShellPalette palette = ShellPalette::current();
-    const auto banners = MenuPanelRules::banners(static_cast<int>(m_state.todayDone()),
-                                                 static_cast<int>(m_state.config().dailyGoal),
-                                                 static_cast<int>(m_state.todaySkipCount()),
-                                                 m_state.isInQuietHours() || m_state.goalAutoStopped());
+    const auto banners = MenuPanelRules::banners(
+        static_cast<int>(m_state.todayDone()), static_cast<int>(m_state.config().dailyGoal),
+        static_cast<int>(m_state.todaySkipCount()), m_state.isInQuietHours() || m_state.goalAutoStopped());
     for (const auto banner : banners) {
         Banner* widget = nullptr;
         switch (banner) {
         case MenuPanelRules::Banner::goalReached:
-            widget = new Banner(QStringLiteral("checkmark.seal.fill"),
-                                L::pick(QStringLiteral("今日目标已完成！"), QStringLiteral("Daily goal reached!")),
-                                palette.color(NamedColor::green), this);
+            widget =
+                new Banner(QStringLiteral("checkmark.seal.fill"),
+                           L::pick(QStringLiteral("今日目标已完成！"), QStringLiteral("Daily goal reached!")),
+                           palette.color(NamedColor::green), this);
             widget->setObjectName(QStringLiteral("goalBanner"));
             break;
         case MenuPanelRules::Banner::manySkips:

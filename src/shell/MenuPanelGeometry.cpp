@@ -41,7 +41,8 @@ std::optional<QRectF> MenuPanelGeometry::bandCorrection(const QRectF& frame, con
         x = lastFrame->center().x() - frame.width() / 2;
     x = clampedX(x, frame.width(), visible);
 
-    const double y = edge == Edge::top ? visible.top() + bandGap : visible.bottom() - bandGap - frame.height();
+    const double y =
+        edge == Edge::top ? visible.top() + bandGap : visible.bottom() - bandGap - frame.height();
     return QRectF(x, y, frame.width(), frame.height());
 }
 
@@ -67,12 +68,13 @@ QPointF MenuPanelGeometry::rescueOrigin(QSizeF size, const QRectF& visible, std:
     return {visible.right() - size.width() - sideMargin, visible.top() + sideMargin};
 }
 
-MenuPanelGeometry::Repair MenuPanelGeometry::repair(const QRectF& frame, std::optional<QSizeF> measured, Edge edge)
+MenuPanelGeometry::Repair MenuPanelGeometry::repair(const QRectF& frame, std::optional<QSizeF> measured,
+                                                    Edge edge)
 {
     if (!measured || measured->height() >= implausibleHeight)
         return {RepairKind::noMeasure, frame};
-    if (std::abs(frame.height() - measured->height()) <= repairTolerance
-        && std::abs(frame.width() - measured->width()) <= repairTolerance)
+    if (std::abs(frame.height() - measured->height()) <= repairTolerance &&
+        std::abs(frame.width() - measured->width()) <= repairTolerance)
         return {RepairKind::noOp, frame};
     const double width = std::ceil(measured->width());
     const double height = std::ceil(measured->height());

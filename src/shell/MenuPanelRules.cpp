@@ -11,7 +11,8 @@ bool MenuPanelRules::shouldKeepPinned(bool isPreview, BreakPosition position, Ap
 {
     if (isPreview || position != BreakPosition::menuWindow)
         return false;
-    return phase == AppPhase::alerting || hasSummary || phase == AppPhase::breaking || phase == AppPhase::waiting;
+    return phase == AppPhase::alerting || hasSummary || phase == AppPhase::breaking ||
+           phase == AppPhase::waiting;
 }
 
 bool MenuPanelRules::showsBreakCard(bool isInQuietHours, bool goalAutoStopped, AppPhase phase,
@@ -37,7 +38,8 @@ bool MenuPanelRules::showsSummary(bool hasSummary, BreakPosition position)
     return hasSummary && position == BreakPosition::menuWindow;
 }
 
-QList<MenuPanelRules::Banner> MenuPanelRules::banners(int todayDone, int dailyGoal, int todaySkipCount, bool held)
+QList<MenuPanelRules::Banner> MenuPanelRules::banners(int todayDone, int dailyGoal, int todaySkipCount,
+                                                      bool held)
 {
     QList<Banner> result;
     if (todayDone >= dailyGoal)

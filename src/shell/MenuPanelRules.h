@@ -28,7 +28,8 @@ public:
 
     // The panel shows the break card instead of ring, statistics and controls. An alert
     // shows it whatever the position, so it can be answered from the panel too.
-    static bool showsBreakCard(bool isInQuietHours, bool goalAutoStopped, AppPhase phase, BreakPosition position);
+    static bool showsBreakCard(bool isInQuietHours, bool goalAutoStopped, AppPhase phase,
+                               BreakPosition position);
     // The panel shows only the off-work summary card.
     static bool showsSummary(bool hasSummary, BreakPosition position);
 

@@ -37,7 +37,8 @@ MenuPanelWindow::MenuPanelWindow(AppState& state, const Clock& clock, UserDefaul
     setObjectName(QStringLiteral("menuPanel"));
     setWindowTitle(QStringLiteral("Restbeacon"));
     setAttribute(Qt::WA_ShowWithoutActivating, false);
-    m_root = new MenuPanelRoot(state, clock, probe, std::move(services), [this] { hide(); }, this);
+    m_root = new MenuPanelRoot(
+        state, clock, probe, std::move(services), [this] { hide(); }, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -83,8 +84,8 @@ void MenuPanelWindow::showFromTray(QPoint clickPosition)
 
 bool MenuPanelWindow::shouldKeepPinned() const
 {
-    return MenuPanelRules::shouldKeepPinned(m_state.isPreview(), m_state.config().breakPosition, m_state.phase(),
-                                            m_state.offWorkSummary().has_value());
+    return MenuPanelRules::shouldKeepPinned(m_state.isPreview(), m_state.config().breakPosition,
+                                            m_state.phase(), m_state.offWorkSummary().has_value());
 }
 
 void MenuPanelWindow::pinMenuPanel()
@@ -118,7 +119,8 @@ void MenuPanelWindow::dismissMenuPanel(bool force)
     if (force) {
         QTimer::singleShot(kForceGraceMs, this, [this] {
             if (isVisible()) {
-                trace(QStringLiteral("dismissMenuPanel force: grace elapsed, panel still visible -> orderOut"));
+                trace(
+                    QStringLiteral("dismissMenuPanel force: grace elapsed, panel still visible -> orderOut"));
                 hide();
             } else {
                 trace(QStringLiteral("dismissMenuPanel force: system dismiss worked, no orderOut needed"));
@@ -134,8 +136,8 @@ void MenuPanelWindow::menuPanelContentDidChange()
     for (int delay : {150, 700}) {
         QTimer::singleShot(delay, this, [this, delay] {
             if (shouldKeepPinned() && isVisible())
-                repairFrame(QStringLiteral("contentChange+") + (delay == 150 ? QStringLiteral("0.15")
-                                                                              : QStringLiteral("0.7")));
+                repairFrame(QStringLiteral("contentChange+") +
+                            (delay == 150 ? QStringLiteral("0.15") : QStringLiteral("0.7")));
         });
     }
 }
@@ -161,10 +163,11 @@ void MenuPanelWindow::probeCorruptPanelFrame(const QString& mode)
     const QRectF visible = visibleAreaFor(frame);
     if (visible.isEmpty())
         return;
-    const QRectF corrupted = mode == QLatin1String("high")
-                                 ? QRectF(frame.x(), visible.top() - 33, frame.width(), frame.height())
-                                 : QRectF(visible.center().x() - 200, visible.center().y() - frame.height() / 2,
-                                          frame.width(), frame.height());
+    const QRectF corrupted =
+        mode == QLatin1String("high")
+            ? QRectF(frame.x(), visible.top() - 33, frame.width(), frame.height())
+            : QRectF(visible.center().x() - 200, visible.center().y() - frame.height() / 2, frame.width(),
+                     frame.height());
     trace(QStringLiteral("corrupt(%1): setFrame %2 -> %3")
               .arg(mode, MenuPanelGeometry::frameText(frame), MenuPanelGeometry::frameText(corrupted)));
     move(corrupted.topLeft().toPoint());
@@ -263,7 +266,8 @@ void MenuPanelWindow::repairFrame(const QString& reason)
         if (const auto corrected =
                 MenuPanelGeometry::bandCorrection(target, visible, edge, trayCentreX(), lastFrame())) {
             trace(QStringLiteral("repairFrame(%1): band correction %2 -> %3")
-                      .arg(reason, MenuPanelGeometry::frameText(target), MenuPanelGeometry::frameText(*corrected)));
+                      .arg(reason, MenuPanelGeometry::frameText(target),
+                           MenuPanelGeometry::frameText(*corrected)));
             target = *corrected;
         }
     }
@@ -362,7 +366,8 @@ void MenuPanelWindow::changeEvent(QEvent* event)
         update();
     }
     // Activating any other window is the click outside that closes a pop-up panel.
-    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && !shouldKeepPinned()) {
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() &&
+        !shouldKeepPinned()) {
         hide();
         m_sinceAutoHide.start();
     }

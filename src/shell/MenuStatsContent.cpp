@@ -69,9 +69,10 @@ MenuStatsContent::MenuStatsContent(AppState& state, Actions actions, QWidget* pa
     setObjectName(QStringLiteral("statsStrip"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(12);
-    for (auto signal : {&AppState::todayDoneChanged, &AppState::configChanged, &AppState::currentStreakChanged,
-                        &AppState::maxStreakChanged, &AppState::todaySkipCountChanged, &AppState::weekDataChanged,
-                        &AppState::todayWorkMinutesChanged})
+    for (auto signal :
+         {&AppState::todayDoneChanged, &AppState::configChanged, &AppState::currentStreakChanged,
+          &AppState::maxStreakChanged, &AppState::todaySkipCountChanged, &AppState::weekDataChanged,
+          &AppState::todayWorkMinutesChanged})
         connect(&m_state, signal, this, &MenuStatsContent::stateChanged);
     rebuild();
 }
@@ -148,9 +149,10 @@ QWidget* MenuStatsContent::workedTodayRow()
     QHBoxLayout* layout = nullptr;
     QWidget* widget = row(this, 4, &layout);
     widget->setObjectName(QStringLiteral("workedToday"));
-    layout->addWidget(PanelText::label(QStringLiteral("✍️"), 12, QFont::Normal, palette.primary(), widget));
-    layout->addWidget(PanelText::label(L::pick(QStringLiteral("今日已工作"), QStringLiteral("Worked today")), 12,
-                                       QFont::Normal, palette.primary(0.6), widget));
+    layout->addWidget(
+        PanelText::label(QStringLiteral("✍️"), 12, QFont::Normal, palette.primary(), widget));
+    layout->addWidget(PanelText::label(L::pick(QStringLiteral("今日已工作"), QStringLiteral("Worked today")),
+                                       12, QFont::Normal, palette.primary(0.6), widget));
     QLabel* time = PanelText::label(L::formatWorkTime(static_cast<int>(m_state.todayWorkMinutes())), 12,
                                     QFont::DemiBold, palette.color(NamedColor::blue), widget);
     time->setObjectName(QStringLiteral("workedTime"));
@@ -213,10 +215,12 @@ QWidget* MenuStatsContent::nextBadgeRow()
         layout->addWidget(PanelText::label(name, 10, QFont::Bold, palette.color(NamedColor::green), widget));
         return widget;
     }
-    const L::BadgeNextParts parts = L::badgeNext(next->badge.icon, name, static_cast<int>(*next->remainingDays));
+    const L::BadgeNextParts parts =
+        L::badgeNext(next->badge.icon, name, static_cast<int>(*next->remainingDays));
     layout->addWidget(PanelText::label(QStringLiteral("🎯 ") + parts.prefix, 10, QFont::Normal,
                                        palette.primary(0.5), widget));
-    layout->addWidget(PanelText::label(parts.name, 12, QFont::Bold, palette.color(NamedColor::green), widget));
+    layout->addWidget(
+        PanelText::label(parts.name, 12, QFont::Bold, palette.color(NamedColor::green), widget));
     layout->addWidget(PanelText::label(parts.mid, 10, QFont::Normal, palette.primary(0.5), widget));
     QLabel* count = PanelText::label(parts.count, 10, QFont::Bold, palette.color(NamedColor::orange), widget);
     count->setObjectName(QStringLiteral("remainingDays"));

@@ -69,9 +69,9 @@ MenuTimerCircle::MenuTimerCircle(AppState& state, QWidget* parent)
     layout->setContentsMargins(0, kTopPadding, 0, 0);
     layout->setSpacing(6);
     layout->addStretch();
-    for (QWidget* child : {static_cast<QWidget*>(m_time), static_cast<QWidget*>(m_continue),
-                           static_cast<QWidget*>(m_break), static_cast<QWidget*>(m_return),
-                           static_cast<QWidget*>(m_phaseLabel)})
+    for (QWidget* child :
+         {static_cast<QWidget*>(m_time), static_cast<QWidget*>(m_continue), static_cast<QWidget*>(m_break),
+          static_cast<QWidget*>(m_return), static_cast<QWidget*>(m_phaseLabel)})
         layout->addWidget(child, 0, Qt::AlignHCenter);
     layout->addStretch();
 

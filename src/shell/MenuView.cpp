@@ -32,8 +32,8 @@ MenuView::MenuView(AppState& state, Services services, QWidget* parent)
 
 bool MenuView::showsBreakCard() const
 {
-    return MenuPanelRules::showsBreakCard(m_state.isInQuietHours(), m_state.goalAutoStopped(), m_state.phase(),
-                                          m_state.config().breakPosition);
+    return MenuPanelRules::showsBreakCard(m_state.isInQuietHours(), m_state.goalAutoStopped(),
+                                          m_state.phase(), m_state.config().breakPosition);
 }
 
 bool MenuView::showsSummary() const

@@ -80,11 +80,13 @@ QFont PanelButton::labelFont() const
 QSize PanelButton::contentSize() const
 {
     const QFontMetrics metrics(labelFont());
-    const QSize textSize = text().isEmpty() ? QSize() : QSize(metrics.horizontalAdvance(text()), metrics.height());
+    const QSize textSize =
+        text().isEmpty() ? QSize() : QSize(metrics.horizontalAdvance(text()), metrics.height());
     const QSize symbolSize = m_symbol.isEmpty() ? QSize() : QSize(m_symbolSize, m_symbolSize);
     const int gap = !textSize.isEmpty() && !symbolSize.isEmpty() ? m_spacing : 0;
     if (m_arrangement == Arrangement::row)
-        return {symbolSize.width() + gap + textSize.width(), std::max(symbolSize.height(), textSize.height())};
+        return {symbolSize.width() + gap + textSize.width(),
+                std::max(symbolSize.height(), textSize.height())};
     return {std::max(symbolSize.width(), textSize.width()), symbolSize.height() + gap + textSize.height()};
 }
 
@@ -122,7 +124,8 @@ void PanelButton::paintEvent(QPaintEvent*)
     const int gap = !text().isEmpty() && !m_symbol.isEmpty() ? m_spacing : 0;
     if (m_arrangement == Arrangement::row) {
         if (!glyph.isNull())
-            painter.drawPixmap(QPointF(origin.x(), origin.y() + (content.height() - m_symbolSize) / 2.0), glyph);
+            painter.drawPixmap(QPointF(origin.x(), origin.y() + (content.height() - m_symbolSize) / 2.0),
+                               glyph);
         const double textX = origin.x() + (m_symbol.isEmpty() ? 0 : m_symbolSize + gap);
         painter.drawText(QRectF(textX, origin.y(), content.width(), content.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text());
@@ -130,7 +133,8 @@ void PanelButton::paintEvent(QPaintEvent*)
         if (!glyph.isNull())
             painter.drawPixmap(QPointF((area.width() - m_symbolSize) / 2.0, origin.y()), glyph);
         const double textY = origin.y() + (m_symbol.isEmpty() ? 0 : m_symbolSize + gap);
-        painter.drawText(QRectF(0, textY, area.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, text());
+        painter.drawText(QRectF(0, textY, area.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
+                         text());
     }
 }
 

@@ -30,7 +30,8 @@ QPixmap PanelSymbol::pixmap(const QString& name, int size, const QColor& color, 
     if (!exists(name) || size <= 0)
         return {};
     static QHash<QString, QPixmap> cache;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(name).arg(size).arg(color.rgba()).arg(devicePixelRatio);
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(name).arg(size).arg(color.rgba()).arg(devicePixelRatio);
     const auto found = cache.constFind(key);
     if (found != cache.constEnd())
         return *found;

@@ -19,8 +19,9 @@
 #include <QSystemTrayIcon>
 
 RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
-    : QObject(parent), m_build(build), m_platform(LinuxPlatform::create(build)), m_database(Database::shared()),
-      m_appearance(std::make_unique<ShellAppearance>()), m_celebration(std::make_unique<CelebrationWindow>()),
+    : QObject(parent), m_build(build), m_platform(LinuxPlatform::create(build)),
+      m_database(Database::shared()), m_appearance(std::make_unique<ShellAppearance>()),
+      m_celebration(std::make_unique<CelebrationWindow>()),
       m_overlay(std::make_unique<BreakOverlayManager>(Probe::shared(), m_platform.sessionEvents.get())),
       m_router(new WindowRouter(this))
 {
@@ -49,17 +50,20 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
 
     MenuView::Services services;
     services.router = m_router;
-    services.breakCard = [this](QWidget* parent) -> QWidget* { return new BreakCardView(*m_state, false, parent); };
+    services.breakCard = [this](QWidget* parent) -> QWidget* {
+        return new BreakCardView(*m_state, false, parent);
+    };
     services.quit = [] { QCoreApplication::quit(); };
-    m_panel = std::make_unique<MenuPanelWindow>(*m_state, m_clock, *m_platform.userDefaults,
-                                                Probe::shared(), services);
+    m_panel = std::make_unique<MenuPanelWindow>(*m_state, m_clock, *m_platform.userDefaults, Probe::shared(),
+                                                services);
 
     m_label = new MenuBarLabel(*m_state, m_build.isDevelopment(), this);
     m_panel->setTrayGeometrySource([this] { return m_label->trayIcon().geometry(); });
     connect(m_label, &MenuBarLabel::clicked, m_panel.get(), &MenuPanelWindow::toggleFromTray);
 
     MenuPanelWindow* panel = m_panel.get();
-    connect(m_overlay.get(), &BreakOverlayManager::menuPanelPinRequested, panel, &MenuPanelWindow::pinMenuPanel);
+    connect(m_overlay.get(), &BreakOverlayManager::menuPanelPinRequested, panel,
+            &MenuPanelWindow::pinMenuPanel);
     connect(m_overlay.get(), &BreakOverlayManager::menuPanelDismissRequested, panel,
             &MenuPanelWindow::dismissMenuPanel);
     connect(m_overlay.get(), &BreakOverlayManager::menuPanelContentChanged, panel,

@@ -32,8 +32,8 @@ Tint StatsStripRules::skipColor(int skipCount)
     return {NamedColor::red, skipCount >= 3 ? 1.0 : 0.6};
 }
 
-std::optional<StatsStripRules::NextBadge> StatsStripRules::nextBadge(const QList<Badge>& badges, int maxStreak,
-                                                                      int currentStreak)
+std::optional<StatsStripRules::NextBadge> StatsStripRules::nextBadge(const QList<Badge>& badges,
+                                                                     int maxStreak, int currentStreak)
 {
     for (const Badge& badge : badges) {
         if (badge.days > maxStreak)

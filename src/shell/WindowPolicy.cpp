@@ -18,8 +18,8 @@ bool WindowPolicy::shouldReturnToTrayOnly(const QList<Traits>& windows)
 WindowPolicy::Traits WindowPolicy::traitsOf(const QWidget& window)
 {
     const Qt::WindowType type = window.windowType();
-    const bool panel = type == Qt::Tool || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen
-                       || type == Qt::Drawer;
+    const bool panel = type == Qt::Tool || type == Qt::Popup || type == Qt::ToolTip ||
+                       type == Qt::SplashScreen || type == Qt::Drawer;
     return {window.isVisible(), panel, window.windowTitle(),
             !window.windowFlags().testFlag(Qt::FramelessWindowHint)};
 }

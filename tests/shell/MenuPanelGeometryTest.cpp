@@ -32,24 +32,27 @@ private Q_SLOTS:
         const OptRect none;
         // The panel 300 points tall, 100 below the screen top, far right: moved into the
         // band and pulled in to the right margin.
-        QTest::newRow("out of band, clamped right") << QRectF(1300, 100, 240, 300) << visible << Geometry::Edge::top
-                                                    << noTray << none << OptRect(QRectF(1192, 29, 240, 300));
+        QTest::newRow("out of band, clamped right")
+            << QRectF(1300, 100, 240, 300) << visible << Geometry::Edge::top << noTray << none
+            << OptRect(QRectF(1192, 29, 240, 300));
         QTest::newRow("top edge 44 under the visible top is in band")
             << QRectF(600, 69, 240, 300) << visible << Geometry::Edge::top << noTray << none << none;
         QTest::newRow("top edge at the visible top is in band")
             << QRectF(600, 25, 240, 300) << visible << Geometry::Edge::top << noTray << none << none;
-        QTest::newRow("44.5 under is out of band") << QRectF(600, 69.5, 240, 300) << visible << Geometry::Edge::top
-                                                   << noTray << none << OptRect(QRectF(600, 29, 240, 300));
-        QTest::newRow("0.5 above is out of band") << QRectF(600, 24.5, 240, 300) << visible << Geometry::Edge::top
-                                                  << noTray << none << OptRect(QRectF(600, 29, 240, 300));
+        QTest::newRow("44.5 under is out of band")
+            << QRectF(600, 69.5, 240, 300) << visible << Geometry::Edge::top << noTray << none
+            << OptRect(QRectF(600, 29, 240, 300));
+        QTest::newRow("0.5 above is out of band")
+            << QRectF(600, 24.5, 240, 300) << visible << Geometry::Edge::top << noTray << none
+            << OptRect(QRectF(600, 29, 240, 300));
         QTest::newRow("one point past the left side is inside")
             << QRectF(-1, 30, 240, 300) << visible << Geometry::Edge::top << noTray << none << none;
         QTest::newRow("1.5 points past the left side is not")
             << QRectF(-1.5, 30, 240, 300) << visible << Geometry::Edge::top << noTray << none
             << OptRect(QRectF(8, 29, 240, 300));
-        QTest::newRow("centred on the tray icon") << QRectF(100, 400, 240, 300) << visible << Geometry::Edge::top
-                                                  << OptDouble(1000) << OptRect(QRectF(200, 30, 240, 300))
-                                                  << OptRect(QRectF(880, 29, 240, 300));
+        QTest::newRow("centred on the tray icon")
+            << QRectF(100, 400, 240, 300) << visible << Geometry::Edge::top << OptDouble(1000)
+            << OptRect(QRectF(200, 30, 240, 300)) << OptRect(QRectF(880, 29, 240, 300));
         QTest::newRow("tray centre on the left side is unusable, remembered frame next")
             << QRectF(100, 400, 240, 300) << visible << Geometry::Edge::top << OptDouble(0)
             << OptRect(QRectF(200, 30, 240, 300)) << OptRect(QRectF(200, 29, 240, 300));
@@ -60,8 +63,8 @@ private Q_SLOTS:
             << QRectF(0, 400, 1500, 300) << visible << Geometry::Edge::top << noTray << none
             << OptRect(QRectF(-68, 29, 1500, 300));
         QTest::newRow("bottom band: above a bottom tray")
-            << QRectF(1000, 100, 240, 300) << QRectF(0, 0, 1440, 870) << Geometry::Edge::bottom << OptDouble(1100)
-            << none << OptRect(QRectF(980, 566, 240, 300));
+            << QRectF(1000, 100, 240, 300) << QRectF(0, 0, 1440, 870) << Geometry::Edge::bottom
+            << OptDouble(1100) << none << OptRect(QRectF(980, 566, 240, 300));
         QTest::newRow("bottom band holds") << QRectF(1000, 540, 240, 300) << QRectF(0, 0, 1440, 870)
                                            << Geometry::Edge::bottom << noTray << none << none;
     }
@@ -103,7 +106,8 @@ private Q_SLOTS:
         const QRectF frame = Geometry::anchoredFrame(QSizeF(240, 400), anchor, visible);
         QCOMPARE(frame, expected);
         const auto edge = Geometry::edgeFor(anchor.center(), visible);
-        QCOMPARE(Geometry::bandCorrection(frame, visible, edge, anchor.center().x(), std::nullopt), OptRect());
+        QCOMPARE(Geometry::bandCorrection(frame, visible, edge, anchor.center().x(), std::nullopt),
+                 OptRect());
     }
 
     void repair_data()
@@ -119,15 +123,17 @@ private Q_SLOTS:
         QTest::newRow("the repaired size measured again is a no-op")
             << QRectF(1000, 100, 241, 402) << OptSize(QSizeF(240.2, 401.5)) << Geometry::RepairKind::noOp
             << QRectF(1000, 100, 241, 402);
-        QTest::newRow("exactly 2 points off is a no-op") << QRectF(0, 0, 240, 300) << OptSize(QSizeF(242, 298))
-                                                         << Geometry::RepairKind::noOp << QRectF(0, 0, 240, 300);
+        QTest::newRow("exactly 2 points off is a no-op")
+            << QRectF(0, 0, 240, 300) << OptSize(QSizeF(242, 298)) << Geometry::RepairKind::noOp
+            << QRectF(0, 0, 240, 300);
         QTest::newRow("width alone off by more than 2")
             << QRectF(0, 0, 240, 300) << OptSize(QSizeF(243, 300)) << Geometry::RepairKind::resize
             << QRectF(0, 0, 243, 300);
-        QTest::newRow("no measurement") << QRectF(0, 0, 240, 300) << OptSize() << Geometry::RepairKind::noMeasure
-                                        << QRectF(0, 0, 240, 300);
-        QTest::newRow("a height of 2000 is distrusted") << QRectF(0, 0, 240, 300) << OptSize(QSizeF(240, 2000))
-                                                        << Geometry::RepairKind::noMeasure << QRectF(0, 0, 240, 300);
+        QTest::newRow("no measurement") << QRectF(0, 0, 240, 300) << OptSize()
+                                        << Geometry::RepairKind::noMeasure << QRectF(0, 0, 240, 300);
+        QTest::newRow("a height of 2000 is distrusted")
+            << QRectF(0, 0, 240, 300) << OptSize(QSizeF(240, 2000)) << Geometry::RepairKind::noMeasure
+            << QRectF(0, 0, 240, 300);
     }
 
     void repair()
@@ -144,7 +150,8 @@ private Q_SLOTS:
 
     void repairAboveABottomTrayKeepsTheBottomEdge()
     {
-        const auto result = Geometry::repair(QRectF(1000, 500, 240, 300), QSizeF(240, 400), Geometry::Edge::bottom);
+        const auto result =
+            Geometry::repair(QRectF(1000, 500, 240, 300), QSizeF(240, 400), Geometry::Edge::bottom);
         QCOMPARE(result.kind, Geometry::RepairKind::resize);
         QCOMPARE(result.target, QRectF(1000, 400, 240, 400));
     }
@@ -154,9 +161,11 @@ private Q_SLOTS:
         QTest::addColumn<OptRect>("lastFrame");
         QTest::addColumn<QPointF>("expected");
 
-        QTest::newRow("under the remembered centre") << OptRect(QRectF(580, 30, 240, 450)) << QPointF(580, 29);
+        QTest::newRow("under the remembered centre")
+            << OptRect(QRectF(580, 30, 240, 450)) << QPointF(580, 29);
         QTest::newRow("no remembered frame: top-right corner") << OptRect() << QPointF(1192, 33);
-        QTest::newRow("remembered centre on the side") << OptRect(QRectF(-120, 30, 240, 450)) << QPointF(1192, 33);
+        QTest::newRow("remembered centre on the side")
+            << OptRect(QRectF(-120, 30, 240, 450)) << QPointF(1192, 33);
     }
 
     void rescue()
@@ -172,10 +181,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<OptRect>("expected");
 
-        QTest::newRow("written form") << QStringLiteral("{{1180, 420}, {240, 450}}")
-                                      << OptRect(QRectF(1180, 420, 240, 450));
-        QTest::newRow("fractions and negatives") << QStringLiteral("{{-10.5, 0}, {240.25, 1}}")
-                                                 << OptRect(QRectF(-10.5, 0, 240.25, 1));
+        QTest::newRow("written form")
+            << QStringLiteral("{{1180, 420}, {240, 450}}") << OptRect(QRectF(1180, 420, 240, 450));
+        QTest::newRow("fractions and negatives")
+            << QStringLiteral("{{-10.5, 0}, {240.25, 1}}") << OptRect(QRectF(-10.5, 0, 240.25, 1));
         QTest::newRow("zero width") << QStringLiteral("{{1, 2}, {0, 450}}") << OptRect();
         QTest::newRow("zero height") << QStringLiteral("{{1, 2}, {240, 0}}") << OptRect();
         QTest::newRow("not a rectangle") << QStringLiteral("garbage") << OptRect();

@@ -53,9 +53,10 @@ private Q_SLOTS:
         QTest::newRow("working") << false << menu << AppPhase::working << false << false;
         QTest::newRow("paused") << false << menu << AppPhase::paused << false << false;
         QTest::newRow("preview") << true << menu << AppPhase::breaking << false << false;
-        QTest::newRow("floating card") << false << BreakPosition::topRight << AppPhase::breaking << false << false;
-        QTest::newRow("curtain with a summary") << false << BreakPosition::fullscreen << AppPhase::paused << true
-                                                << false;
+        QTest::newRow("floating card")
+            << false << BreakPosition::topRight << AppPhase::breaking << false << false;
+        QTest::newRow("curtain with a summary")
+            << false << BreakPosition::fullscreen << AppPhase::paused << true << false;
     }
 
     void pinning()
@@ -77,22 +78,23 @@ private Q_SLOTS:
         QTest::addColumn<BreakPosition>("position");
         QTest::addColumn<bool>("card");
 
-        QTest::newRow("alert in the panel") << false << false << AppPhase::alerting << BreakPosition::menuWindow
-                                            << true;
+        QTest::newRow("alert in the panel")
+            << false << false << AppPhase::alerting << BreakPosition::menuWindow << true;
         QTest::newRow("alert shown full-screen is answerable here too")
             << false << false << AppPhase::alerting << BreakPosition::fullscreen << true;
-        QTest::newRow("break in the panel") << false << false << AppPhase::breaking << BreakPosition::menuWindow
-                                            << true;
-        QTest::newRow("break on a floating card") << false << false << AppPhase::breaking << BreakPosition::center
-                                                  << false;
-        QTest::newRow("return prompt in the panel") << false << false << AppPhase::waiting
-                                                    << BreakPosition::menuWindow << true;
-        QTest::newRow("return prompt elsewhere") << false << false << AppPhase::waiting << BreakPosition::topLeft
-                                                 << false;
+        QTest::newRow("break in the panel")
+            << false << false << AppPhase::breaking << BreakPosition::menuWindow << true;
+        QTest::newRow("break on a floating card")
+            << false << false << AppPhase::breaking << BreakPosition::center << false;
+        QTest::newRow("return prompt in the panel")
+            << false << false << AppPhase::waiting << BreakPosition::menuWindow << true;
+        QTest::newRow("return prompt elsewhere")
+            << false << false << AppPhase::waiting << BreakPosition::topLeft << false;
         QTest::newRow("working") << false << false << AppPhase::working << BreakPosition::menuWindow << false;
-        QTest::newRow("quiet hours win") << true << false << AppPhase::alerting << BreakPosition::menuWindow
-                                         << false;
-        QTest::newRow("goal stop wins") << false << true << AppPhase::waiting << BreakPosition::menuWindow << false;
+        QTest::newRow("quiet hours win")
+            << true << false << AppPhase::alerting << BreakPosition::menuWindow << false;
+        QTest::newRow("goal stop wins")
+            << false << true << AppPhase::waiting << BreakPosition::menuWindow << false;
     }
 
     void breakCard()
@@ -125,8 +127,8 @@ private Q_SLOTS:
         QTest::newRow("nothing to say") << 2 << 8 << 2 << false << Banners{};
         QTest::newRow("goal 0 is reached at once") << 0 << 0 << 0 << false << Banners{B::goalReached};
         QTest::newRow("three skips") << 1 << 8 << 3 << false << Banners{B::manySkips};
-        QTest::newRow("all three in order") << 8 << 8 << 4 << true
-                                            << Banners{B::goalReached, B::manySkips, B::quietHours};
+        QTest::newRow("all three in order")
+            << 8 << 8 << 4 << true << Banners{B::goalReached, B::manySkips, B::quietHours};
     }
 
     void banners()

@@ -127,8 +127,8 @@ private Q_SLOTS:
         world.state().setGoalAutoStopped(goalStop);
         world.state().setIsInQuietHours(quiet);
         // The open panel shows the new content once the event loop has run.
-        QTRY_VERIFY(world.button(QStringLiteral("continueButton"))
-                    && world.button(QStringLiteral("continueButton"))->isVisible());
+        QTRY_VERIFY(world.button(QStringLiteral("continueButton")) &&
+                    world.button(QStringLiteral("continueButton"))->isVisible());
         PanelButton* resume = world.button(QStringLiteral("continueButton"));
         QVERIFY(world.view()->findChild<QLabel*>(QStringLiteral("timeText"))->isHidden());
         QVERIFY(world.view()->findChild<QWidget*>(QStringLiteral("quietBanner")));
@@ -181,7 +181,8 @@ private Q_SLOTS:
         world.state().confirmBreak();
         QCOMPARE(world.state().phase(), AppPhase::breaking);
         QCOMPARE(world.view()->findChild<QLabel*>(QStringLiteral("breakCard")) != nullptr, cardDuringBreak);
-        QCOMPARE(world.view()->findChild<QWidget*>(QStringLiteral("timerCircle")) != nullptr, !cardDuringBreak);
+        QCOMPARE(world.view()->findChild<QWidget*>(QStringLiteral("timerCircle")) != nullptr,
+                 !cardDuringBreak);
     }
 
     void dismissRequest_data()

@@ -122,10 +122,10 @@ private Q_SLOTS:
         MenuStatsContent strip(state, {});
         strip.show();
 
-        const QList<std::pair<double, int>> expected{{0.15, int(NamedColor::gray)}, {0.3, int(NamedColor::green)},
-                                                     {0.55, int(NamedColor::green)}, {1.0, int(NamedColor::green)},
-                                                     {1.0, int(NamedColor::green)}, {0.3, int(NamedColor::green)},
-                                                     {0.15, int(NamedColor::gray)}};
+        const QList<std::pair<double, int>> expected{
+            {0.15, int(NamedColor::gray)}, {0.3, int(NamedColor::green)}, {0.55, int(NamedColor::green)},
+            {1.0, int(NamedColor::green)}, {1.0, int(NamedColor::green)}, {0.3, int(NamedColor::green)},
+            {0.15, int(NamedColor::gray)}};
         for (int i = 0; i < expected.size(); ++i) {
             const auto* day = strip.findChild<QWidget*>(QStringLiteral("day%1").arg(i));
             QVERIFY(day);

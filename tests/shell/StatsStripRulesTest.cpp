@@ -74,8 +74,8 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<qint64>>("remaining");
 
         QTest::newRow("fresh start") << 0 << 0 << qint64(3) << std::optional<qint64>(3);
-        QTest::newRow("chosen by the best, counted from the current") << 10 << 2 << qint64(14)
-                                                                       << std::optional<qint64>(12);
+        QTest::newRow("chosen by the best, counted from the current")
+            << 10 << 2 << qint64(14) << std::optional<qint64>(12);
         QTest::newRow("exactly at a badge") << 3 << 3 << qint64(7) << std::optional<qint64>(4);
         QTest::newRow("one short of the top") << 364 << 364 << qint64(365) << std::optional<qint64>(1);
         QTest::newRow("every badge earned") << 400 << 5 << qint64(365) << std::optional<qint64>();

@@ -54,26 +54,24 @@ private Q_SLOTS:
             << make(AppPhase::working, 900, 0) << 0.0 << NamedColor::green << Centre::breakButton;
         QTest::newRow("countdown longer than the period is not clamped")
             << make(AppPhase::working, 5000) << 5000.0 / 3600.0 << NamedColor::green << Centre::breakButton;
-        QTest::newRow("alerting: empty red") << make(AppPhase::alerting, 0) << 0.0 << NamedColor::red
-                                             << Centre::phaseLabel;
-        QTest::newRow("breaking, 30 of 120 s") << make(AppPhase::breaking, 30) << 0.25 << NamedColor::orange
-                                               << Centre::phaseLabel;
+        QTest::newRow("alerting: empty red")
+            << make(AppPhase::alerting, 0) << 0.0 << NamedColor::red << Centre::phaseLabel;
+        QTest::newRow("breaking, 30 of 120 s")
+            << make(AppPhase::breaking, 30) << 0.25 << NamedColor::orange << Centre::phaseLabel;
         QTest::newRow("breaking with a zero break length")
             << make(AppPhase::breaking, 30, 60, 0) << 0.0 << NamedColor::orange << Centre::phaseLabel;
         QTest::newRow("paused during a break: against the work length")
             << make(AppPhase::paused, 60) << 60.0 / 3600.0 << NamedColor::orange << Centre::phaseLabel;
-        QTest::newRow("paused with nothing left") << make(AppPhase::paused, 0) << 0.0 << NamedColor::orange
-                                                  << Centre::phaseLabel;
-        QTest::newRow("waiting: empty blue") << make(AppPhase::waiting, 0) << 0.0 << NamedColor::blue
-                                             << Centre::returnButton;
-        QTest::newRow("held while the phase says working")
-            << [] {
-                   Inputs inputs = make(AppPhase::working, 900);
-                   inputs.isInQuietHours = true;
-                   inputs.quietRemainingSeconds = 900;
-                   return inputs;
-               }()
-            << 0.25 << NamedColor::orange << Centre::continueButton;
+        QTest::newRow("paused with nothing left")
+            << make(AppPhase::paused, 0) << 0.0 << NamedColor::orange << Centre::phaseLabel;
+        QTest::newRow("waiting: empty blue")
+            << make(AppPhase::waiting, 0) << 0.0 << NamedColor::blue << Centre::returnButton;
+        QTest::newRow("held while the phase says working") << [] {
+            Inputs inputs = make(AppPhase::working, 900);
+            inputs.isInQuietHours = true;
+            inputs.quietRemainingSeconds = 900;
+            return inputs;
+        }() << 0.25 << NamedColor::orange << Centre::continueButton;
     }
 
     void ring()

@@ -27,11 +27,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("release");
         QTest::addColumn<QString>("development");
 
-        QTest::newRow("working") << AppPhase::working << "figure.walk" << "figure.walk.diamond";
-        QTest::newRow("alerting") << AppPhase::alerting << "cup.and.saucer.fill" << "cup.and.saucer";
-        QTest::newRow("breaking") << AppPhase::breaking << "cup.and.saucer.fill" << "cup.and.saucer";
-        QTest::newRow("waiting") << AppPhase::waiting << "hand.raised.fill" << "hand.raised";
-        QTest::newRow("paused") << AppPhase::paused << "pause.circle" << "pause.circle.fill";
+        QTest::newRow("working") << AppPhase::working << "figure.walk"
+                                 << "figure.walk.diamond";
+        QTest::newRow("alerting") << AppPhase::alerting << "cup.and.saucer.fill"
+                                  << "cup.and.saucer";
+        QTest::newRow("breaking") << AppPhase::breaking << "cup.and.saucer.fill"
+                                  << "cup.and.saucer";
+        QTest::newRow("waiting") << AppPhase::waiting << "hand.raised.fill"
+                                 << "hand.raised";
+        QTest::newRow("paused") << AppPhase::paused << "pause.circle"
+                                << "pause.circle.fill";
     }
 
     void symbolPerPhase()
@@ -51,15 +56,17 @@ private Q_SLOTS:
 
     void everySymbolHasItsOwnVisibleGlyph()
     {
-        const QStringList names{"figure.walk", "figure.walk.diamond", "cup.and.saucer.fill", "cup.and.saucer",
-                                "hand.raised.fill", "hand.raised", "pause.circle", "pause.circle.fill"};
+        const QStringList names{"figure.walk",    "figure.walk.diamond", "cup.and.saucer.fill",
+                                "cup.and.saucer", "hand.raised.fill",    "hand.raised",
+                                "pause.circle",   "pause.circle.fill"};
         QSet<QByteArray> images;
         for (const QString& name : names) {
             const QImage image = TrayIconArt::render(name, 24);
             QVERIFY2(opaquePixels(image) > 40, qPrintable(name));
             // The glyph stays inside its box: the outermost ring of pixels is transparent.
             for (int i = 0; i < 24; ++i) {
-                QVERIFY2(qAlpha(image.pixel(i, 0)) < 255 && qAlpha(image.pixel(0, i)) < 255, qPrintable(name));
+                QVERIFY2(qAlpha(image.pixel(i, 0)) < 255 && qAlpha(image.pixel(0, i)) < 255,
+                         qPrintable(name));
             }
             images.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
         }

@@ -9,7 +9,10 @@ using TraitsList = QList<Traits>;
 Q_DECLARE_METATYPE(TraitsList)
 
 namespace {
-Traits titled(const QString& title, bool visible = true) { return {visible, false, title, true}; }
+Traits titled(const QString& title, bool visible = true)
+{
+    return {visible, false, title, true};
+}
 } // namespace
 
 class WindowPolicyTest : public QObject {
@@ -26,12 +29,14 @@ private Q_SLOTS:
             << TraitsList{titled(QStringLiteral("Settings"), false)} << true;
         QTest::newRow("one of two titled windows closed")
             << TraitsList{titled(QStringLiteral("Settings"), false), titled(QStringLiteral("Help"))} << false;
-        QTest::newRow("a visible window with an empty title")
-            << TraitsList{titled(QString())} << true;
-        QTest::newRow("a frameless window") << TraitsList{{true, false, QStringLiteral("Preview"), false}} << true;
-        QTest::newRow("a panel never counts") << TraitsList{{true, true, QStringLiteral("Panel"), true}} << true;
+        QTest::newRow("a visible window with an empty title") << TraitsList{titled(QString())} << true;
+        QTest::newRow("a frameless window")
+            << TraitsList{{true, false, QStringLiteral("Preview"), false}} << true;
+        QTest::newRow("a panel never counts")
+            << TraitsList{{true, true, QStringLiteral("Panel"), true}} << true;
         QTest::newRow("a panel beside a titled window")
-            << TraitsList{{true, true, QStringLiteral("Panel"), true}, titled(QStringLiteral("Stats"))} << false;
+            << TraitsList{{true, true, QStringLiteral("Panel"), true}, titled(QStringLiteral("Stats"))}
+            << false;
     }
 
     void lastWindowDecision()
