@@ -62,10 +62,17 @@ void BreakOverlayManager::clearWindows()
 {
     const QList<QPointer<QWidget>> windows = std::exchange(m_windows, {});
     for (const QPointer<QWidget>& window : windows) {
-        if (window) {
-            window->hide();
-            window->deleteLater();
+        if (!window)
+            continue;
+        // A closed window's card must not rebuild on later state changes while it waits
+        // for deletion.
+        if (m_state) {
+            const QList<BreakCardView*> cards = window->findChildren<BreakCardView*>();
+            for (BreakCardView* card : cards)
+                QObject::disconnect(m_state, nullptr, card, nullptr);
         }
+        window->hide();
+        window->deleteLater();
     }
 }
 

@@ -10,6 +10,10 @@ CurtainWindow::CurtainWindow(QScreen* screen, QWidget* content, bool translucent
 {
     setObjectName(QStringLiteral("curtainWindow"));
     setAttribute(Qt::WA_TranslucentBackground, translucent);
+    // paintEvent sets every pixel itself: no background fill or clearing beforehand,
+    // which on a full screen costs as much as the paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     if (screen) {
         setScreen(screen);
@@ -30,5 +34,6 @@ void CurtainWindow::present()
 void CurtainWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, m_translucent ? float(dimOpacity) : 1.0f));
 }

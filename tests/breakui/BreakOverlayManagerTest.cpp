@@ -163,6 +163,22 @@ private Q_SLOTS:
         QCOMPARE(world.world.probeLog().count("hide()"), 2);
     }
 
+    void closedCardsStopFollowingTheState()
+    {
+        OverlayWorld world;
+        world.setPosition(BreakPosition::center);
+        world.state->setPhase(AppPhase::breaking);
+        world.manager.show(60);
+        const QPointer<BreakCardView> card = world.manager.windows().at(0)->findChild<BreakCardView*>();
+        QVERIFY(card);
+        world.manager.hide();
+        // Until the closed window is deleted its card stays as it was.
+        world.state->setPhase(AppPhase::waiting);
+        QVERIFY(card);
+        QCOMPARE(card->form(), BreakCardView::Form::breaking);
+        QTRY_VERIFY(!card);
+    }
+
     void withoutStateNothingIsBuilt()
     {
         EngineWorld engine(EngineWorld::defaultStart(), EngineWorld::developmentBuild());
