@@ -214,8 +214,18 @@ private Q_SLOTS:
         QCOMPARE(log.contains(QStringLiteral("dismissBridge: EXPIRED request ignored")), !closes);
     }
 
+    void pinnedPanelIsKeptOpenUntilDismissed_data()
+    {
+        QTest::addColumn<bool>("force");
+
+        QTest::newRow("forced") << true;
+        QTest::newRow("asked") << false;
+    }
+
     void pinnedPanelIsKeptOpenUntilDismissed()
     {
+        QFETCH(bool, force);
+
         PanelWorld world({}, EngineWorld::developmentBuild());
         world.world.advance(60min + 1s);
         QCOMPARE(world.state().phase(), AppPhase::alerting);
@@ -228,10 +238,12 @@ private Q_SLOTS:
         world.panel->hide();
         QTRY_VERIFY_WITH_TIMEOUT(world.panel->isVisible(), 2000);
 
-        world.panel->dismissMenuPanel(true);
+        world.panel->dismissMenuPanel(force);
         QVERIFY(!world.panel->isWatchdogRunning());
         QTRY_VERIFY_WITH_TIMEOUT(world.panel->isHidden(), 2000);
-        QVERIFY(world.world.probeLog().contains(QStringLiteral("requestMenuPanelDismiss #1")));
+        const QString log = world.world.probeLog();
+        QVERIFY(log.contains(QStringLiteral("requestMenuPanelDismiss #1")));
+        QVERIFY(log.contains(QStringLiteral("dismissBridge: dismiss() executed")));
     }
 
     void panelOpensUnderTheClickAndRemembersItsFrame()
