@@ -195,8 +195,9 @@ void BreakOverlayManager::repositionWindows()
 
 void BreakOverlayManager::watchScreen(QScreen* screen)
 {
-    connect(screen, &QScreen::availableGeometryChanged, this, &BreakOverlayManager::scheduleReposition);
-    connect(screen, &QScreen::geometryChanged, this, &BreakOverlayManager::scheduleReposition);
+    connect(screen, &QScreen::availableGeometryChanged, this, &BreakOverlayManager::scheduleReposition,
+        Qt::UniqueConnection);
+    connect(screen, &QScreen::geometryChanged, this, &BreakOverlayManager::scheduleReposition, Qt::UniqueConnection);
 }
 
 void BreakOverlayManager::scheduleReposition()

@@ -264,6 +264,53 @@ private Q_SLOTS:
         QVERIFY(!static_cast<FloatingCardWindow*>(world.manager.windows().at(0))->takesFocus());
     }
 
+    void screenChangesRebuildOnceWithoutTouchingTheBreak_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("available area changed") << "available";
+        QTest::newRow("resolution changed") << "geometry";
+        QTest::newRow("screen added") << "added";
+        QTest::newRow("screen removed") << "removed";
+    }
+
+    void screenChangesRebuildOnceWithoutTouchingTheBreak()
+    {
+        QFETCH(QString, change);
+
+        OverlayWorld world;
+        world.setPosition(BreakPosition::fullscreen);
+        world.world.advance(std::chrono::seconds(world.state->remainingSeconds()));
+        world.state->confirmBreak();
+        world.world.advance(std::chrono::seconds(10));
+        world.manager.show(world.state->currentBreakTotalSeconds());
+        const qint64 remaining = world.state->remainingSeconds();
+        const QList<QWidget*> before = world.manager.windows();
+        QCOMPARE(before.size(), 2);
+        QSignalSpy shown(&world.manager, &BreakOverlayManager::windowsShown);
+
+        // The desktop reports changes in bursts; one rebuild follows.
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            QScreen* screen = screenAt(1);
+            if (change == "available")
+                Q_EMIT screen->availableGeometryChanged(screen->availableGeometry());
+            else if (change == "geometry")
+                Q_EMIT screen->geometryChanged(screen->geometry());
+            else if (change == "added")
+                Q_EMIT qApp->screenAdded(screen);
+            else
+                Q_EMIT qApp->screenRemoved(screen);
+        }
+        QTRY_COMPARE(shown.count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(world.manager.windows().size(), 2);
+        for (QWidget* window : before)
+            QVERIFY(!world.manager.windows().contains(window));
+        QCOMPARE(world.state->remainingSeconds(), remaining);
+        QVERIFY(world.state->breakCountdown().isRunning());
+        QCOMPARE(world.state->phase(), AppPhase::breaking);
+    }
+
     void wakeWithNothingShownBuildsNothing()
     {
         OverlayWorld world;
