@@ -73,7 +73,8 @@ private:
 int rerunUnderXvfb(int argc, char** argv)
 {
     QStringList arguments{QStringLiteral("-a"), QStringLiteral("-s"),
-        QStringLiteral("-screen 0 1600x1000x24 -screen 1 1440x900x24"), QString::fromLocal8Bit(argv[0])};
+                          QStringLiteral("-screen 0 1600x1000x24 -screen 1 1440x900x24"),
+                          QString::fromLocal8Bit(argv[0])};
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QProcess process;
@@ -98,7 +99,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     if (QGuiApplication::screens().size() < 2) {
-        std::fprintf(stderr, "bench_breakui: two screens needed, found %d\n", int(QGuiApplication::screens().size()));
+        std::fprintf(stderr, "bench_breakui: two screens needed, found %d\n",
+                     int(QGuiApplication::screens().size()));
         return 1;
     }
     QTemporaryDir home;
@@ -123,24 +125,24 @@ int main(int argc, char** argv)
     FakeSoundPlayer sound;
     FakeUserDefaults userDefaults;
     AppState state(AppStateDependencies{.clock = clock,
-        .random = random,
-        .build = build,
-        .db = db,
-        .overlay = overlay,
-        .celebration = celebration,
-        .idleTime = idle,
-        .sessionEvents = sessionEvents,
-        .preBreakNotifier = notifier,
-        .quickConfirmHotKey = hotKey,
-        .sound = sound,
-        .userDefaults = userDefaults,
-        .probe = &probe});
+                                        .random = random,
+                                        .build = build,
+                                        .db = db,
+                                        .overlay = overlay,
+                                        .celebration = celebration,
+                                        .idleTime = idle,
+                                        .sessionEvents = sessionEvents,
+                                        .preBreakNotifier = notifier,
+                                        .quickConfirmHotKey = hotKey,
+                                        .sound = sound,
+                                        .userDefaults = userDefaults,
+                                        .probe = &probe});
     state.start();
 
     PaintWatcher watcher;
     app.installEventFilter(&watcher);
     QObject::connect(&overlay, &BreakOverlayManager::windowsShown, &watcher,
-        [&watcher, &overlay] { watcher.watch(overlay.windows()); });
+                     [&watcher, &overlay] { watcher.watch(overlay.windows()); });
 
     QList<double> latencies;
     for (int run = 0; run < runs; ++run) {
@@ -153,8 +155,9 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         latencies.append(timer.nsecsElapsed() / 1e6);
         if (state.phase() != AppPhase::breaking || overlay.windows().size() != 2 || !watcher.allPainted()) {
-            std::fprintf(stderr, "bench_breakui: run %d did not show two painted curtains (phase %s, %d windows)\n", run,
-                qPrintable(AppPhases::rawValue(state.phase())), int(overlay.windows().size()));
+            std::fprintf(stderr,
+                         "bench_breakui: run %d did not show two painted curtains (phase %s, %d windows)\n",
+                         run, qPrintable(AppPhases::rawValue(state.phase())), int(overlay.windows().size()));
             return 1;
         }
         for (int click = 0; click < 3; ++click)

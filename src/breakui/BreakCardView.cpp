@@ -61,18 +61,16 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& color)
 } // namespace
 
 BreakCardView::BreakCardView(AppState& state, bool fullscreen, QWidget* parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_fullscreen(fullscreen)
-    , m_palette(false)
-    , m_layout(new QVBoxLayout(this))
+    : QWidget(parent), m_state(state), m_fullscreen(fullscreen), m_palette(false),
+      m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("breakCardView"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
 
-    for (auto changed : {&AppState::phaseChanged, &AppState::offWorkSummaryChanged, &AppState::currentReminderChanged,
-             &AppState::currentBreakActivityChanged, &AppState::configChanged, &AppState::isPreviewChanged})
+    for (auto changed :
+         {&AppState::phaseChanged, &AppState::offWorkSummaryChanged, &AppState::currentReminderChanged,
+          &AppState::currentBreakActivityChanged, &AppState::configChanged, &AppState::isPreviewChanged})
         connect(&m_state, changed, this, &BreakCardView::rebuild);
     connect(&m_state, &AppState::remainingSecondsChanged, this, &BreakCardView::updateCountdown);
     connect(&m_state, &AppState::currentBreakTotalSecondsChanged, this, &BreakCardView::updateCountdown);
@@ -214,10 +212,11 @@ QLabel* BreakCardView::wrappedLabel(const QString& text, const QFont& font, cons
 }
 
 QWidget* BreakCardView::primaryButton(const QString& title, const QColor& color, const QString& name,
-    void (AppState::*action)())
+                                      void (AppState::*action)())
 {
     auto* button = new PrimaryActionButton(title, color,
-        m_fullscreen ? PrimaryActionButton::Metrics::fullscreen() : PrimaryActionButton::Metrics::compact());
+                                           m_fullscreen ? PrimaryActionButton::Metrics::fullscreen()
+                                                        : PrimaryActionButton::Metrics::compact());
     button->setObjectName(name);
     const AppConfig& config = m_state.config();
     button->setShortcutText(config.shortcutEnabled ? config.shortcutDisplay() : QString());
@@ -236,10 +235,12 @@ QWidget* BreakCardView::snoozeRow()
     auto* hintRow = new QHBoxLayout(hint);
     hintRow->setContentsMargins(0, 0, 0, 0);
     hintRow->setSpacing(4);
-    const QColor hintColor = m_fullscreen ? BreakPalette::withOpacity(Qt::white, 0.55) : m_palette.secondary();
+    const QColor hintColor =
+        m_fullscreen ? BreakPalette::withOpacity(Qt::white, 0.55) : m_palette.secondary();
     hintRow->addWidget(textLabel(QStringLiteral("⏰"), CardFonts::system(m_fullscreen ? 12 : 10), hintColor));
-    hintRow->addWidget(textLabel(L::pick(QStringLiteral("几分钟后再休息？"), QStringLiteral("Take the break in…")),
-        CardFonts::system(m_fullscreen ? 13 : 11, QFont::Medium), hintColor));
+    hintRow->addWidget(
+        textLabel(L::pick(QStringLiteral("几分钟后再休息？"), QStringLiteral("Take the break in…")),
+                  CardFonts::system(m_fullscreen ? 13 : 11, QFont::Medium), hintColor));
     column->addWidget(hint, 0, Qt::AlignHCenter);
 
     auto* pills = new QWidget;
@@ -249,7 +250,8 @@ QWidget* BreakCardView::snoozeRow()
     for (const int minutes : snoozeOptionsMinutes()) {
         auto* pill = new SnoozePillButton(minutes, m_fullscreen, m_palette);
         pill->setObjectName(QStringLiteral("snoozePill%1").arg(minutes));
-        connect(pill, &QAbstractButton::clicked, &m_state, [this, minutes] { m_state.snoozeBreakFromAlert(minutes); });
+        connect(pill, &QAbstractButton::clicked, &m_state,
+                [this, minutes] { m_state.snoozeBreakFromAlert(minutes); });
         pillRow->addWidget(pill);
     }
     column->addWidget(pills, 0, Qt::AlignHCenter);
@@ -270,7 +272,7 @@ QWidget* BreakCardView::activityLine()
     if (SymbolIcon::exists(activity->icon))
         row->addWidget(symbol(activity->icon, m_fullscreen ? 18 : 12, color));
     QLabel* text = textLabel(L::pick(activity->textZh, activity->textEn),
-        m_fullscreen ? CardFonts::title3() : CardFonts::system(12), color);
+                             m_fullscreen ? CardFonts::title3() : CardFonts::system(12), color);
     text->setObjectName(QStringLiteral("activityText"));
     row->addWidget(text);
     return line;
@@ -279,15 +281,19 @@ QWidget* BreakCardView::activityLine()
 QWidget* BreakCardView::buildAlert()
 {
     auto* body = new QWidget;
-    body->setObjectName(m_fullscreen ? QStringLiteral("alertingBody") : QStringLiteral("floatingAlertingBody"));
+    body->setObjectName(m_fullscreen ? QStringLiteral("alertingBody")
+                                     : QStringLiteral("floatingAlertingBody"));
     auto* column = new QVBoxLayout(body);
-    const QString confirmTitle = L::pick(QStringLiteral("好的，我去休息"), QStringLiteral("OK, I'll take a break"));
-    auto* skip = new SecondaryPillButton(QStringLiteral("🧑‍💻"),
+    const QString confirmTitle =
+        L::pick(QStringLiteral("好的，我去休息"), QStringLiteral("OK, I'll take a break"));
+    auto* skip = new SecondaryPillButton(
+        QStringLiteral("🧑‍💻"),
         L::pick(QStringLiteral("这次先不休息"), QStringLiteral("Skip this break")), m_fullscreen, m_palette);
     skip->setObjectName(QStringLiteral("skipAlertPill"));
     connect(skip, &QAbstractButton::clicked, &m_state, &AppState::skipBreakFromAlert);
-    auto* rested = new SecondaryPillButton(QStringLiteral("☕️"),
-        L::pick(QStringLiteral("我已提前休息"), QStringLiteral("I already rested")), m_fullscreen, m_palette);
+    auto* rested = new SecondaryPillButton(
+        QStringLiteral("☕️"), L::pick(QStringLiteral("我已提前休息"), QStringLiteral("I already rested")),
+        m_fullscreen, m_palette);
     rested->setObjectName(QStringLiteral("alreadyRestedPill"));
     connect(rested, &QAbstractButton::clicked, &m_state, &AppState::markBreakCompleted);
     const std::optional<QString>& reminder = m_state.currentReminder();
@@ -298,13 +304,13 @@ QWidget* BreakCardView::buildAlert()
         column->addWidget(padded(symbol(QStringLiteral("bell.badge.fill"), 64, m_palette.orange()), 16));
         if (reminder) {
             QLabel* label = wrappedLabel(*reminder, CardFonts::title3(QFont::Bold),
-                BreakPalette::withOpacity(Qt::white, 0.85), fullscreenTextWidth);
+                                         BreakPalette::withOpacity(Qt::white, 0.85), fullscreenTextWidth);
             label->setObjectName(QStringLiteral("reminderLabel"));
             column->addWidget(label, 0, Qt::AlignHCenter);
         }
-        column->addWidget(primaryButton(confirmTitle, m_palette.orange(), QStringLiteral("confirmBreakButton"),
-                              &AppState::confirmBreak),
-            0, Qt::AlignHCenter);
+        column->addWidget(primaryButton(confirmTitle, m_palette.orange(),
+                                        QStringLiteral("confirmBreakButton"), &AppState::confirmBreak),
+                          0, Qt::AlignHCenter);
         column->addWidget(snoozeRow(), 0, Qt::AlignHCenter);
         auto* choices = new QWidget;
         auto* choiceColumn = new QVBoxLayout(choices);
@@ -322,13 +328,13 @@ QWidget* BreakCardView::buildAlert()
     column->addWidget(padded(symbol(QStringLiteral("bell.badge.fill"), 40, m_palette.orange()), 28));
     if (reminder) {
         QLabel* label = wrappedLabel(*reminder, CardFonts::system(15, QFont::DemiBold),
-            BreakPalette::withOpacity(m_palette.primary(), 0.85), compactWidth - 40);
+                                     BreakPalette::withOpacity(m_palette.primary(), 0.85), compactWidth - 40);
         label->setObjectName(QStringLiteral("reminderLabel"));
         column->addWidget(padded(label, 10, 20));
     }
-    column->addWidget(padded(primaryButton(confirmTitle, m_palette.orange(), QStringLiteral("confirmBreakButton"),
-                                 &AppState::confirmBreak),
-        16, 24, true));
+    column->addWidget(padded(primaryButton(confirmTitle, m_palette.orange(),
+                                           QStringLiteral("confirmBreakButton"), &AppState::confirmBreak),
+                             16, 24, true));
     column->addWidget(padded(snoozeRow(), 14));
     column->addWidget(padded(skip, 12));
     column->addWidget(padded(rested, 8));
@@ -356,7 +362,7 @@ QWidget* BreakCardView::buildBreak()
         column->addWidget(padded(m_ring, 8));
         if (reminder) {
             QLabel* label = wrappedLabel(*reminder, CardFonts::title3(QFont::Bold),
-                BreakPalette::withOpacity(Qt::white, 0.85), fullscreenTextWidth);
+                                         BreakPalette::withOpacity(Qt::white, 0.85), fullscreenTextWidth);
             label->setObjectName(QStringLiteral("reminderLabel"));
             column->addWidget(label, 0, Qt::AlignHCenter);
         }
@@ -373,7 +379,7 @@ QWidget* BreakCardView::buildBreak()
     column->addWidget(padded(m_ring, 28));
     if (reminder) {
         QLabel* label = wrappedLabel(*reminder, CardFonts::system(14, QFont::DemiBold),
-            BreakPalette::withOpacity(m_palette.primary(), 0.75), compactWidth - 32);
+                                     BreakPalette::withOpacity(m_palette.primary(), 0.75), compactWidth - 32);
         label->setObjectName(QStringLiteral("reminderLabel"));
         column->addWidget(padded(label, 16, 16));
     }
@@ -396,17 +402,18 @@ QWidget* BreakCardView::buildWaiting()
     body->setObjectName(m_fullscreen ? QStringLiteral("waitingBody") : QStringLiteral("floatingWaitingBody"));
     auto* column = new QVBoxLayout(body);
     const QString message = L::pick(QStringLiteral("休息结束啦！准备好继续工作了吗？"),
-        QStringLiteral("Break is over! Ready to get back to work?"));
-    QWidget* confirm = primaryButton(L::pick(QStringLiteral("我回来了"), QStringLiteral("I'm back")),
-        m_palette.green(), QStringLiteral("confirmReturnButton"), &AppState::confirmReturn);
+                                    QStringLiteral("Break is over! Ready to get back to work?"));
+    QWidget* confirm =
+        primaryButton(L::pick(QStringLiteral("我回来了"), QStringLiteral("I'm back")), m_palette.green(),
+                      QStringLiteral("confirmReturnButton"), &AppState::confirmReturn);
 
     if (m_fullscreen) {
         column->setContentsMargins(40, 40, 40, 40);
         column->setSpacing(20);
         column->addWidget(padded(symbol(QStringLiteral("checkmark.circle.fill"), 64, m_palette.green()), 16));
-        column->addWidget(wrappedLabel(message, CardFonts::title3(), BreakPalette::withOpacity(Qt::white, 0.7),
-                              fullscreenTextWidth),
-            0, Qt::AlignHCenter);
+        column->addWidget(wrappedLabel(message, CardFonts::title3(),
+                                       BreakPalette::withOpacity(Qt::white, 0.7), fullscreenTextWidth),
+                          0, Qt::AlignHCenter);
         column->addWidget(confirm, 0, Qt::AlignHCenter);
         return body;
     }
@@ -415,8 +422,8 @@ QWidget* BreakCardView::buildWaiting()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(padded(symbol(QStringLiteral("checkmark.circle.fill"), 40, m_palette.green()), 32));
-    column->addWidget(
-        padded(wrappedLabel(message, CardFonts::system(14), m_palette.secondary(), compactWidth - 40), 14, 20));
+    column->addWidget(padded(
+        wrappedLabel(message, CardFonts::system(14), m_palette.secondary(), compactWidth - 40), 14, 20));
     column->addWidget(padded(confirm, 20, 24, true));
     column->addWidget(spacer(28));
     return body;
@@ -437,22 +444,24 @@ QWidget* BreakCardView::buildSummary()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(padded(symbol(QStringLiteral("sunset.fill"), m_fullscreen ? 60 : 40, colours.orange()),
-        m_fullscreen ? 0 : 28));
-    QLabel* title = textLabel(L::pick(QStringLiteral("工作时间结束了"), QStringLiteral("Work Hours Are Over")),
-        CardFonts::system(m_fullscreen ? 26 : 16, QFont::DemiBold), colours.primary());
+                             m_fullscreen ? 0 : 28));
+    QLabel* title =
+        textLabel(L::pick(QStringLiteral("工作时间结束了"), QStringLiteral("Work Hours Are Over")),
+                  CardFonts::system(m_fullscreen ? 26 : 16, QFont::DemiBold), colours.primary());
     title->setObjectName(QStringLiteral("summaryTitle"));
     column->addWidget(padded(title, 12));
     QLabel* stats = wrappedLabel(L::offWorkSummaryStats(int(summary.workMinutes), int(summary.breakCount)),
-        CardFonts::system(m_fullscreen ? 16 : 13), colours.secondary(), width - 40);
+                                 CardFonts::system(m_fullscreen ? 16 : 13), colours.secondary(), width - 40);
     stats->setFixedWidth(width - 40);
     stats->setFixedHeight(stats->heightForWidth(width - 40));
     stats->setObjectName(QStringLiteral("summaryStats"));
     column->addWidget(padded(stats, 8, 20));
-    QLabel* cheer = textLabel(L::pick(QStringLiteral("辛苦了，注意休息 🌇"), QStringLiteral("Great work — time to rest 🌇")),
+    QLabel* cheer = textLabel(
+        L::pick(QStringLiteral("辛苦了，注意休息 🌇"), QStringLiteral("Great work — time to rest 🌇")),
         CardFonts::system(m_fullscreen ? 14 : 12), BreakPalette::withOpacity(colours.primary(), 0.7));
     column->addWidget(padded(cheer, 6));
     auto* button = new PrimaryActionButton(L::pick(QStringLiteral("知道了"), QStringLiteral("Got it")),
-        colours.orange(), PrimaryActionButton::Metrics::compact());
+                                           colours.orange(), PrimaryActionButton::Metrics::compact());
     button->setObjectName(QStringLiteral("dismissSummaryButton"));
     connect(button, &QAbstractButton::clicked, &m_state, &AppState::dismissOffWorkSummary);
     column->addWidget(padded(button, 16, 24, true));

@@ -55,7 +55,8 @@ private:
     QWidget* symbol(const QString& name, int size, const QColor& color);
     QLabel* wrappedLabel(const QString& text, const QFont& font, const QColor& color, int width);
     QWidget* snoozeRow();
-    QWidget* primaryButton(const QString& title, const QColor& color, const QString& name, void (AppState::*action)());
+    QWidget* primaryButton(const QString& title, const QColor& color, const QString& name,
+                           void (AppState::*action)());
     QWidget* activityLine();
 
     AppState& m_state;

@@ -16,8 +16,7 @@
 #include <QTimer>
 
 BreakOverlayManager::BreakOverlayManager(Probe& probe, SessionEvents* sessionEvents, QObject* parent)
-    : QObject(parent)
-    , m_probe(probe)
+    : QObject(parent), m_probe(probe)
 {
     if (sessionEvents)
         connect(sessionEvents, &SessionEvents::didWake, this, &BreakOverlayManager::scheduleReposition);
@@ -196,8 +195,9 @@ void BreakOverlayManager::repositionWindows()
 void BreakOverlayManager::watchScreen(QScreen* screen)
 {
     connect(screen, &QScreen::availableGeometryChanged, this, &BreakOverlayManager::scheduleReposition,
-        Qt::UniqueConnection);
-    connect(screen, &QScreen::geometryChanged, this, &BreakOverlayManager::scheduleReposition, Qt::UniqueConnection);
+            Qt::UniqueConnection);
+    connect(screen, &QScreen::geometryChanged, this, &BreakOverlayManager::scheduleReposition,
+            Qt::UniqueConnection);
 }
 
 void BreakOverlayManager::scheduleReposition()

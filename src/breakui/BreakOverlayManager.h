@@ -24,7 +24,8 @@ class BreakOverlayManager final : public QObject, public BreakOverlay {
 
 public:
     // `sessionEvents` (may be null) reports wake-ups.
-    explicit BreakOverlayManager(Probe& probe, SessionEvents* sessionEvents = nullptr, QObject* parent = nullptr);
+    explicit BreakOverlayManager(Probe& probe, SessionEvents* sessionEvents = nullptr,
+                                 QObject* parent = nullptr);
     ~BreakOverlayManager() override;
 
     void attach(AppState& state) override;

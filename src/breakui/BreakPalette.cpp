@@ -3,10 +3,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-BreakPalette::BreakPalette(bool dark)
-    : m_dark(dark)
-{
-}
+BreakPalette::BreakPalette(bool dark) : m_dark(dark) {}
 
 BreakPalette BreakPalette::current()
 {

@@ -5,8 +5,7 @@
 #include <QVariantAnimation>
 
 CardButton::CardButton(QWidget* parent)
-    : QAbstractButton(parent)
-    , m_hoverAnimation(new QVariantAnimation(this))
+    : QAbstractButton(parent), m_hoverAnimation(new QVariantAnimation(this))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);

@@ -7,7 +7,7 @@ QPoint CardPlacement::origin(BreakPosition position, const QRect& available, QSi
         return {available.x() + cornerInset, available.y() + cornerInset};
     case BreakPosition::center:
         return {available.x() + (available.width() - card.width()) / 2,
-            available.y() + (available.height() - card.height()) / 2};
+                available.y() + (available.height() - card.height()) / 2};
     case BreakPosition::topRight:
     case BreakPosition::menuWindow:
     case BreakPosition::fullscreen:

@@ -26,11 +26,8 @@ static void setTextColor(QLabel* label, const QColor& color)
 }
 
 CountdownRing::CountdownRing(bool fullscreen, const BreakPalette& palette, QWidget* parent)
-    : QWidget(parent)
-    , m_metrics(fullscreen ? Metrics::fullscreen() : Metrics::compact())
-    , m_palette(palette)
-    , m_time(new QLabel(this))
-    , m_phase(new QLabel(this))
+    : QWidget(parent), m_metrics(fullscreen ? Metrics::fullscreen() : Metrics::compact()), m_palette(palette),
+      m_time(new QLabel(this)), m_phase(new QLabel(this))
 {
     setFixedSize(m_metrics.side, m_metrics.side);
     m_time->setObjectName(QStringLiteral("ringTime"));
@@ -80,7 +77,7 @@ void CountdownRing::paintEvent(QPaintEvent*)
     const QRectF circle = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
 
     QPen track(BreakPalette::withOpacity(m_palette.gray(), m_metrics.trackOpacity), m_metrics.lineWidth,
-        Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+               Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     track.setMiterLimit(10);
     painter.setPen(track);
     painter.drawEllipse(circle);
@@ -88,7 +85,7 @@ void CountdownRing::paintEvent(QPaintEvent*)
     if (m_progress <= 0.0)
         return;
     QPen arc(QBrush(BreakPalette::gradient(m_palette.orange(), circle)), m_metrics.lineWidth, Qt::SolidLine,
-        Qt::RoundCap, Qt::MiterJoin);
+             Qt::RoundCap, Qt::MiterJoin);
     arc.setMiterLimit(10);
     painter.setPen(arc);
     const auto [start, span] = arcAngles(m_progress);

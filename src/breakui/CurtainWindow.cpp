@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 CurtainWindow::CurtainWindow(QScreen* screen, QWidget* content, bool translucent)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint)
-    , m_translucent(translucent)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint),
+      m_translucent(translucent)
 {
     setObjectName(QStringLiteral("curtainWindow"));
     setAttribute(Qt::WA_TranslucentBackground, translucent);

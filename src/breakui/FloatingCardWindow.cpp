@@ -45,11 +45,9 @@ void blurAlpha(QImage& image, int radius)
 } // namespace
 
 FloatingCardWindow::FloatingCardWindow(QWidget* content, const BreakPalette& palette, bool takeFocus,
-    bool translucent)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
-    , m_palette(palette)
-    , m_takeFocus(takeFocus)
-    , m_translucent(translucent)
+                                       bool translucent)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool), m_palette(palette),
+      m_takeFocus(takeFocus), m_translucent(translucent)
 {
     setObjectName(QStringLiteral("floatingCardWindow"));
     setAttribute(Qt::WA_TranslucentBackground, translucent);
@@ -105,7 +103,7 @@ const QImage& FloatingCardWindow::shadow()
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath card;
         card.addRoundedRect(QRectF(rect().marginsRemoved(shadowMargins())).translated(0, shadowOffsetY),
-            cornerRadius, cornerRadius);
+                            cornerRadius, cornerRadius);
         painter.fillPath(card, QColor(0, 0, 0, int(255 * shadowOpacity)));
     }
     blurAlpha(alpha, shadowBlur);
@@ -130,8 +128,8 @@ void FloatingCardWindow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawImage(0, 0, shadow());
     QPainterPath card;
-    card.addRoundedRect(QRectF(rect().marginsRemoved(shadowMargins())).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
-        cornerRadius);
+    card.addRoundedRect(QRectF(rect().marginsRemoved(shadowMargins())).adjusted(0.5, 0.5, -0.5, -0.5),
+                        cornerRadius, cornerRadius);
     painter.fillPath(card, m_palette.cardBackground());
     painter.setPen(QPen(m_palette.cardBorder(), 1));
     painter.drawPath(card);

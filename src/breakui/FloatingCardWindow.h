@@ -22,7 +22,8 @@ public:
     // `takeFocus` false shows the card without activating it (the alert must not take
     // the keyboard from the application the user is typing in). Without `translucent`
     // (no compositor) the card is drawn opaque, square and without a shadow.
-    FloatingCardWindow(QWidget* content, const BreakPalette& palette, bool takeFocus, bool translucent = true);
+    FloatingCardWindow(QWidget* content, const BreakPalette& palette, bool takeFocus,
+                       bool translucent = true);
 
     // The space around the card that only the shadow uses.
     QMargins shadowMargins() const;

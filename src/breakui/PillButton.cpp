@@ -6,15 +6,13 @@
 static QColor mix(const QColor& from, const QColor& to, double amount)
 {
     return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * amount),
-        float(from.greenF() + (to.greenF() - from.greenF()) * amount),
-        float(from.blueF() + (to.blueF() - from.blueF()) * amount),
-        float(from.alphaF() + (to.alphaF() - from.alphaF()) * amount));
+                            float(from.greenF() + (to.greenF() - from.greenF()) * amount),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * amount),
+                            float(from.alphaF() + (to.alphaF() - from.alphaF()) * amount));
 }
 
 PillButton::PillButton(bool fullscreen, const BreakPalette& palette, QWidget* parent)
-    : CardButton(parent)
-    , m_fullscreen(fullscreen)
-    , m_palette(palette)
+    : CardButton(parent), m_fullscreen(fullscreen), m_palette(palette)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

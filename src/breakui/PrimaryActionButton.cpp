@@ -18,10 +18,8 @@ PrimaryActionButton::Metrics PrimaryActionButton::Metrics::compact()
 }
 
 PrimaryActionButton::PrimaryActionButton(const QString& title, const QColor& color, const Metrics& metrics,
-    QWidget* parent)
-    : CardButton(parent)
-    , m_color(color)
-    , m_metrics(metrics)
+                                         QWidget* parent)
+    : CardButton(parent), m_color(color), m_metrics(metrics)
 {
     setText(title);
     if (m_metrics.maximumWidth > 0) {
@@ -102,6 +100,6 @@ void PrimaryActionButton::paintEvent(QPaintEvent*)
         painter.setPen(BreakPalette::withOpacity(Qt::white, 0.55));
         painter.setFont(m_metrics.shortcutFont);
         painter.drawText(area.adjusted(0, 0, -m_metrics.shortcutMargin, 0), Qt::AlignRight | Qt::AlignVCenter,
-            m_shortcutText);
+                         m_shortcutText);
     }
 }

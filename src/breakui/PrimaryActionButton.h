@@ -23,7 +23,7 @@ public:
     };
 
     PrimaryActionButton(const QString& title, const QColor& color, const Metrics& metrics,
-        QWidget* parent = nullptr);
+                        QWidget* parent = nullptr);
 
     // Empty: no shortcut text.
     void setShortcutText(const QString& text);

@@ -14,7 +14,7 @@ int ScreenChoice::activeScreen(const QList<Screen>& screens, QPoint pointer, int
 }
 
 int ScreenChoice::specificScreen(const QList<Screen>& screens, const std::optional<QString>& configuredUuid,
-    QStringList* traces)
+                                 QStringList* traces)
 {
     if (!configuredUuid) {
         if (traces)
@@ -29,7 +29,8 @@ int ScreenChoice::specificScreen(const QList<Screen>& screens, const std::option
 }
 
 ScreenChoice::Result ScreenChoice::targetScreens(BreakDisplayTarget target, const QList<Screen>& screens,
-    QPoint pointer, int primaryIndex, const std::optional<QString>& configuredUuid)
+                                                 QPoint pointer, int primaryIndex,
+                                                 const std::optional<QString>& configuredUuid)
 {
     Result result;
     auto addActive = [&] {
@@ -50,8 +51,8 @@ ScreenChoice::Result ScreenChoice::targetScreens(BreakDisplayTarget target, cons
         if (specific >= 0) {
             result.indices.append(specific);
         } else {
-            result.traces.append(
-                QStringLiteral("targetScreens .specific: configured display not connected → activeScreen fallback"));
+            result.traces.append(QStringLiteral(
+                "targetScreens .specific: configured display not connected → activeScreen fallback"));
             addActive();
         }
         break;

@@ -18,8 +18,8 @@ public:
     ScreenChoice() = delete;
 
     struct Screen {
-        QRect frame;   // full geometry, global coordinates
-        QString uuid;  // stable identifier; null when it cannot be read
+        QRect frame;  // full geometry, global coordinates
+        QString uuid; // stable identifier; null when it cannot be read
     };
 
     struct Result {
@@ -33,7 +33,7 @@ public:
     // The first screen whose identifier equals `configuredUuid` exactly; the first screen
     // when no display was ever chosen; -1 when the chosen one is not connected.
     static int specificScreen(const QList<Screen>& screens, const std::optional<QString>& configuredUuid,
-        QStringList* traces);
+                              QStringList* traces);
     static Result targetScreens(BreakDisplayTarget target, const QList<Screen>& screens, QPoint pointer,
-        int primaryIndex, const std::optional<QString>& configuredUuid);
+                                int primaryIndex, const std::optional<QString>& configuredUuid);
 };

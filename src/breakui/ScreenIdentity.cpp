@@ -3,8 +3,8 @@
 #include <QScreen>
 #include <QUuid>
 
-QString ScreenIdentity::stableUUID(const QString& manufacturer, const QString& model, const QString& serialNumber,
-    const QString& name)
+QString ScreenIdentity::stableUUID(const QString& manufacturer, const QString& model,
+                                   const QString& serialNumber, const QString& name)
 {
     if (manufacturer.isEmpty() && model.isEmpty() && serialNumber.isEmpty() && name.isEmpty())
         return {};

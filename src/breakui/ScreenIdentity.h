@@ -12,6 +12,6 @@ public:
 
     // Upper-case UUID text without braces; null when the display reports nothing at all.
     static QString stableUUID(const QString& manufacturer, const QString& model, const QString& serialNumber,
-        const QString& name);
+                              const QString& name);
     static QString stableUUID(const QScreen* screen);
 };

@@ -6,9 +6,8 @@
 #include <QPainter>
 
 SecondaryPillButton::SecondaryPillButton(const QString& emoji, const QString& title, bool fullscreen,
-    const BreakPalette& palette, QWidget* parent)
-    : PillButton(fullscreen, palette, parent)
-    , m_emoji(emoji)
+                                         const BreakPalette& palette, QWidget* parent)
+    : PillButton(fullscreen, palette, parent), m_emoji(emoji)
 {
     setText(title);
 }
@@ -28,17 +27,18 @@ QSize SecondaryPillButton::labelSize() const
     const QFontMetrics emoji(emojiFont());
     const QFontMetrics title(titleFont());
     return {emoji.horizontalAdvance(m_emoji) + spacing + title.horizontalAdvance(text()),
-        qMax(emoji.height(), title.height())};
+            qMax(emoji.height(), title.height())};
 }
 
 void SecondaryPillButton::paintLabel(QPainter& painter, const QRect& labelRect) const
 {
     const int emojiWidth = QFontMetrics(emojiFont()).horizontalAdvance(m_emoji);
     painter.setFont(emojiFont());
-    painter.drawText(QRect(labelRect.left(), labelRect.top(), emojiWidth, labelRect.height()), Qt::AlignCenter,
-        m_emoji);
+    painter.drawText(QRect(labelRect.left(), labelRect.top(), emojiWidth, labelRect.height()),
+                     Qt::AlignCenter, m_emoji);
     painter.setFont(titleFont());
-    painter.drawText(labelRect.adjusted(emojiWidth + spacing, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+    painter.drawText(labelRect.adjusted(emojiWidth + spacing, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     text());
 }
 
 QMargins SecondaryPillButton::padding() const

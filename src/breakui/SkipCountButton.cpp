@@ -6,9 +6,7 @@
 #include <QPainterPath>
 
 SkipCountButton::SkipCountButton(bool fullscreen, const BreakPalette& palette, QWidget* parent)
-    : CardButton(parent)
-    , m_fullscreen(fullscreen)
-    , m_palette(palette)
+    : CardButton(parent), m_fullscreen(fullscreen), m_palette(palette)
 {
     setFont(CardFonts::system(fullscreen ? 14 : 11, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -7,8 +7,7 @@
 #include <QPainter>
 
 SnoozePillButton::SnoozePillButton(int minutes, bool fullscreen, const BreakPalette& palette, QWidget* parent)
-    : PillButton(fullscreen, palette, parent)
-    , m_minutes(minutes)
+    : PillButton(fullscreen, palette, parent), m_minutes(minutes)
 {
     setText(L::alertSnoozeMinutes(minutes));
 }

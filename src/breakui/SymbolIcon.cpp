@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QtMath>
 #include <QSvgRenderer>
+#include <QtMath>
 
 // The resources live in a static library, so they are registered on first use.
 static void ensureResources()

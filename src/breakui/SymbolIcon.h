@@ -12,5 +12,6 @@ public:
 
     static bool exists(const QString& name);
     // A square pixmap of `pixelSize` logical pixels in `color`; null for an unknown name.
-    static QPixmap pixmap(const QString& name, int pixelSize, const QColor& color, qreal devicePixelRatio = 1.0);
+    static QPixmap pixmap(const QString& name, int pixelSize, const QColor& color,
+                          qreal devicePixelRatio = 1.0);
 };

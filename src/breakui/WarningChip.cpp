@@ -7,9 +7,7 @@
 #include <QPainterPath>
 
 WarningChip::WarningChip(bool fullscreen, const BreakPalette& palette, QWidget* parent)
-    : QWidget(parent)
-    , m_fullscreen(fullscreen)
-    , m_palette(palette)
+    : QWidget(parent), m_fullscreen(fullscreen), m_palette(palette)
 {
     setFont(fullscreen ? CardFonts::callout() : CardFonts::system(11));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -48,7 +46,7 @@ QSize WarningChip::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const QSize label(iconSize() + spacing() + metrics.horizontalAdvance(shownText()),
-        qMax(iconSize(), metrics.height()));
+                      qMax(iconSize(), metrics.height()));
     return label.grownBy(padding());
 }
 
@@ -66,9 +64,10 @@ void WarningChip::paintEvent(QPaintEvent*)
     const QColor ink = BreakPalette::withOpacity(m_palette.orange(), m_fullscreen ? 1.0 : 0.9);
     const QRect label = rect().marginsRemoved(padding());
     const QPixmap icon = SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle.fill"), iconSize(), ink,
-        devicePixelRatioF());
+                                            devicePixelRatioF());
     painter.drawPixmap(label.left(), label.top() + (label.height() - iconSize()) / 2, icon);
     painter.setPen(ink);
     painter.setFont(font());
-    painter.drawText(label.adjusted(iconSize() + spacing(), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    painter.drawText(label.adjusted(iconSize() + spacing(), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_text);
 }

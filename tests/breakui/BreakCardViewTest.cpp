@@ -1,5 +1,5 @@
-#include "../engine/support/EngineWorld.h"
 #include "breakui/BreakCardView.h"
+#include "../engine/support/EngineWorld.h"
 #include "breakui/CountdownRing.h"
 #include "breakui/PrimaryActionButton.h"
 #include "breakui/SecondaryPillButton.h"
@@ -45,8 +45,7 @@ struct CardWorld {
     AppState* state = nullptr;
 };
 
-template <typename T = QWidget>
-T* find(const QWidget& card, const QString& name)
+template <typename T = QWidget> T* find(const QWidget& card, const QString& name)
 {
     return card.findChild<T*>(name);
 }
@@ -91,8 +90,8 @@ private Q_SLOTS:
         if (summary)
             world.state->setOffWorkSummary(OffWorkSummaryData{300, 6});
 
-        const QStringList bodies{"alertingBody", "floatingAlertingBody", "breakBody", "floatingBreakBody",
-            "waitingBody", "floatingWaitingBody", "summaryBody"};
+        const QStringList bodies{"alertingBody", "floatingAlertingBody", "breakBody",  "floatingBreakBody",
+                                 "waitingBody",  "floatingWaitingBody",  "summaryBody"};
         for (const QString& name : bodies)
             QCOMPARE(find(card, name) != nullptr, name == body);
         QCOMPARE(card.form() == BreakCardView::Form::none, body.isEmpty());
@@ -104,7 +103,8 @@ private Q_SLOTS:
         world.toAlert();
         BreakCardView card(*world.state, false);
         world.state->setOffWorkSummary(OffWorkSummaryData{0, 0});
-        QCOMPARE(find<QLabel>(card, "summaryStats")->text(), QStringLiteral("Focused for 0m today · 0 breaks"));
+        QCOMPARE(find<QLabel>(card, "summaryStats")->text(),
+                 QStringLiteral("Focused for 0m today · 0 breaks"));
         QVERIFY(!find(card, "floatingAlertingBody"));
 
         world.state->setOffWorkSummary(std::nullopt);
@@ -120,14 +120,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("recordsAfter");
         QTest::addColumn<qint64>("skipsAfter");
 
-        QTest::newRow("OK, I'll take a break") << "confirmBreakButton" << AppPhase::breaking << qint64(120) << 0
-                                              << qint64(0);
+        QTest::newRow("OK, I'll take a break")
+            << "confirmBreakButton" << AppPhase::breaking << qint64(120) << 0 << qint64(0);
         QTest::newRow("snooze 2 min") << "snoozePill2" << AppPhase::working << qint64(120) << 0 << qint64(0);
         QTest::newRow("snooze 5 min") << "snoozePill5" << AppPhase::working << qint64(300) << 0 << qint64(0);
-        QTest::newRow("snooze 10 min") << "snoozePill10" << AppPhase::working << qint64(600) << 0 << qint64(0);
-        QTest::newRow("skip this break") << "skipAlertPill" << AppPhase::working << qint64(3600) << 0 << qint64(1);
-        QTest::newRow("I already rested") << "alreadyRestedPill" << AppPhase::working << qint64(3600) << 1
-                                         << qint64(0);
+        QTest::newRow("snooze 10 min")
+            << "snoozePill10" << AppPhase::working << qint64(600) << 0 << qint64(0);
+        QTest::newRow("skip this break")
+            << "skipAlertPill" << AppPhase::working << qint64(3600) << 0 << qint64(1);
+        QTest::newRow("I already rested")
+            << "alreadyRestedPill" << AppPhase::working << qint64(3600) << 1 << qint64(0);
     }
 
     void alertButtonsCallTheirActions()
@@ -195,7 +197,7 @@ private Q_SLOTS:
         QTest::mouseClick(skip, Qt::LeftButton);
         QCOMPARE(world.state->breakSkipCount(), qint64(0));
         QCOMPARE(find<CountdownRing>(card, "countdownRing")->findChild<QLabel*>("ringTime")->text(),
-            QStringLiteral("01:05"));
+                 QStringLiteral("01:05"));
 
         world.world.advance(3s);
         QVERIFY(!world.state->isPreview());
@@ -220,7 +222,8 @@ private Q_SLOTS:
         CardWorld world;
         world.state->setOffWorkSummary(OffWorkSummaryData{125, 1});
         BreakCardView card(*world.state, true);
-        QCOMPARE(find<QLabel>(card, "summaryStats")->text(), QStringLiteral("Focused for 2h 5m today · 1 breaks"));
+        QCOMPARE(find<QLabel>(card, "summaryStats")->text(),
+                 QStringLiteral("Focused for 2h 5m today · 1 breaks"));
         QCOMPARE(find(card, "summaryBody")->width(), 360);
         QTest::mouseClick(find<QAbstractButton>(card, "dismissSummaryButton"), Qt::LeftButton);
         QVERIFY(!world.state->offWorkSummary());
@@ -331,8 +334,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("snooze");
         QTest::addColumn<QString>("skip");
         QTest::addColumn<QString>("back");
-        QTest::newRow("Chinese") << AppLanguage::zh << "好的，我去休息" << "5 分钟" << "跳过 (0/3)" << "我回来了";
-        QTest::newRow("English") << AppLanguage::en << "OK, I'll take a break" << "5 min" << "Skip (0/3)"
+        QTest::newRow("Chinese") << AppLanguage::zh << "好的，我去休息"
+                                 << "5 分钟"
+                                 << "跳过 (0/3)"
+                                 << "我回来了";
+        QTest::newRow("English") << AppLanguage::en << "OK, I'll take a break"
+                                 << "5 min"
+                                 << "Skip (0/3)"
                                  << "I'm back";
     }
 

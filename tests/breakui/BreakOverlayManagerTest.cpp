@@ -1,6 +1,6 @@
+#include "breakui/BreakOverlayManager.h"
 #include "../engine/support/EngineWorld.h"
 #include "breakui/BreakCardView.h"
-#include "breakui/BreakOverlayManager.h"
 #include "breakui/CardPlacement.h"
 #include "breakui/CurtainWindow.h"
 #include "breakui/FloatingCardWindow.h"
@@ -26,9 +26,9 @@ constexpr auto screensConfig = R"({"screens": [
 
 struct OverlayWorld {
     explicit OverlayWorld(BreakDisplayTarget target = BreakDisplayTarget::allScreens,
-        std::optional<QString> uuid = std::nullopt)
-        : world(EngineWorld::defaultStart(), EngineWorld::developmentBuild())
-        , manager(world.probe, &world.sessionEvents)
+                          std::optional<QString> uuid = std::nullopt)
+        : world(EngineWorld::defaultStart(), EngineWorld::developmentBuild()),
+          manager(world.probe, &world.sessionEvents)
     {
         world.configure([&](AppConfig& config) {
             config.breakDisplayTarget = target;
@@ -73,11 +73,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("windowKind");
         QTest::addColumn<int>("pinRequests");
 
-        QTest::newRow("curtain for the alert") << BreakPosition::fullscreen << AppPhase::alerting << "curtainWindow" << 0;
-        QTest::newRow("curtain for the break") << BreakPosition::fullscreen << AppPhase::breaking << "curtainWindow" << 0;
-        QTest::newRow("top right card") << BreakPosition::topRight << AppPhase::alerting << "floatingCardWindow" << 0;
-        QTest::newRow("top left card") << BreakPosition::topLeft << AppPhase::breaking << "floatingCardWindow" << 0;
-        QTest::newRow("centre card") << BreakPosition::center << AppPhase::alerting << "floatingCardWindow" << 0;
+        QTest::newRow("curtain for the alert")
+            << BreakPosition::fullscreen << AppPhase::alerting << "curtainWindow" << 0;
+        QTest::newRow("curtain for the break")
+            << BreakPosition::fullscreen << AppPhase::breaking << "curtainWindow" << 0;
+        QTest::newRow("top right card")
+            << BreakPosition::topRight << AppPhase::alerting << "floatingCardWindow" << 0;
+        QTest::newRow("top left card")
+            << BreakPosition::topLeft << AppPhase::breaking << "floatingCardWindow" << 0;
+        QTest::newRow("centre card") << BreakPosition::center << AppPhase::alerting << "floatingCardWindow"
+                                     << 0;
         QTest::newRow("tray panel") << BreakPosition::menuWindow << AppPhase::alerting << QString() << 1;
     }
 
@@ -110,7 +115,7 @@ private Q_SLOTS:
             if (auto* card = qobject_cast<FloatingCardWindow*>(windows[i])) {
                 const QRect placed = card->cardGeometry();
                 QCOMPARE(placed.topLeft(),
-                    CardPlacement::origin(position, screenAt(i)->availableGeometry(), placed.size()));
+                         CardPlacement::origin(position, screenAt(i)->availableGeometry(), placed.size()));
                 QVERIFY(screen.contains(placed));
                 QCOMPARE(placed.width(), 240);
             } else {
@@ -118,7 +123,8 @@ private Q_SLOTS:
             }
         }
         if (position != BreakPosition::menuWindow && phase == AppPhase::alerting)
-            QVERIFY(world.world.probeLog().contains("showAlert position=" + BreakPositions::rawValue(position)));
+            QVERIFY(
+                world.world.probeLog().contains("showAlert position=" + BreakPositions::rawValue(position)));
     }
 
     void alertCardLeavesTheKeyboardAlone_data()
@@ -203,19 +209,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("trace");
 
         const QString right = ScreenIdentity::stableUUID(screenAt(1));
-        QTest::newRow("active: under the pointer") << BreakDisplayTarget::activeScreen << std::optional<QString>()
-                                                  << QPoint(2000, 500) << QList<int>{1} << QString();
-        QTest::newRow("active: on the shared edge") << BreakDisplayTarget::activeScreen << std::optional<QString>()
-                                                   << QPoint(1600, 10) << QList<int>{1} << QString();
+        QTest::newRow("active: under the pointer")
+            << BreakDisplayTarget::activeScreen << std::optional<QString>() << QPoint(2000, 500)
+            << QList<int>{1} << QString();
+        QTest::newRow("active: on the shared edge")
+            << BreakDisplayTarget::activeScreen << std::optional<QString>() << QPoint(1600, 10)
+            << QList<int>{1} << QString();
         QTest::newRow("specific: chosen display") << BreakDisplayTarget::specific << std::optional(right)
-                                                 << QPoint(10, 10) << QList<int>{1} << QString();
+                                                  << QPoint(10, 10) << QList<int>{1} << QString();
         QTest::newRow("specific: unplugged display")
             << BreakDisplayTarget::specific << std::optional(QStringLiteral("0000-GONE")) << QPoint(10, 10)
             << QList<int>{0}
             << "targetScreens .specific: configured display not connected → activeScreen fallback";
-        QTest::newRow("specific: never chosen") << BreakDisplayTarget::specific << std::optional<QString>()
-                                               << QPoint(2000, 10) << QList<int>{0}
-                                               << "specificScreen: uuid=nil (pre-#31 config) → screens.first";
+        QTest::newRow("specific: never chosen")
+            << BreakDisplayTarget::specific << std::optional<QString>() << QPoint(2000, 10) << QList<int>{0}
+            << "specificScreen: uuid=nil (pre-#31 config) → screens.first";
     }
 
     void screenChoiceOnRealScreens()
@@ -252,7 +260,8 @@ private Q_SLOTS:
         QVERIFY(before);
 
         // The target changed while the alert was up; the rebuild uses the new choice.
-        world.state->editConfig([](AppConfig& config) { config.breakDisplayTarget = BreakDisplayTarget::allScreens; });
+        world.state->editConfig(
+            [](AppConfig& config) { config.breakDisplayTarget = BreakDisplayTarget::allScreens; });
         QSignalSpy shown(&world.manager, &BreakOverlayManager::windowsShown);
         world.world.sessionEvents.wake();
         QTRY_COMPARE(shown.count(), 1);

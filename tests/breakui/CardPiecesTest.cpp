@@ -10,8 +10,8 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QSignalSpy>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <functional>
@@ -46,11 +46,14 @@ private Q_SLOTS:
         QTest::addColumn<ButtonFactory>("make");
         const BreakPalette light(false);
         QTest::newRow("primary") << ButtonFactory([] {
-            return new PrimaryActionButton(QStringLiteral("OK"), Qt::red, PrimaryActionButton::Metrics::compact());
+            return new PrimaryActionButton(QStringLiteral("OK"), Qt::red,
+                                           PrimaryActionButton::Metrics::compact());
         });
-        QTest::newRow("snooze pill") << ButtonFactory([light] { return new SnoozePillButton(5, true, light); });
+        QTest::newRow("snooze pill") << ButtonFactory(
+            [light] { return new SnoozePillButton(5, true, light); });
         QTest::newRow("secondary pill") << ButtonFactory([light] {
-            return new SecondaryPillButton(QStringLiteral("☕️"), QStringLiteral("I already rested"), false, light);
+            return new SecondaryPillButton(QStringLiteral("☕️"), QStringLiteral("I already rested"),
+                                           false, light);
         });
         QTest::newRow("skip count") << ButtonFactory([light] { return new SkipCountButton(true, light); });
     }
@@ -171,8 +174,8 @@ private Q_SLOTS:
     void everyNamedSymbolIsDrawnInItsColour_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char* name : {"bell.badge.fill", "checkmark.circle.fill", "exclamationmark.triangle.fill",
-                 "sunset.fill"})
+        for (const char* name :
+             {"bell.badge.fill", "checkmark.circle.fill", "exclamationmark.triangle.fill", "sunset.fill"})
             QTest::newRow(name) << QString::fromLatin1(name);
         for (const BreakActivity& activity : breakActivities())
             QTest::newRow(qPrintable(activity.icon)) << activity.icon;
@@ -209,9 +212,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shortcut");
         QTest::addColumn<bool>("centredOnButton");
         QTest::addColumn<bool>("shortened");
-        QTest::newRow("short title stays centred") << "I'm back" << "⌘↩" << true << false;
-        QTest::newRow("alert title moves left of the shortcut") << "OK, I'll take a break" << "⌘↩" << false << false;
-        QTest::newRow("long shortcut shortens the title") << "OK, I'll take a break" << "⌃⌥⇧⌘↩" << false << true;
+        QTest::newRow("short title stays centred") << "I'm back"
+                                                   << "⌘↩" << true << false;
+        QTest::newRow("alert title moves left of the shortcut") << "OK, I'll take a break"
+                                                                << "⌘↩" << false << false;
+        QTest::newRow("long shortcut shortens the title") << "OK, I'll take a break"
+                                                          << "⌃⌥⇧⌘↩" << false << true;
         QTest::newRow("no shortcut") << "OK, I'll take a break" << QString() << true << false;
     }
 
@@ -229,21 +235,22 @@ private Q_SLOTS:
         const QRectF titleArea = button.titleRect();
         QCOMPARE(titleArea == QRectF(button.rect()), centredOnButton);
         QCOMPARE(button.shownTitle() != title, shortened);
-        const double titleRight =
-            titleArea.center().x() + QFontMetricsF(metrics.titleFont).horizontalAdvance(button.shownTitle()) / 2;
+        const double titleRight = titleArea.center().x() +
+                                  QFontMetricsF(metrics.titleFont).horizontalAdvance(button.shownTitle()) / 2;
         const double shortcutLeft =
             192 - metrics.shortcutMargin - QFontMetricsF(metrics.shortcutFont).horizontalAdvance(shortcut);
         QVERIFY2(shortcut.isEmpty() || titleRight < shortcutLeft,
-            qPrintable(QStringLiteral("%1 %2").arg(titleRight).arg(shortcutLeft)));
+                 qPrintable(QStringLiteral("%1 %2").arg(titleRight).arg(shortcutLeft)));
     }
 
     void primaryButtonWidthFollowsItsForm()
     {
         PrimaryActionButton curtain(QStringLiteral("OK, I'll take a break"), Qt::red,
-            PrimaryActionButton::Metrics::fullscreen());
+                                    PrimaryActionButton::Metrics::fullscreen());
         QCOMPARE(curtain.sizeHint().width(), 280);
         QCOMPARE(curtain.maximumWidth(), 280);
-        PrimaryActionButton compact(QStringLiteral("I'm back"), Qt::green, PrimaryActionButton::Metrics::compact());
+        PrimaryActionButton compact(QStringLiteral("I'm back"), Qt::green,
+                                    PrimaryActionButton::Metrics::compact());
         QCOMPARE(compact.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     }
 };

@@ -24,12 +24,12 @@ private Q_SLOTS:
         QTest::newRow("top right") << BreakPosition::topRight << first << card << QPoint(1660, 45);
         QTest::newRow("top left") << BreakPosition::topLeft << first << card << QPoint(20, 45);
         QTest::newRow("centre") << BreakPosition::center << first << card << QPoint(840, 352);
-        QTest::newRow("top right of a screen to the right") << BreakPosition::topRight << second << card
-                                                           << QPoint(4220, 20);
-        QTest::newRow("top left of a screen to the right") << BreakPosition::topLeft << second << card
-                                                          << QPoint(1940, 20);
-        QTest::newRow("centre of a screen to the right") << BreakPosition::center << second << card
-                                                        << QPoint(3080, 500);
+        QTest::newRow("top right of a screen to the right")
+            << BreakPosition::topRight << second << card << QPoint(4220, 20);
+        QTest::newRow("top left of a screen to the right")
+            << BreakPosition::topLeft << second << card << QPoint(1940, 20);
+        QTest::newRow("centre of a screen to the right")
+            << BreakPosition::center << second << card << QPoint(3080, 500);
         QTest::newRow("centre of a screen above the primary")
             << BreakPosition::center << QRect(0, -1080, 1920, 1080) << QSize(241, 301) << QPoint(839, -691);
     }
@@ -55,15 +55,16 @@ private Q_SLOTS:
     void stableUUIDIsANameBasedIdentifier()
     {
         const QString uuid = ScreenIdentity::stableUUID(QStringLiteral("DEL"), QStringLiteral("U2720Q"),
-            QStringLiteral("7XK3"), QStringLiteral("DP-1"));
-        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-5[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"))
+                                                        QStringLiteral("7XK3"), QStringLiteral("DP-1"));
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-5[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"))
                      .match(uuid)
                      .hasMatch(),
-            qPrintable(uuid));
+                 qPrintable(uuid));
         // Reconnecting the same display gives the same text.
-        QCOMPARE(ScreenIdentity::stableUUID(QStringLiteral("DEL"), QStringLiteral("U2720Q"), QStringLiteral("7XK3"),
-                     QStringLiteral("DP-1")),
-            uuid);
+        QCOMPARE(ScreenIdentity::stableUUID(QStringLiteral("DEL"), QStringLiteral("U2720Q"),
+                                            QStringLiteral("7XK3"), QStringLiteral("DP-1")),
+                 uuid);
     }
 
     void stableUUIDTellsDisplaysApart_data()
@@ -80,7 +81,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, other);
         const QString reference = ScreenIdentity::stableUUID(QStringLiteral("DEL"), QStringLiteral("U2720Q"),
-            QStringLiteral("7XK3"), QStringLiteral("DP-1"));
+                                                             QStringLiteral("7XK3"), QStringLiteral("DP-1"));
         QVERIFY(ScreenIdentity::stableUUID(other[0], other[1], other[2], other[3]) != reference);
     }
 

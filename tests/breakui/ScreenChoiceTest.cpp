@@ -12,8 +12,8 @@ namespace {
 Screens threeScreens()
 {
     return {{QRect(0, 0, 1920, 1080), QStringLiteral("AAAA")},
-        {QRect(1920, 0, 2560, 1440), QStringLiteral("BBBB")},
-        {QRect(0, 1080, 1920, 1080), QString()}};
+            {QRect(1920, 0, 2560, 1440), QStringLiteral("BBBB")},
+            {QRect(0, 1080, 1920, 1080), QString()}};
 }
 
 const QString noDisplayChosen = QStringLiteral("specificScreen: uuid=nil (pre-#31 config) → screens.first");
@@ -71,14 +71,14 @@ private Q_SLOTS:
         QTest::newRow("all: every screen in list order")
             << BreakDisplayTarget::allScreens << threeScreens() << none << onSecond << QList<int>{0, 1, 2}
             << QStringList{};
-        QTest::newRow("all without screens") << BreakDisplayTarget::allScreens << Screens{} << none << onSecond
-                                             << QList<int>{} << QStringList{};
+        QTest::newRow("all without screens") << BreakDisplayTarget::allScreens << Screens{} << none
+                                             << onSecond << QList<int>{} << QStringList{};
         QTest::newRow("specific: the chosen display")
             << BreakDisplayTarget::specific << threeScreens() << std::optional(QStringLiteral("BBBB"))
             << QPoint(10, 10) << QList<int>{1} << QStringList{};
         QTest::newRow("specific: unplugged display falls back to the active screen")
-            << BreakDisplayTarget::specific << threeScreens() << std::optional(QStringLiteral("CCCC")) << onSecond
-            << QList<int>{1} << QStringList{notConnected};
+            << BreakDisplayTarget::specific << threeScreens() << std::optional(QStringLiteral("CCCC"))
+            << onSecond << QList<int>{1} << QStringList{notConnected};
         QTest::newRow("specific: case matters")
             << BreakDisplayTarget::specific << threeScreens() << std::optional(QStringLiteral("bbbb"))
             << QPoint(10, 1500) << QList<int>{2} << QStringList{notConnected};
@@ -102,7 +102,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, expected);
         QFETCH(QStringList, traces);
 
-        const ScreenChoice::Result result = ScreenChoice::targetScreens(target, screens, pointer, 0, configured);
+        const ScreenChoice::Result result =
+            ScreenChoice::targetScreens(target, screens, pointer, 0, configured);
         QCOMPARE(result.indices, expected);
         QCOMPARE(result.traces, traces);
     }
