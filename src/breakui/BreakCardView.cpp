@@ -11,9 +11,11 @@
 #include "core/engine/AppState.h"
 #include "core/model/L.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 constexpr int compactWidth = 240;
@@ -204,10 +206,11 @@ QLabel* BreakCardView::wrappedLabel(const QString& text, const QFont& font, cons
     QLabel* label = textLabel(text, font, color);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    if (!m_fullscreen || label->sizeHint().width() > width) {
-        label->setFixedWidth(width);
-        label->setFixedHeight(label->heightForWidth(width));
-    }
+    // On the curtain a short text keeps its natural width; a long one wraps at `width`.
+    if (m_fullscreen)
+        width = qMin(width, qCeil(QFontMetricsF(font).horizontalAdvance(text)) + 2);
+    label->setFixedWidth(width);
+    label->setFixedHeight(label->heightForWidth(width));
     return label;
 }
 
@@ -237,7 +240,7 @@ QWidget* BreakCardView::snoozeRow()
     hintRow->setSpacing(4);
     const QColor hintColor =
         m_fullscreen ? BreakPalette::withOpacity(Qt::white, 0.55) : m_palette.secondary();
-    hintRow->addWidget(textLabel(QStringLiteral("⏰"), CardFonts::system(m_fullscreen ? 12 : 10), hintColor));
+    hintRow->addWidget(textLabel(QStringLiteral("⏰"), CardFonts::emoji(m_fullscreen ? 12 : 10), hintColor));
     hintRow->addWidget(
         textLabel(L::pick(QStringLiteral("几分钟后再休息？"), QStringLiteral("Take the break in…")),
                   CardFonts::system(m_fullscreen ? 13 : 11, QFont::Medium), hintColor));

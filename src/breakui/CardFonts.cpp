@@ -18,3 +18,10 @@ QFont CardFonts::monospaced(int pixelSize, QFont::Weight weight)
     font.setWeight(weight);
     return font;
 }
+
+QFont CardFonts::emoji(int pixelSize)
+{
+    QFont font = system(pixelSize);
+    font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
+    return font;
+}

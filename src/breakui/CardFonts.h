@@ -10,6 +10,9 @@ public:
 
     static QFont system(int pixelSize, QFont::Weight weight = QFont::Normal);
     static QFont monospaced(int pixelSize, QFont::Weight weight = QFont::Normal);
+    // The colour emoji font first, so a sequence joined by a zero-width joiner is shaped
+    // as one pictogram instead of being split across fonts.
+    static QFont emoji(int pixelSize);
     // The heading style used for reminders and activities.
     static QFont title3(QFont::Weight weight = QFont::Normal) { return system(15, weight); }
     // The small style used for the warning line.

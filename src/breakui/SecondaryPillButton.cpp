@@ -14,7 +14,7 @@ SecondaryPillButton::SecondaryPillButton(const QString& emoji, const QString& ti
 
 QFont SecondaryPillButton::emojiFont() const
 {
-    return CardFonts::system(isFullscreen() ? 13 : 11);
+    return CardFonts::emoji(isFullscreen() ? 13 : 11);
 }
 
 QFont SecondaryPillButton::titleFont() const
