@@ -14,6 +14,7 @@
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(AppPhase)
+Q_DECLARE_METATYPE(AppAppearance)
 
 namespace {
 // A world whose first alert comes after one hour of work, with the break confirmed first.
@@ -303,6 +304,30 @@ private Q_SLOTS:
         QCOMPARE(ring->progress(), 0.25);
         QCOMPARE(ring->findChild<QLabel*>("ringTime")->text(), QStringLiteral("00:30"));
         QCOMPARE(ring->findChild<QLabel*>("ringPhase")->text(), world.state->phaseLabel());
+    }
+
+    void coloursFollowTheAppearance_data()
+    {
+        QTest::addColumn<AppAppearance>("appearance");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << AppAppearance::light << false;
+        QTest::newRow("dark") << AppAppearance::dark << true;
+    }
+
+    void coloursFollowTheAppearance()
+    {
+        QFETCH(AppAppearance, appearance);
+        QFETCH(bool, dark);
+
+        CardWorld world;
+        world.toAlert();
+        BreakCardView card(*world.state, false);
+        world.state->editConfig([appearance](AppConfig& config) { config.appearance = appearance; });
+        QCOMPARE(card.breakPalette().isDark(), dark);
+        // The compact pills draw in the appearance's own foreground colour.
+        const QColor label = find<SnoozePillButton>(card, "snoozePill2")->labelColor();
+        QCOMPARE(label.rgb(), BreakPalette(dark).primary().rgb());
+        QCOMPARE(label.lightness() > 128, dark);
     }
 
     void timerProgress_data()

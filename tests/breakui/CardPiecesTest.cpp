@@ -1,4 +1,5 @@
 #include "breakui/CountdownRing.h"
+#include "breakui/FloatingCardWindow.h"
 #include "breakui/PrimaryActionButton.h"
 #include "breakui/SecondaryPillButton.h"
 #include "breakui/SkipCountButton.h"
@@ -241,6 +242,39 @@ private Q_SLOTS:
             192 - metrics.shortcutMargin - QFontMetricsF(metrics.shortcutFont).horizontalAdvance(shortcut);
         QVERIFY2(shortcut.isEmpty() || titleRight < shortcutLeft,
                  qPrintable(QStringLiteral("%1 %2").arg(titleRight).arg(shortcutLeft)));
+    }
+
+    void floatingCardDrawsItsShadowOnlyWhenBlended_data()
+    {
+        QTest::addColumn<bool>("translucent");
+        QTest::newRow("compositor") << true;
+        QTest::newRow("no compositor") << false;
+    }
+
+    void floatingCardDrawsItsShadowOnlyWhenBlended()
+    {
+        QFETCH(bool, translucent);
+
+        auto* content = new QWidget;
+        content->setFixedSize(240, 300);
+        FloatingCardWindow window(content, BreakPalette(false), true, translucent);
+        window.adjustSize();
+        QCOMPARE(window.testAttribute(Qt::WA_TranslucentBackground), translucent);
+        QCOMPARE(window.shadowMargins().isNull(), !translucent);
+        QCOMPARE(window.size(), QSize(240, 300).grownBy(window.shadowMargins()));
+
+        // Outside the card only the soft shadow (or nothing) is drawn; the card is solid.
+        const QImage image = window.grab().toImage();
+        const QPoint cardCentre = window.rect().marginsRemoved(window.shadowMargins()).center();
+        const int cardAlpha = image.pixelColor(cardCentre).alpha();
+        // Translucent: the card's own 0.94 over its shadow, still not fully opaque.
+        QVERIFY2(translucent ? (cardAlpha >= 240 && cardAlpha < 255) : cardAlpha == 255,
+                 qPrintable(QString::number(cardAlpha)));
+        if (translucent) {
+            QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+            const int belowCard = window.height() - window.shadowMargins().bottom() + 3;
+            QVERIFY(image.pixelColor(window.width() / 2, belowCard).alpha() > 0);
+        }
     }
 
     void primaryButtonWidthFollowsItsForm()
