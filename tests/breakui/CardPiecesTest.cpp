@@ -277,6 +277,23 @@ private Q_SLOTS:
         }
     }
 
+    void floatingCardMovesWithItsBackground()
+    {
+        auto* content = new QWidget;
+        content->setFixedSize(240, 300);
+        FloatingCardWindow window(content, BreakPalette(true), true);
+        window.move(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint start = window.pos();
+        const QPoint grip = window.rect().center();
+
+        QTest::mousePress(&window, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(&window, grip + QPoint(30, 20));
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, grip + QPoint(30, 20));
+        QCOMPARE(window.pos(), start + QPoint(30, 20));
+    }
+
     void primaryButtonWidthFollowsItsForm()
     {
         PrimaryActionButton curtain(QStringLiteral("OK, I'll take a break"), Qt::red,
