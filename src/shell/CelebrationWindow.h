@@ -17,8 +17,6 @@ public:
     void present(const Badge& badge, std::function<void()> onDismiss) override;
     void close() override;
 
-    QWidget* window() const { return m_window; }
-
 private:
     QPointer<QWidget> m_window;
 };

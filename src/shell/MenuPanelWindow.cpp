@@ -36,7 +36,6 @@ MenuPanelWindow::MenuPanelWindow(AppState& state, const Clock& clock, UserDefaul
 {
     setObjectName(QStringLiteral("menuPanel"));
     setWindowTitle(QStringLiteral("Restbeacon"));
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
     m_root = new MenuPanelRoot(
         state, clock, probe, std::move(services), [this] { hide(); }, this);
     auto* layout = new QVBoxLayout(this);

@@ -33,8 +33,7 @@ public:
     void start();
 
     AppState& state() const { return *m_state; }
-    MenuPanelWindow& panel() const { return *m_panel; }
-    MenuBarLabel& trayLabel() const { return *m_label; }
+    // Where the program's windows register under their identifiers.
     WindowRouter& router() const { return *m_router; }
 
 private:
