@@ -190,7 +190,9 @@ QRectF MenuPanelWindow::anchorFor(QPoint clickPosition) const
     if (!m_lastAnchor.isEmpty())
         return m_lastAnchor;
     if (const auto remembered = lastFrame())
-        return QRectF(remembered->center().x(), remembered->top() - 1, 1, 1);
+        // A point just above the remembered frame, so the panel opens exactly there again.
+        return QRectF(remembered->center().x() - 0.5, remembered->top() - MenuPanelGeometry::bandGap - 1, 1,
+                      1);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     return QRectF(area.right() - 140, area.top(), 1, 1);

@@ -28,6 +28,7 @@ struct PanelWorld {
         MenuView::Services services;
         services.router = &router;
         services.breakCard = [](QWidget* parent) { return new QLabel(QStringLiteral("card"), parent); };
+        services.quit = [this] { ++quits; };
         panel = std::make_unique<MenuPanelWindow>(world.state(), world.clock, world.userDefaults, world.probe,
                                                   services);
     }
@@ -38,6 +39,7 @@ struct PanelWorld {
 
     EngineWorld world;
     WindowRouter router;
+    int quits = 0;
     std::unique_ptr<MenuPanelWindow> panel;
 };
 
@@ -293,6 +295,44 @@ private Q_SLOTS:
         world.panel->showFromTray(QPoint(400, 5));
         QCOMPARE(world.button(QStringLiteral("pauseButton"))->text(), QStringLiteral("暂停"));
         QCOMPARE(world.button(QStringLiteral("quitButton"))->text(), QStringLiteral("退出 Restbeacon"));
+    }
+
+    void reopensAtTheRememberedFrameWhenTheTrayIsUnknown()
+    {
+        EngineWorld world(EngineWorld::defaultStart(), EngineWorld::developmentBuild());
+        world.launch();
+        world.userDefaults.setString(QString::fromLatin1(UserDefaults::kMenuPanelLastFrame),
+                                     QStringLiteral("{{300, 40}, {240, 389}}"));
+        WindowRouter router;
+        MenuView::Services services;
+        services.router = &router;
+        // Launch after launch, the panel comes back where it was, never creeping.
+        for (int launch = 0; launch < 3; ++launch) {
+            MenuPanelWindow panel(world.state(), world.clock, world.userDefaults, world.probe, services);
+            QCOMPARE(panel.geometry().topLeft(), QPoint(300, 40));
+            panel.show();
+            QTRY_VERIFY(world.probeLog().count(QStringLiteral("repairFrame(onAppear)")) == launch + 1);
+            QCOMPARE(panel.lastFrame()->topLeft(), QPointF(300, 40));
+        }
+    }
+
+    void quitButtonInEveryForm_data()
+    {
+        QTest::addColumn<bool>("alerting");
+
+        QTest::newRow("ring") << false;
+        QTest::newRow("break card") << true;
+    }
+
+    void quitButtonInEveryForm()
+    {
+        QFETCH(bool, alerting);
+
+        PanelWorld world;
+        if (alerting)
+            world.world.advance(60min + 1s);
+        click(world.button(QStringLiteral("quitButton")));
+        QCOMPARE(world.quits, 1);
     }
 
     void windowsThatDoNotExistAreNotOffered()
