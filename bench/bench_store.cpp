@@ -1,6 +1,7 @@
 // Statistics over ten years of history: what one refresh of the application's counters
 // costs, and each query on its own.
 
+#include "BenchFigures.h"
 #include "TenYearDatabase.h"
 
 #include <QElapsedTimer>
@@ -13,35 +14,12 @@
 
 namespace {
 
+using BenchFigures::print;
+
 // Median of repeated runs, in milliseconds. `before` runs untimed ahead of each run.
 double medianMs(const std::function<void()>& work, const std::function<void()>& before = {}, int runs = 41)
 {
-    std::vector<double> times;
-    times.reserve(runs);
-    // A first run warms the page cache and SQLite's schema.
-    if (before)
-        before();
-    work();
-    for (int i = 0; i < runs; ++i) {
-        if (before)
-            before();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void print(const char* name, double value, const char* unit)
-{
-    std::printf("%s %.3f %s\n", name, value, unit);
-}
-
-void print(const char* name, int value, const char* unit)
-{
-    std::printf("%s %d %s\n", name, value, unit);
+    return BenchFigures::medianMs(work, before, runs, true);
 }
 
 // Keeps results alive so the optimiser cannot drop the work.

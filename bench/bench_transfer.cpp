@@ -1,5 +1,6 @@
 // Export and import over ten years of history, and the largest file the import takes.
 
+#include "BenchFigures.h"
 #include "TenYearDatabase.h"
 
 #include "store/DataExporter.h"
@@ -18,26 +19,12 @@
 
 namespace {
 
+using BenchFigures::print;
+
 // Median of repeated runs, in milliseconds. `before` runs untimed ahead of each run.
 double medianMs(const std::function<void()>& work, const std::function<void()>& before = {}, int runs = 7)
 {
-    std::vector<double> times;
-    times.reserve(runs);
-    for (int i = 0; i < runs; ++i) {
-        if (before)
-            before();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void print(const char* name, double value, const char* unit)
-{
-    std::printf("%s %.3f %s\n", name, value, unit);
+    return BenchFigures::medianMs(work, before, runs, false);
 }
 
 void require(bool condition, const char* what)
