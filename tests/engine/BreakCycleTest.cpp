@@ -350,6 +350,111 @@ private Q_SLOTS:
         QCOMPARE(state.pausedPhase(), std::nullopt);
     }
 
+    void resetAndRestartStartAFreshPeriodFromAnyPhase_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<int>("workSeconds");
+        QTest::addColumn<int>("breakSeconds");
+        QTest::addColumn<bool>("pause");
+        QTest::newRow("reset while working") << false << 1200 << -1 << false;
+        QTest::newRow("reset while alerting") << false << 3600 << -1 << false;
+        QTest::newRow("reset during a break") << false << 3600 << 30 << false;
+        QTest::newRow("reset while waiting") << false << 3600 << 125 << false;
+        QTest::newRow("restart during a paused break") << true << 3600 << 30 << true;
+        QTest::newRow("restart while waiting") << true << 3600 << 125 << false;
+        QTest::newRow("restart during a paused work period") << true << 1200 << -1 << true;
+    }
+
+    void resetAndRestartStartAFreshPeriodFromAnyPhase()
+    {
+        QFETCH(bool, restart);
+        QFETCH(int, workSeconds);
+        QFETCH(int, breakSeconds);
+        QFETCH(bool, pause);
+        EngineWorld world;
+        AppState& state = world.launch();
+        world.advance(std::chrono::seconds(workSeconds));
+        if (breakSeconds >= 0) {
+            state.confirmBreak();
+            world.advance(std::chrono::seconds(breakSeconds));
+        }
+        if (pause)
+            state.togglePause();
+        world.advance(10s);
+        const qint64 oldSession = state.currentSessionId().value();
+        const QString token = state.alertSoundBurstToken();
+        const int records = world.records();
+
+        if (restart)
+            state.restartCurrentPhase();
+        else
+            state.reset();
+        QCOMPARE(state.phase(), AppPhase::working);
+        QCOMPARE(state.remainingSeconds(), 3600);
+        QCOMPARE(state.pausedPhase(), std::nullopt);
+        QCOMPARE(world.overlay.surface(), RecordingOverlay::Surface::none);
+        QVERIFY(!state.breakCountdown().isRunning());
+        QVERIFY(state.alertSoundBurstToken() != token);
+        QCOMPARE(world.records(), records);
+        const QList<EngineWorld::SessionRow> rows = world.sessions();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].id, oldSession);
+        // The old work part ends now, or kept the end its break gave it.
+        const QDateTime workEnd = breakSeconds >= 0 ? world.at(workSeconds) : world.clock.now();
+        QCOMPARE(rows[0].workEnd, Database::instantText(workEnd));
+        QVERIFY(!rows[1].workEnd.has_value());
+        QCOMPARE(state.currentSessionId(), rows[1].id);
+    }
+
+    void cycleStepsAreTraced_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("notice") << QString() << QStringLiteral("menu_window")
+                                << QStringLiteral("preBreakNotice fired: 60s before normal break");
+        QTest::newRow("alert") << QString() << QStringLiteral("menu_window")
+                               << QStringLiteral("onWorkDone -> alerting");
+        QTest::newRow("confirm") << QStringLiteral("confirm") << QStringLiteral("top_right")
+                                 << QStringLiteral("confirmBreak position=top_right");
+        QTest::newRow("skip") << QStringLiteral("skip") << QStringLiteral("top_left")
+                              << QStringLiteral("skipBreakFromAlert position=top_left");
+        QTest::newRow("snooze") << QStringLiteral("snooze") << QStringLiteral("center")
+                                << QStringLiteral("snoozeBreakFromAlert minutes=10 position=center");
+        QTest::newRow("already rested") << QStringLiteral("report") << QStringLiteral("fullscreen")
+                                        << QStringLiteral("markBreakCompleted phase=alerting");
+        QTest::newRow("break over") << QStringLiteral("break") << QStringLiteral("menu_window")
+                                    << QStringLiteral("onBreakDone -> waiting");
+    }
+
+    void cycleStepsAreTraced()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, position);
+        QFETCH(QString, line);
+        EngineWorld world(EngineWorld::defaultStart(), EngineWorld::developmentBuild());
+        world.configure([&](AppConfig& config) {
+            config.breakPosition = BreakPositions::fromRawValue(position).value();
+            config.preBreakNoticeEnabled = true;
+        });
+        AppState& state = world.launch();
+        world.advance(3600s);
+        if (action == QLatin1String("confirm"))
+            state.confirmBreak();
+        else if (action == QLatin1String("skip"))
+            state.skipBreakFromAlert();
+        else if (action == QLatin1String("snooze"))
+            state.snoozeBreakFromAlert(10);
+        else if (action == QLatin1String("report"))
+            state.markBreakCompleted();
+        else if (action == QLatin1String("break")) {
+            state.confirmBreak();
+            world.advance(120s);
+        }
+        const QString log = world.probeLog();
+        QVERIFY2(log.contains(QStringLiteral("] ") + line + QLatin1Char('\n')), qPrintable(log));
+    }
+
     void reachingTheDailyGoalStopsTheCycle_data()
     {
         QTest::addColumn<bool>("reportTaken");
