@@ -38,6 +38,12 @@ void QuickConfirmHotKey::pressed()
         Qt::QueuedConnection);
 }
 
+void QuickConfirmHotKey::grabAnswered(HotKeyStatus status)
+{
+    if (m_grabbed)
+        setStatus(status);
+}
+
 void QuickConfirmHotKey::setStatus(HotKeyStatus status)
 {
     if (m_status == status)

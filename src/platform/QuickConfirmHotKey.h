@@ -44,12 +44,15 @@ Q_SIGNALS:
 
 protected:
     // Takes the combination from the desktop; returns the resulting status
-    // (registered, refused or unavailable).
+    // (registered, refused or unavailable, or pending when the desktop answers later).
     virtual HotKeyStatus grab(quint16 keyCode, quint64 modifiers) = 0;
     // Gives back whatever grab() took. Called only after a grab().
     virtual void release() = 0;
     // Backends call this when the combination was pressed.
     void pressed();
+    // Backends whose desktop answers later report the outcome of the current grab() here;
+    // ignored while nothing is registered, so a late answer cannot revive an unregister().
+    void grabAnswered(HotKeyStatus status);
 
 private:
     void setStatus(HotKeyStatus status);

@@ -8,6 +8,7 @@
 #include "platform/linux/DBusIdleTimeSource.h"
 #include "platform/linux/DBusPreBreakNotifier.h"
 #include "platform/linux/LinuxSessionEvents.h"
+#include "platform/linux/PortalQuickConfirmHotKey.h"
 #include "platform/linux/SettingsUserDefaults.h"
 #include "platform/linux/UnavailableQuickConfirmHotKey.h"
 #include "platform/linux/X11IdleTimeSource.h"
@@ -32,6 +33,19 @@ LinuxPlatform::Backend LinuxPlatform::backendFor(const QString& qtPlatformName)
     return Backend::none;
 }
 
+std::unique_ptr<QuickConfirmHotKey> LinuxPlatform::quickConfirmHotKey(Backend backend,
+                                                                      const QDBusConnection& sessionBus)
+{
+    std::unique_ptr<QuickConfirmHotKey> hotKey;
+    if (backend == Backend::x11)
+        hotKey = X11QuickConfirmHotKey::create();
+    else if (backend == Backend::wayland)
+        hotKey = std::make_unique<PortalQuickConfirmHotKey>(sessionBus);
+    if (!hotKey)
+        hotKey = std::make_unique<UnavailableQuickConfirmHotKey>();
+    return hotKey;
+}
+
 PlatformServices LinuxPlatform::create(const BuildInfo& build)
 {
     const Backend backend = backendFor(QGuiApplication::platformName());
@@ -43,10 +57,7 @@ PlatformServices LinuxPlatform::create(const BuildInfo& build)
     if (!services.idleTime)
         services.idleTime = std::make_unique<DBusIdleTimeSource>(session, trace);
 
-    if (backend == Backend::x11)
-        services.quickConfirmHotKey = X11QuickConfirmHotKey::create();
-    if (!services.quickConfirmHotKey)
-        services.quickConfirmHotKey = std::make_unique<UnavailableQuickConfirmHotKey>();
+    services.quickConfirmHotKey = quickConfirmHotKey(backend, session);
 
     auto events = std::make_unique<LinuxSessionEvents>(QDBusConnection::systemBus(), session);
     if (!events->watchTerminationSignals())

@@ -4,11 +4,16 @@
 
 #include <QString>
 
+#include <memory>
+
+class QDBusConnection;
+
 struct BuildInfo;
 
 // Picks the real services for the desktop the program runs on, in this one place.
 // X11 (Qt on xcb): idle time from the X server, the hot key as an X key grab.
-// Wayland: idle time over D-Bus, no global hot key (reported unavailable).
+// Wayland: idle time over D-Bus, the hot key through the desktop portal's global shortcuts
+// (reported unavailable when the portal offers none).
 // Anything else (offscreen, no display): idle time over D-Bus if a desktop answers, else
 // unknown; no hot key. Session events, notices, sounds, login item, user defaults and the
 // developer hooks are the same on every desktop.
@@ -20,6 +25,11 @@ public:
 
     // The backend for Qt's platform plugin name ("xcb", "wayland", ...).
     static Backend backendFor(const QString& qtPlatformName);
+
+    // The quick-confirm hot key for a backend; one that reports unavailable where the
+    // backend's own cannot be had.
+    static std::unique_ptr<QuickConfirmHotKey> quickConfirmHotKey(Backend backend,
+                                                                  const QDBusConnection& sessionBus);
 
     // Call after the QGuiApplication exists, on the main thread. Takes over SIGTERM, SIGINT
     // and SIGHUP so that they end the program in order.

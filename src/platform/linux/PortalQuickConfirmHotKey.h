@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/QuickConfirmHotKey.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+class QDBusMessage;
+class QDBusObjectPath;
+class QDBusPendingCallWatcher;
+
+// The quick-confirm hot key on Wayland, through the desktop portal's global shortcuts
+// (org.freedesktop.portal.GlobalShortcuts). Everything is asynchronous: a registration
+// reports pending until the desktop has bound the shortcut, then registered; unavailable
+// when the portal does not offer global shortcuts, refused when the user declines it or
+// the key code has no key. The stored key code and modifier bits are offered as the
+// preferred trigger; the user may pick another in the desktop's own dialog.
+//
+// A portal session binds its shortcuts once, and binding usually shows that dialog, so the
+// session and its binding are kept while the program runs: unregister() only disarms the
+// shortcut, and registering the same combination again is answered at once. A different
+// combination gets a new session; a declined one is not asked again until it changes.
+// Signals count only when they come from the portal's current owner and name our session.
+class PortalQuickConfirmHotKey final : public QuickConfirmHotKey {
+    Q_OBJECT
+
+public:
+    // The id of our one shortcut within the session.
+    static const QString kShortcutId;
+
+    explicit PortalQuickConfirmHotKey(QDBusConnection sessionBus, QObject* parent = nullptr);
+    ~PortalQuickConfirmHotKey() override;
+
+    // The trigger text of the shortcuts specification ("CTRL+SHIFT+a", "LOGO+Return") for a
+    // stored key code and modifier bits; no value for key codes without a known key.
+    static std::optional<QString> trigger(quint16 keyCode, quint64 modifiers);
+
+protected:
+    HotKeyStatus grab(quint16 keyCode, quint64 modifiers) override;
+    void release() override;
+
+private Q_SLOTS:
+    // Named for QDBusConnection::connect.
+    void onResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
+    void onActivated(const QDBusObjectPath& session, const QString& shortcutId, qulonglong timestamp,
+                     const QVariantMap& options, const QDBusMessage& message);
+    void onSessionClosed(const QVariantMap& details, const QDBusMessage& message);
+
+private:
+    enum class Portal { asking, offered, absent };
+    enum class Step { createSession, bindShortcuts };
+    struct Request {
+        Step step;
+        QString trigger; // what a bind asked for
+    };
+
+    void probe();
+    void probed(QDBusPendingCallWatcher* call);
+    void ownerChanged(const QString& newOwner);
+    std::optional<HotKeyStatus> settled() const;
+    void advance();
+    void proceed();
+    void createSession();
+    void bind(const QString& trigger);
+    void sent(QDBusPendingCallWatcher* call, const QString& expectedPath);
+    QString requestPath(const QString& token) const;
+    void watchRequest(const QString& path, const Request& request);
+    void forgetRequest(const QString& path);
+    void closeSession();
+    void dropSession();
+    void sessionCreated(uint response, const QVariantMap& results);
+    void shortcutsBound(uint response, const QVariantMap& results, const QString& trigger);
+
+    QDBusConnection m_bus;
+    Portal m_portal = Portal::asking;
+    QString m_owner;   // the portal's unique bus name
+    QString m_wanted;  // the trigger while registered; empty while disarmed
+    QString m_session; // our session's object path; empty when none
+    bool m_sessionBindTried = false;
+    QString m_bound;                    // the trigger bound in m_session
+    QString m_declined;                 // the last trigger the desktop declined
+    QHash<QString, Request> m_requests; // by Request object path
+};
