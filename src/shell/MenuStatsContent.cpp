@@ -149,8 +149,7 @@ QWidget* MenuStatsContent::workedTodayRow()
     QHBoxLayout* layout = nullptr;
     QWidget* widget = row(this, 4, &layout);
     widget->setObjectName(QStringLiteral("workedToday"));
-    layout->addWidget(
-        PanelText::label(QStringLiteral("✍️"), 12, QFont::Normal, palette.primary(), widget));
+    layout->addWidget(PanelText::emoji(QStringLiteral("✍️"), 12, widget));
     layout->addWidget(PanelText::label(L::pick(QStringLiteral("今日已工作"), QStringLiteral("Worked today")),
                                        12, QFont::Normal, palette.primary(0.6), widget));
     QLabel* time = PanelText::label(L::formatWorkTime(static_cast<int>(m_state.todayWorkMinutes())), 12,
@@ -211,16 +210,29 @@ QWidget* MenuStatsContent::nextBadgeRow()
     QWidget* widget = row(this, next->remainingDays ? 0 : 4, &layout);
     widget->setObjectName(QStringLiteral("nextBadge"));
     if (!next->remainingDays) {
-        layout->addWidget(PanelText::label(next->badge.icon, 13, QFont::Normal, palette.primary(), widget));
-        layout->addWidget(PanelText::label(name, 10, QFont::Bold, palette.color(NamedColor::green), widget));
+        QLabel* icon = PanelText::emoji(next->badge.icon, 13, widget);
+        icon->setObjectName(QStringLiteral("badgeIcon"));
+        layout->addWidget(icon);
+        QLabel* badgeName = PanelText::label(name, 10, QFont::Bold, palette.color(NamedColor::green), widget);
+        badgeName->setObjectName(QStringLiteral("badgeName"));
+        layout->addWidget(badgeName);
         return widget;
     }
     const L::BadgeNextParts parts =
         L::badgeNext(next->badge.icon, name, static_cast<int>(*next->remainingDays));
     layout->addWidget(PanelText::label(QStringLiteral("🎯 ") + parts.prefix, 10, QFont::Normal,
                                        palette.primary(0.5), widget));
-    layout->addWidget(
-        PanelText::label(parts.name, 12, QFont::Bold, palette.color(NamedColor::green), widget));
+    // The name part opens with the badge's pictogram: it gets the emoji font, the name the text font.
+    const bool iconFirst = !next->badge.icon.isEmpty() && parts.name.startsWith(next->badge.icon);
+    if (iconFirst) {
+        QLabel* icon = PanelText::emoji(next->badge.icon, 12, widget);
+        icon->setObjectName(QStringLiteral("badgeIcon"));
+        layout->addWidget(icon);
+    }
+    QLabel* badgeName = PanelText::label(iconFirst ? parts.name.mid(next->badge.icon.size()) : parts.name, 12,
+                                         QFont::Bold, palette.color(NamedColor::green), widget);
+    badgeName->setObjectName(QStringLiteral("badgeName"));
+    layout->addWidget(badgeName);
     layout->addWidget(PanelText::label(parts.mid, 10, QFont::Normal, palette.primary(0.5), widget));
     QLabel* count = PanelText::label(parts.count, 10, QFont::Bold, palette.color(NamedColor::orange), widget);
     count->setObjectName(QStringLiteral("remainingDays"));

@@ -2,9 +2,10 @@
 
 #include "shell/PanelSymbol.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 PanelButton::PanelButton(QWidget* parent) : QAbstractButton(parent)
 {
@@ -79,9 +80,10 @@ QFont PanelButton::labelFont() const
 
 QSize PanelButton::contentSize() const
 {
-    const QFontMetrics metrics(labelFont());
+    // Fractional advances rounded up: a width rounded down would cut off the last letter.
+    const QFontMetricsF metrics(labelFont());
     const QSize textSize =
-        text().isEmpty() ? QSize() : QSize(metrics.horizontalAdvance(text()), metrics.height());
+        text().isEmpty() ? QSize() : QSize(qCeil(metrics.horizontalAdvance(text())), qCeil(metrics.height()));
     const QSize symbolSize = m_symbol.isEmpty() ? QSize() : QSize(m_symbolSize, m_symbolSize);
     const int gap = !textSize.isEmpty() && !symbolSize.isEmpty() ? m_spacing : 0;
     if (m_arrangement == Arrangement::row)
@@ -117,7 +119,7 @@ void PanelButton::paintEvent(QPaintEvent*)
     const QSize content = contentSize();
     QPointF origin((area.width() - content.width()) / 2, (area.height() - content.height()) / 2);
     const QFont font = labelFont();
-    const QFontMetrics metrics(font);
+    const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(isDown() ? m_color.darker(130) : m_color);
     const QPixmap glyph = PanelSymbol::pixmap(m_symbol, m_symbolSize, m_color, devicePixelRatioF());
@@ -128,13 +130,13 @@ void PanelButton::paintEvent(QPaintEvent*)
                                glyph);
         const double textX = origin.x() + (m_symbol.isEmpty() ? 0 : m_symbolSize + gap);
         painter.drawText(QRectF(textX, origin.y(), content.width(), content.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, text());
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text());
     } else {
         if (!glyph.isNull())
             painter.drawPixmap(QPointF((area.width() - m_symbolSize) / 2.0, origin.y()), glyph);
         const double textY = origin.y() + (m_symbol.isEmpty() ? 0 : m_symbolSize + gap);
-        painter.drawText(QRectF(0, textY, area.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
-                         text());
+        painter.drawText(QRectF(0, textY, area.width(), metrics.height()),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, text());
     }
 }
 

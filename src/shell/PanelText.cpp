@@ -1,5 +1,7 @@
 #include "shell/PanelText.h"
 
+#include "shell/ShellPalette.h"
+
 #include <QLabel>
 
 QLabel* PanelText::label(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color,
@@ -15,4 +17,13 @@ QLabel* PanelText::label(const QString& text, int pixelSize, QFont::Weight weigh
     label->setPalette(palette);
     label->setAlignment(Qt::AlignCenter);
     return label;
+}
+
+QLabel* PanelText::emoji(const QString& text, int pixelSize, QWidget* parent)
+{
+    QLabel* result = label(text, pixelSize, QFont::Normal, ShellPalette::current().primary(), parent);
+    QFont font = result->font();
+    font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
+    result->setFont(font);
+    return result;
 }

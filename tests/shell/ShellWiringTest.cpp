@@ -7,11 +7,13 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QWidget>
 
 using namespace std::chrono_literals;
+Q_DECLARE_METATYPE(AppLanguage)
 
 namespace {
 DaySeries week(const QList<int>& counts)
@@ -150,6 +152,59 @@ private Q_SLOTS:
         QVERIFY(!strip.findChild<QWidget*>(QStringLiteral("skipCounter")));
         state.setMaxStreak(400);
         QVERIFY(!strip.findChild<QLabel*>(QStringLiteral("remainingDays")));
+    }
+
+    void nextBadgeRowReadsAsOneLine_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<int>("maxStreak");
+        QTest::addColumn<int>("currentStreak");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("first badge") << AppLanguage::en << 0 << 0
+                                     << QStringLiteral("🎯 👣First Steps in 3 days") << QStringLiteral("👣");
+        QTest::newRow("counted from the current streak")
+            << AppLanguage::zh << 10 << 2 << QStringLiteral("🎯 距 🌿习惯养成 还差 12 天")
+            << QStringLiteral("🌿");
+        QTest::newRow("every badge earned")
+            << AppLanguage::en << 400 << 400 << QStringLiteral("🐉Annual Legend") << QStringLiteral("🐉");
+    }
+
+    // The row's texts in order read as the sentence, and the pictograms (the badge's and the
+    // worked-time one) come from the colour emoji font, not a plain outline glyph.
+    void nextBadgeRowReadsAsOneLine()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(int, maxStreak);
+        QFETCH(int, currentStreak);
+        QFETCH(QString, line);
+        QFETCH(QString, icon);
+        EngineWorld world;
+        world.configure([language](AppConfig& config) { config.language = language; });
+        AppState& state = world.launch();
+        state.setMaxStreak(maxStreak);
+        state.setCurrentStreak(currentStreak);
+        MenuStatsContent strip(state, {});
+        strip.show();
+
+        const auto* row = strip.findChild<QWidget*>(QStringLiteral("nextBadge"));
+        QVERIFY(row);
+        QString text;
+        for (int i = 0; i < row->layout()->count(); ++i) {
+            if (const auto* label = qobject_cast<QLabel*>(row->layout()->itemAt(i)->widget()))
+                text += label->text();
+        }
+        QCOMPARE(text, line);
+        const auto* badgeIcon = row->findChild<QLabel*>(QStringLiteral("badgeIcon"));
+        QVERIFY(badgeIcon);
+        QCOMPARE(badgeIcon->text(), icon);
+        QCOMPARE(badgeIcon->font().families().value(0), QStringLiteral("Noto Color Emoji"));
+
+        const auto* worked = strip.findChild<QWidget*>(QStringLiteral("workedToday"));
+        const auto* pen = qobject_cast<QLabel*>(worked->layout()->itemAt(0)->widget());
+        QVERIFY(pen);
+        QCOMPARE(pen->text(), QStringLiteral("✍️"));
+        QCOMPARE(pen->font().families().value(0), QStringLiteral("Noto Color Emoji"));
     }
 
     void updateNoticeOnlyWithAKnownVersion()
