@@ -35,7 +35,7 @@ public:
     explicit PortalQuickConfirmHotKey(QDBusConnection sessionBus, QObject* parent = nullptr);
     ~PortalQuickConfirmHotKey() override;
 
-    // The trigger text of the shortcuts specification ("CTRL+SHIFT+a", "LOGO+Return") for a
+    // The freedesktop shortcut trigger text ("CTRL+SHIFT+a", "LOGO+Return") for a
     // stored key code and modifier bits; no value for key codes without a known key.
     static std::optional<QString> trigger(quint16 keyCode, quint64 modifiers);
 
