@@ -82,14 +82,20 @@ int Database::daysSinceLastGoal(int goal) const
 {
     SqliteStatement query(m_connection,
                           "SELECT date, COUNT(*) AS cnt FROM records GROUP BY date ORDER BY date DESC");
-    const QDate todayDate = now().toLocalTime().date();
+    const QDateTime current = now().toLocalTime();
+    const QDate todayDate = current.date();
     while (query.next()) {
         if (query.columnInt(1) < goal)
             continue;
         const QDate day = QDate::fromString(query.columnText(0), QStringLiteral("yyyy-MM-dd"));
         if (!day.isValid())
             continue;
-        return static_cast<int>(day.daysTo(todayDate));
+        const qint64 days = day.daysTo(todayDate);
+        // Whole days from the start of that day to now, cut toward zero: a day ahead of
+        // today (an imported check-in dated tomorrow) is less than one day away, so 0.
+        if (days < 0 && current > todayDate.startOfDay())
+            return static_cast<int>(days + 1);
+        return static_cast<int>(days);
     }
     return -1;
 }

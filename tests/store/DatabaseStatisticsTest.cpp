@@ -138,6 +138,9 @@ private Q_SLOTS:
         QTest::newRow("today") << "03-17 8; 03-18 8" << 8 << 0;
         QTest::newRow("day before yesterday") << "03-16 9; 03-17 2; 03-18 1" << 8 << 2;
         QTest::newRow("across a month") << "02-28 8" << 8 << 18;
+        // Imported check-ins may be dated tomorrow: less than a whole day from now.
+        QTest::newRow("tomorrow") << "03-17 8; 03-19 8" << 8 << 0;
+        QTest::newRow("three days ahead") << "03-17 8; 03-21 8" << 8 << -2;
         // Unlike the streaks, a session's own goal does not count here.
         QTest::newRow("caller's goal only") << "03-10 8; 03-17 5 4" << 8 << 8;
     }
