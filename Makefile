@@ -23,7 +23,9 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@set -e; for program in $(BUILD_DIR)/bench/bench_*; do "$$program"; done
+	@set -e; for program in $(BUILD_DIR)/bench/bench_*; do \
+		if [ -f "$$program" ] && [ -x "$$program" ]; then "$$program"; fi; \
+	done
 
 clean:
 	rm -rf $(BUILD_DIR)
