@@ -2,10 +2,11 @@
 #include "../support/TempHome.h"
 #include "core/model/BuildInfo.h"
 
+#include <QGuiApplication>
 #include <QTest>
 
 // The backend choice, and what a desktop without display server or session bus still gets
-// (this test runs offscreen, outside any bus).
+// (this test runs offscreen, and main() below keeps it off any session bus).
 class LinuxPlatformTest : public QObject {
     Q_OBJECT
 
@@ -59,5 +60,13 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(LinuxPlatformTest)
+// Started from a desktop terminal, the test would otherwise reach that desktop's own bus
+// and its notification server.
+int main(int argc, char* argv[])
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/restbeacon-test-bus");
+    QGuiApplication application(argc, argv);
+    LinuxPlatformTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "LinuxPlatformTest.moc"
