@@ -69,6 +69,9 @@ void LinuxSessionEvents::sessionFound(QDBusPendingCallWatcher* call)
                         SLOT(onSessionLock()));
     m_systemBus.connect(kLogin, m_sessionPath, kLoginSession, QStringLiteral("Unlock"), this,
                         SLOT(onSessionUnlock()));
+    m_systemBus.connect(kLogin, m_sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                        QStringLiteral("PropertiesChanged"), this,
+                        SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList)));
     Q_EMIT sessionResolved();
 }
 
@@ -97,6 +100,14 @@ void LinuxSessionEvents::onPrepareForShutdown(bool start)
 void LinuxSessionEvents::onScreenSaverActiveChanged(bool active)
 {
     setLocked(active);
+}
+
+void LinuxSessionEvents::onSessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                                    const QStringList&)
+{
+    const auto lockedHint = changed.constFind(QStringLiteral("LockedHint"));
+    if (interface == kLoginSession && lockedHint != changed.constEnd())
+        setLocked(lockedHint->toBool());
 }
 
 void LinuxSessionEvents::setLocked(bool locked)

@@ -4,14 +4,17 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 class QDBusPendingCallWatcher;
 class TerminationSignals;
 
 // Session events of a freedesktop desktop:
-// - lock and unlock: logind's Lock/Unlock of our own session (system bus) and the screen
-//   savers' ActiveChanged (org.freedesktop.ScreenSaver, org.gnome.ScreenSaver, session bus);
-//   several sources report the same lock, so only changes of state are passed on;
+// - lock and unlock: logind's Lock/Unlock of our own session and its LockedHint property,
+//   which the lockers of desktops without a screen-saver service set (system bus), and the
+//   screen savers' ActiveChanged (org.freedesktop.ScreenSaver, org.gnome.ScreenSaver, session
+//   bus); several sources report the same lock, so only changes of state are passed on;
 // - wake: logind's PrepareForSleep(false);
 // - termination: SIGTERM, SIGINT or SIGHUP, logind's PrepareForShutdown(true), and the
 //   application's own quit. Signals and shutdown then quit the application in order.
@@ -41,6 +44,8 @@ private Q_SLOTS:
     void onPrepareForSleep(bool start);
     void onPrepareForShutdown(bool start);
     void onScreenSaverActiveChanged(bool active);
+    void onSessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                    const QStringList& invalidated);
 
 private:
     void sessionFound(QDBusPendingCallWatcher* call);

@@ -131,6 +131,24 @@ private Q_SLOTS:
         QTRY_COMPARE(m_unlocked->count(), 1);
     }
 
+    // Lockers of desktops without a screen-saver service only set logind's LockedHint.
+    void logindLockedHintLocksAndUnlocks()
+    {
+        const auto hint = [this](const QString& interface, bool locked) {
+            emitFrom(m_emitter, kOurSession, QStringLiteral("org.freedesktop.DBus.Properties"),
+                     QStringLiteral("PropertiesChanged"),
+                     {interface, QVariantMap{{QStringLiteral("LockedHint"), locked}}, QStringList()});
+        };
+        hint(QStringLiteral("org.freedesktop.login1.Session"), true);
+        QTRY_COMPARE(m_locked->count(), 1);
+        hint(QStringLiteral("org.freedesktop.login1.User"), false);
+        settle();
+        QCOMPARE(m_unlocked->count(), 0);
+        hint(QStringLiteral("org.freedesktop.login1.Session"), false);
+        QTRY_COMPARE(m_unlocked->count(), 1);
+        QCOMPARE(m_locked->count(), 1);
+    }
+
     void anotherSessionsLockIsNotOurs()
     {
         emitFrom(m_emitter, QStringLiteral("/org/freedesktop/login1/session/_99"),
