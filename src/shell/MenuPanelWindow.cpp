@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 // A click on the tray icon that itself took the focus away from the open panel must not
@@ -26,6 +27,11 @@ constexpr int kFrontingDelayMs = 150;
 QString sizeText(QSizeF size)
 {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 } // namespace
 
@@ -90,8 +96,8 @@ bool MenuPanelWindow::shouldKeepPinned() const
 void MenuPanelWindow::pinMenuPanel()
 {
     m_watchdog.start();
-    trace(QStringLiteral("pinMenuPanel: panel found visible=%1 frame=%2")
-              .arg(isVisible() ? QStringLiteral("true") : QStringLiteral("false"),
+    trace(QStringLiteral("pinMenuPanel: panel found visible=%1 onSpace=%2 frame=%3")
+              .arg(boolText(isVisible()), boolText(isOnCurrentDesktop()),
                    MenuPanelGeometry::frameText(geometry())));
     if (!isVisible())
         placeAt(anchorFor(QPoint()));
@@ -151,9 +157,9 @@ void MenuPanelWindow::warmUpMenuPanelIfNeeded(int attempt)
 
 void MenuPanelWindow::probeDumpPanelFrame(const QString& context)
 {
-    trace(QStringLiteral("dump[%1]: frame=%2 visible=%3")
-              .arg(context, MenuPanelGeometry::frameText(geometry()),
-                   isVisible() ? QStringLiteral("true") : QStringLiteral("false")));
+    trace(QStringLiteral("dump[%1]: frame=%2 visible=%3 onSpace=%4 server=%5")
+              .arg(context, MenuPanelGeometry::frameText(geometry()), boolText(isVisible()),
+                   boolText(isOnCurrentDesktop()), boolText(isShownOnScreen())));
 }
 
 void MenuPanelWindow::probeCorruptPanelFrame(const QString& mode)
@@ -312,15 +318,26 @@ void MenuPanelWindow::watchdogTick()
 {
     if (!shouldKeepPinned())
         return;
-    if (isVisible() && !isMinimized())
+    if (isShownOnScreen())
         return;
-    trace(QStringLiteral("watchdog: re-front (visible=%1)")
-              .arg(isVisible() ? QStringLiteral("true") : QStringLiteral("false")));
+    trace(QStringLiteral("watchdog: re-front (visible=%1 onSpace=%2 server=%3)")
+              .arg(boolText(isVisible()), boolText(isOnCurrentDesktop()), boolText(isShownOnScreen())));
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     showNormal();
     raise();
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     repairFrame(QStringLiteral("watchdogRefront"));
+}
+
+bool MenuPanelWindow::isOnCurrentDesktop() const
+{
+    // The window system exposes a window only while it is mapped on the desktop in view.
+    return windowHandle() && windowHandle()->isExposed();
+}
+
+bool MenuPanelWindow::isShownOnScreen() const
+{
+    return isVisible() && !isMinimized();
 }
 
 void MenuPanelWindow::rememberFrame()
@@ -351,6 +368,9 @@ void MenuPanelWindow::showEvent(QShowEvent* event)
     QTimer::singleShot(50, this, [this] {
         if (!isVisible())
             return;
+        trace(QStringLiteral("repairHook: visible=%1 onSpace=%2 frame=%3")
+                  .arg(boolText(isVisible()), boolText(isOnCurrentDesktop()),
+                       MenuPanelGeometry::frameText(geometry())));
         // Once mapped: the window manager answers the request only for mapped windows.
         AllDesktops::request(*this);
         rememberFrame();
@@ -377,8 +397,15 @@ void MenuPanelWindow::changeEvent(QEvent* event)
 bool MenuPanelWindow::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::LayoutRequest && isVisible())
-        repairFrame(QStringLiteral("sizeReport"));
+    if (event->type() == QEvent::LayoutRequest && isVisible()) {
+        const QSize reported = sizeHint();
+        if (reported != m_reportedSize) {
+            m_reportedSize = reported;
+            trace(QStringLiteral("noteMenuContentSize: reported=") + sizeText(reported));
+            // Repaired held open or not: no window system keeps our own panel in its band.
+            repairFrame(QStringLiteral("sizeReport"));
+        }
+    }
     return handled;
 }
 

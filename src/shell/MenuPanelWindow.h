@@ -69,6 +69,10 @@ private:
     void enforceBand(const QString& context);
     void rescueIfOffScreen();
     void watchdogTick();
+    // Seen on the desktop now in view (for the trace).
+    bool isOnCurrentDesktop() const;
+    // Shown and not minimised: what the watchdog keeps true while the panel is held open.
+    bool isShownOnScreen() const;
     void rememberFrame();
     void bringTitledWindowsForward();
     void trace(const QString& message) const;
@@ -81,4 +85,6 @@ private:
     QTimer m_watchdog;
     QElapsedTimer m_sinceAutoHide;
     QRectF m_lastAnchor;
+    // The content size last reported by the layout; a request without a new size is not one.
+    QSize m_reportedSize;
 };

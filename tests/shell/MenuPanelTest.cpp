@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(BreakPosition)
@@ -235,10 +236,20 @@ private Q_SLOTS:
         world.panel->pinMenuPanel();
         QVERIFY(world.panel->isVisible());
         QVERIFY(world.panel->isWatchdogRunning());
+        QVERIFY(world.world.probeLog().contains(
+            QStringLiteral("pinMenuPanel: panel found visible=false onSpace=false frame={{")));
 
         // Hidden behind our back: the watchdog brings it back.
+        QTRY_VERIFY(world.panel->windowHandle()->isExposed());
         world.panel->hide();
         QTRY_VERIFY_WITH_TIMEOUT(world.panel->isVisible(), 2000);
+        QVERIFY(world.world.probeLog().contains(
+            QStringLiteral("watchdog: re-front (visible=false onSpace=false server=false)")));
+        QTRY_VERIFY(world.panel->windowHandle()->isExposed());
+        world.panel->probeDumpPanelFrame(QStringLiteral("check"));
+        QVERIFY(world.world.probeLog().contains(
+            QStringLiteral("dump[check]: frame=%1 visible=true onSpace=true server=true")
+                .arg(MenuPanelGeometry::frameText(world.panel->geometry()))));
 
         world.panel->dismissMenuPanel(force);
         QVERIFY(!world.panel->isWatchdogRunning());
@@ -312,8 +323,38 @@ private Q_SLOTS:
             QCOMPARE(panel.geometry().topLeft(), QPoint(300, 40));
             panel.show();
             QTRY_VERIFY(world.probeLog().count(QStringLiteral("repairFrame(onAppear)")) == launch + 1);
+            QCOMPARE(world.probeLog().count(QStringLiteral("repairHook: visible=true onSpace=true "
+                                                           "frame={{300, 40}, {240, ")),
+                     launch + 1);
             QCOMPARE(panel.lastFrame()->topLeft(), QPointF(300, 40));
         }
+    }
+
+    void contentSizeChangesAreReportedAndRepaired()
+    {
+        PanelWorld world({}, EngineWorld::developmentBuild());
+        world.panel->showFromTray(QPoint(400, 5));
+        QTRY_VERIFY(world.world.probeLog().contains(QStringLiteral("repairFrame(onAppear)")));
+        const QSize working = world.panel->size();
+        const qsizetype reportsBefore =
+            world.world.probeLog().count(QStringLiteral("noteMenuContentSize: reported="));
+
+        // The break card replaces the ring: one report of the new size, then a repair.
+        world.world.advance(60min + 1s);
+        QCOMPARE(world.state().phase(), AppPhase::alerting);
+        QTRY_VERIFY(world.panel->size() != working);
+        QTRY_VERIFY(world.world.probeLog().contains(QStringLiteral("noteMenuContentSize: reported=%1x%2")
+                                                        .arg(world.panel->width())
+                                                        .arg(world.panel->height())));
+        const QString log = world.world.probeLog();
+        QVERIFY(log.indexOf(QStringLiteral("repairFrame(sizeReport)"),
+                            log.lastIndexOf(QStringLiteral("noteMenuContentSize: reported="))) > 0);
+        // Layout passes that leave the size alone report nothing.
+        const qsizetype reports = log.count(QStringLiteral("noteMenuContentSize: reported="));
+        QCOMPARE(reports, reportsBefore + 1);
+        QCoreApplication::postEvent(world.panel.get(), new QEvent(QEvent::LayoutRequest));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(world.world.probeLog().count(QStringLiteral("noteMenuContentSize: reported=")), reports);
     }
 
     void quitButtonInEveryForm_data()
