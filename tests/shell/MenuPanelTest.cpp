@@ -357,6 +357,57 @@ private Q_SLOTS:
         QCOMPARE(world.world.probeLog().count(QStringLiteral("noteMenuContentSize: reported=")), reports);
     }
 
+    void corruptProbeMovesThePanelOutOfPlace_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("high: 33 above the visible top, same x") << QStringLiteral("high");
+        QTest::newRow("low: beside the centre of the visible area") << QStringLiteral("low");
+        QTest::newRow("any other text is low") << QStringLiteral("sideways");
+    }
+
+    void corruptProbeMovesThePanelOutOfPlace()
+    {
+        QFETCH(QString, mode);
+
+        PanelWorld world({}, EngineWorld::developmentBuild());
+        const QRectF before = world.panel->geometry();
+        const QRectF visible = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPointF expected =
+            mode == QLatin1String("high")
+                ? QPointF(before.x(), visible.top() - 33)
+                : QPointF(visible.center().x() - 200, visible.center().y() - before.height() / 2);
+        world.panel->probeCorruptPanelFrame(mode);
+        QCOMPARE(world.panel->pos(), expected.toPoint());
+        QCOMPARE(world.panel->size(), before.size().toSize());
+        QVERIFY(world.world.probeLog().contains(
+            QStringLiteral("corrupt(%1): setFrame %2 -> %3")
+                .arg(mode, MenuPanelGeometry::frameText(before),
+                     MenuPanelGeometry::frameText(QRectF(expected, before.size())))));
+    }
+
+    void warmUpOnlyReportsThePanelThatAlwaysExists_data()
+    {
+        QTest::addColumn<BreakPosition>("position");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("tray panel position") << BreakPosition::menuWindow << 1;
+        QTest::newRow("floating card position: silent") << BreakPosition::topRight << 0;
+    }
+
+    void warmUpOnlyReportsThePanelThatAlwaysExists()
+    {
+        QFETCH(BreakPosition, position);
+        QFETCH(int, lines);
+
+        PanelWorld world([position](AppConfig& config) { config.breakPosition = position; },
+                         EngineWorld::developmentBuild());
+        const QString before = world.world.probeLog();
+        world.panel->warmUpMenuPanelIfNeeded(0);
+        const QString added = world.world.probeLog().mid(before.size());
+        QCOMPARE(added.count(QStringLiteral("warmUp: panel already exists, nothing to do")), lines);
+        QCOMPARE(added.count(QLatin1Char('\n')), lines);
+        QVERIFY(world.panel->isHidden());
+    }
+
     void quitButtonInEveryForm_data()
     {
         QTest::addColumn<bool>("alerting");
