@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-double BenchFigures::medianMs(const std::function<void()>& work, const std::function<void()>& before, int runs,
-                              bool warmUp)
+double BenchFigures::medianMs(const std::function<void()>& work, const std::function<void()>& before,
+                              int runs, bool warmUp)
 {
     if (warmUp) {
         if (before)

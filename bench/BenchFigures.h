@@ -8,7 +8,8 @@ namespace BenchFigures {
 
 // Median of `runs` timed runs of `work`, in milliseconds. `before` runs untimed ahead of
 // each run; with `warmUp`, one untimed run first warms caches.
-double medianMs(const std::function<void()>& work, const std::function<void()>& before, int runs, bool warmUp);
+double medianMs(const std::function<void()>& work, const std::function<void()>& before, int runs,
+                bool warmUp);
 
 void print(const char* name, double value, const char* unit);
 void print(const char* name, int value, const char* unit);

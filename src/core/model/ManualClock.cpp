@@ -2,10 +2,7 @@
 
 #include <limits>
 
-ManualClock::ManualClock(QDateTime start)
-    : m_start(std::move(start))
-{
-}
+ManualClock::ManualClock(QDateTime start) : m_start(std::move(start)) {}
 
 QDateTime ManualClock::now() const
 {
@@ -15,7 +12,8 @@ QDateTime ManualClock::now() const
 Clock::TimerId ManualClock::scheduleOnce(std::chrono::milliseconds delay, Callback callback)
 {
     const TimerId id = m_nextId++;
-    m_timers.emplace(id, Entry{m_elapsedMs + std::max<qint64>(0, delay.count()), delay, false, std::move(callback)});
+    m_timers.emplace(
+        id, Entry{m_elapsedMs + std::max<qint64>(0, delay.count()), delay, false, std::move(callback)});
     return id;
 }
 
@@ -23,7 +21,8 @@ Clock::TimerId ManualClock::scheduleRepeating(std::chrono::milliseconds interval
 {
     const TimerId id = m_nextId++;
     const auto step = std::max<qint64>(1, interval.count());
-    m_timers.emplace(id, Entry{m_elapsedMs + step, std::chrono::milliseconds(step), true, std::move(callback)});
+    m_timers.emplace(id,
+                     Entry{m_elapsedMs + step, std::chrono::milliseconds(step), true, std::move(callback)});
     return id;
 }
 

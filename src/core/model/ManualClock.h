@@ -34,8 +34,8 @@ private:
     };
 
     QDateTime m_start;
-    qint64 m_elapsedMs = 0;      // virtual monotonic time since m_start
-    qint64 m_wallOffsetMs = 0;   // extra wall-clock time added by jumps
+    qint64 m_elapsedMs = 0;    // virtual monotonic time since m_start
+    qint64 m_wallOffsetMs = 0; // extra wall-clock time added by jumps
     std::map<TimerId, Entry> m_timers;
     TimerId m_nextId = 1;
 };

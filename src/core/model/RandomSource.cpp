@@ -2,15 +2,9 @@
 
 #include <QUuid>
 
-RandomSource::RandomSource()
-    : m_generator(QRandomGenerator::securelySeeded())
-{
-}
+RandomSource::RandomSource() : m_generator(QRandomGenerator::securelySeeded()) {}
 
-RandomSource::RandomSource(quint32 seed)
-    : m_generator(seed)
-{
-}
+RandomSource::RandomSource(quint32 seed) : m_generator(seed) {}
 
 int RandomSource::bounded(int bound)
 {

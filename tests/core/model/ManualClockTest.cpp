@@ -15,18 +15,19 @@ private Q_SLOTS:
         const QDateTime start(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
         ManualClock clock(start);
         std::vector<std::pair<QString, qint64>> fired;
-        clock.scheduleOnce(2500ms, [&] { fired.emplace_back(QStringLiteral("once"), start.msecsTo(clock.now())); });
-        const auto tick = clock.scheduleRepeating(1s, [&] {
-            fired.emplace_back(QStringLiteral("tick"), start.msecsTo(clock.now()));
-        });
+        clock.scheduleOnce(2500ms,
+                           [&] { fired.emplace_back(QStringLiteral("once"), start.msecsTo(clock.now())); });
+        const auto tick = clock.scheduleRepeating(
+            1s, [&] { fired.emplace_back(QStringLiteral("tick"), start.msecsTo(clock.now())); });
 
         clock.advance(3s);
         clock.cancel(tick);
         clock.advance(10s);
 
-        const std::vector<std::pair<QString, qint64>> expected{
-            {QStringLiteral("tick"), 1000}, {QStringLiteral("tick"), 2000},
-            {QStringLiteral("once"), 2500}, {QStringLiteral("tick"), 3000}};
+        const std::vector<std::pair<QString, qint64>> expected{{QStringLiteral("tick"), 1000},
+                                                               {QStringLiteral("tick"), 2000},
+                                                               {QStringLiteral("once"), 2500},
+                                                               {QStringLiteral("tick"), 3000}};
         QCOMPARE(fired, expected);
         QCOMPARE(clock.now(), start.addSecs(13));
         QCOMPARE(clock.pendingTimers(), 0);
