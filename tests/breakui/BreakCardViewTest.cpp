@@ -231,6 +231,81 @@ private Q_SLOTS:
         QVERIFY(!find(card, "summaryBody"));
     }
 
+    void itemsTakeTheWidthLeftByTheirMargins_data()
+    {
+        QTest::addColumn<AppPhase>("phase");
+        QTest::addColumn<bool>("summary");
+        QTest::addColumn<bool>("fullscreen");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("width");
+        QTest::newRow("card alert button") << AppPhase::alerting << false << false << "confirmBreakButton" << 192;
+        QTest::newRow("card return button") << AppPhase::waiting << false << false << "confirmReturnButton" << 192;
+        QTest::newRow("card alert reminder") << AppPhase::alerting << false << false << "reminderLabel" << 200;
+        QTest::newRow("card break reminder") << AppPhase::breaking << false << false << "reminderLabel" << 208;
+        QTest::newRow("card summary totals") << AppPhase::working << true << false << "summaryStats" << 200;
+        QTest::newRow("curtain summary totals") << AppPhase::working << true << true << "summaryStats" << 320;
+        QTest::newRow("card summary button") << AppPhase::working << true << false << "dismissSummaryButton" << 192;
+        QTest::newRow("curtain summary button") << AppPhase::working << true << true << "dismissSummaryButton"
+                                                << 312;
+    }
+
+    void itemsTakeTheWidthLeftByTheirMargins()
+    {
+        QFETCH(AppPhase, phase);
+        QFETCH(bool, summary);
+        QFETCH(bool, fullscreen);
+        QFETCH(QString, item);
+        QFETCH(int, width);
+
+        CardWorld world;
+        world.state->setCurrentReminder(
+            QStringLiteral("Stand up, roll your shoulders and look at something far away for a while"));
+        world.state->setPhase(phase);
+        if (summary)
+            world.state->setOffWorkSummary(OffWorkSummaryData{600, 12});
+        BreakCardView card(*world.state, fullscreen);
+        card.show();
+        QWidget* widget = find(card, item);
+        QVERIFY(widget);
+        QCOMPARE(widget->width(), width);
+        // Centred in the column: the margins on either side are equal.
+        const QWidget* column = widget->window();
+        const int left = widget->mapTo(column, QPoint(0, 0)).x();
+        QCOMPARE(column->width() - left - widget->width(), left);
+        if (item == QStringLiteral("reminderLabel")) {
+            auto* label = qobject_cast<QLabel*>(widget);
+            QVERIFY(label->height() > QFontMetrics(label->font()).height());
+            QVERIFY(label->alignment() & Qt::AlignHCenter);
+        }
+    }
+
+    void summaryKeepsSpaceAroundItOnlyOnACard_data()
+    {
+        QTest::addColumn<bool>("fullscreen");
+        QTest::addColumn<int>("above");
+        QTest::addColumn<int>("below");
+        QTest::newRow("curtain") << true << 0 << 0;
+        QTest::newRow("card") << false << 28 << 24;
+    }
+
+    void summaryKeepsSpaceAroundItOnlyOnACard()
+    {
+        QFETCH(bool, fullscreen);
+        QFETCH(int, above);
+        QFETCH(int, below);
+
+        CardWorld world;
+        world.state->setOffWorkSummary(OffWorkSummaryData{0, 0});
+        BreakCardView card(*world.state, fullscreen);
+        card.show();
+        QCOMPARE(find<QLabel>(card, "summaryStats")->text(), QStringLiteral("Focused for 0m today · 0 breaks"));
+        const QWidget* body = find(card, "summaryBody");
+        const QWidget* sunset = find(card, "symbol:sunset.fill");
+        const QWidget* button = find(card, "dismissSummaryButton");
+        QCOMPARE(sunset->mapTo(body, QPoint(0, 0)).y(), above);
+        QCOMPARE(body->height() - button->mapTo(body, QPoint(0, button->height())).y(), below);
+    }
+
     void shortcutTextOnlyWhenTheShortcutIsOn_data()
     {
         QTest::addColumn<bool>("enabled");
