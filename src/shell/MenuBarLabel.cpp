@@ -32,10 +32,11 @@ void MenuBarLabel::show()
 
 void MenuBarLabel::refresh()
 {
+    // Alerting and breaking share a symbol but not a label: the tooltip follows every phase.
+    m_tray->setToolTip(QStringLiteral("Restbeacon — ") + m_state.phaseLabel());
     const QString symbol = TrayIconArt::symbolName(m_state.phase(), m_isDevelopment);
     if (symbol == m_symbol)
         return;
     m_symbol = symbol;
     m_tray->setIcon(TrayIconArt::icon(m_state.phase(), m_isDevelopment));
-    m_tray->setToolTip(QStringLiteral("Restbeacon — ") + m_state.phaseLabel());
 }

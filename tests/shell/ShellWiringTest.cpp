@@ -110,6 +110,13 @@ private Q_SLOTS:
         QCOMPARE(release.currentSymbol(), QStringLiteral("cup.and.saucer.fill"));
         QCOMPARE(development.currentSymbol(), QStringLiteral("cup.and.saucer"));
         QVERIFY(!release.trayIcon().icon().isNull());
+        QCOMPARE(release.trayIcon().toolTip(), QStringLiteral("Restbeacon — Time to rest!"));
+
+        // Same symbol for the break, but the tooltip names the new phase.
+        world.state().confirmBreak();
+        QCOMPARE(world.state().phase(), AppPhase::breaking);
+        QCOMPARE(release.currentSymbol(), QStringLiteral("cup.and.saucer.fill"));
+        QCOMPARE(release.trayIcon().toolTip(), QStringLiteral("Restbeacon — On Break"));
     }
 
     void statsStripRows()
