@@ -238,15 +238,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fullscreen");
         QTest::addColumn<QString>("item");
         QTest::addColumn<int>("width");
-        QTest::newRow("card alert button") << AppPhase::alerting << false << false << "confirmBreakButton" << 192;
-        QTest::newRow("card return button") << AppPhase::waiting << false << false << "confirmReturnButton" << 192;
-        QTest::newRow("card alert reminder") << AppPhase::alerting << false << false << "reminderLabel" << 200;
-        QTest::newRow("card break reminder") << AppPhase::breaking << false << false << "reminderLabel" << 208;
+        QTest::newRow("card alert button")
+            << AppPhase::alerting << false << false << "confirmBreakButton" << 192;
+        QTest::newRow("card return button")
+            << AppPhase::waiting << false << false << "confirmReturnButton" << 192;
+        QTest::newRow("card alert reminder")
+            << AppPhase::alerting << false << false << "reminderLabel" << 200;
+        QTest::newRow("card break reminder")
+            << AppPhase::breaking << false << false << "reminderLabel" << 208;
         QTest::newRow("card summary totals") << AppPhase::working << true << false << "summaryStats" << 200;
         QTest::newRow("curtain summary totals") << AppPhase::working << true << true << "summaryStats" << 320;
-        QTest::newRow("card summary button") << AppPhase::working << true << false << "dismissSummaryButton" << 192;
-        QTest::newRow("curtain summary button") << AppPhase::working << true << true << "dismissSummaryButton"
-                                                << 312;
+        QTest::newRow("card summary button")
+            << AppPhase::working << true << false << "dismissSummaryButton" << 192;
+        QTest::newRow("curtain summary button")
+            << AppPhase::working << true << true << "dismissSummaryButton" << 312;
     }
 
     void itemsTakeTheWidthLeftByTheirMargins()
@@ -298,7 +303,8 @@ private Q_SLOTS:
         world.state->setOffWorkSummary(OffWorkSummaryData{0, 0});
         BreakCardView card(*world.state, fullscreen);
         card.show();
-        QCOMPARE(find<QLabel>(card, "summaryStats")->text(), QStringLiteral("Focused for 0m today · 0 breaks"));
+        QCOMPARE(find<QLabel>(card, "summaryStats")->text(),
+                 QStringLiteral("Focused for 0m today · 0 breaks"));
         const QWidget* body = find(card, "summaryBody");
         const QWidget* sunset = find(card, "symbol:sunset.fill");
         const QWidget* button = find(card, "dismissSummaryButton");
