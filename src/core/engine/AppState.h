@@ -302,6 +302,8 @@ private:
     void enterGoalStop();
     void openSession();
     void closeSessionWork();
+    // Stops whatever the cycle was doing and lets go of its session, before a fresh start.
+    void abandonCycle();
     void closeSessionBreak(bool skipped);
     std::optional<int> measuredBreakSeconds() const;
     void showBreakSurface(qint64 length);

@@ -27,6 +27,16 @@ void AppState::closeSessionWork()
     forgetFinishedWorkMinutes();
 }
 
+void AppState::abandonCycle()
+{
+    stopTicking();
+    newToken();
+    hideSurfaces();
+    m_pausedPhase.reset();
+    closeSessionWork();
+    m_currentSessionId.reset();
+}
+
 qint64 AppState::finishedWorkMinutesToday(const QString& today)
 {
     if (m_finishedWorkMinutesDay != today) {
@@ -402,13 +412,8 @@ void AppState::manualBreak()
 
 void AppState::reset()
 {
-    stopTicking();
-    newToken();
-    hideSurfaces();
-    m_pausedPhase.reset();
+    abandonCycle();
     m_autoQuietPaused = false;
-    closeSessionWork();
-    m_currentSessionId.reset();
     setIsInQuietHours(false);
     stopQuietCountdown();
     startWork();
@@ -417,12 +422,7 @@ void AppState::reset()
 
 void AppState::restartCurrentPhase()
 {
-    stopTicking();
-    newToken();
-    hideSurfaces();
-    m_pausedPhase.reset();
-    closeSessionWork();
-    m_currentSessionId.reset();
+    abandonCycle();
     startWork();
     checkQuietHours();
 }

@@ -117,12 +117,7 @@ void AppState::resetToDefaults()
     m_lastSavedConfig = m_config;
     m_appliedConfig = m_config;
     L::lang = m_config.language;
-    stopTicking();
-    newToken();
-    hideSurfaces();
-    m_pausedPhase.reset();
-    closeSessionWork();
-    m_currentSessionId.reset();
+    abandonCycle();
     startWork();
     refreshStats();
 }
