@@ -2,6 +2,8 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 DEV_BUILD ?= OFF
 JOBS ?= $(shell nproc)
+# ccache (when installed) shares objects between checkouts of this tree.
+export CCACHE_BASEDIR ?= $(CURDIR)
 
 .PHONY: all deps configure build run test bench clean
 
