@@ -1,15 +1,15 @@
 #include "breakui/BreakCardView.h"
 
-#include "breakui/CardFonts.h"
 #include "breakui/CountdownRing.h"
 #include "breakui/PrimaryActionButton.h"
 #include "breakui/SecondaryPillButton.h"
 #include "breakui/SkipCountButton.h"
 #include "breakui/SnoozePillButton.h"
-#include "breakui/SymbolIcon.h"
 #include "breakui/WarningChip.h"
 #include "core/engine/AppState.h"
 #include "core/model/L.h"
+#include "widgets/Fonts.h"
+#include "widgets/Symbol.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -117,17 +117,17 @@ double BreakCardView::timerProgress() const
     return timerProgress(m_state.phase(), m_state.remainingSeconds(), m_state.currentBreakTotalSeconds());
 }
 
-BreakPalette BreakCardView::breakPalette() const
+Palette BreakCardView::breakPalette() const
 {
     switch (m_state.config().appearance) {
     case AppAppearance::light:
-        return BreakPalette(false);
+        return Palette(false);
     case AppAppearance::dark:
-        return BreakPalette(true);
+        return Palette(true);
     case AppAppearance::system:
         break;
     }
-    return BreakPalette::current();
+    return Palette::current();
 }
 
 void BreakCardView::rebuild()
@@ -197,7 +197,7 @@ QWidget* BreakCardView::symbol(const QString& name, int size, const QColor& colo
     auto* label = new QLabel;
     label->setObjectName(QStringLiteral("symbol:") + name);
     label->setFixedSize(size, size);
-    label->setPixmap(SymbolIcon::pixmap(name, size, color, devicePixelRatioF()));
+    label->setPixmap(Symbol::pixmap(name, size, color, devicePixelRatioF()));
     return label;
 }
 
@@ -239,11 +239,11 @@ QWidget* BreakCardView::snoozeRow()
     hintRow->setContentsMargins(0, 0, 0, 0);
     hintRow->setSpacing(4);
     const QColor hintColor =
-        m_fullscreen ? BreakPalette::withOpacity(Qt::white, 0.55) : m_palette.secondary();
-    hintRow->addWidget(textLabel(QStringLiteral("⏰"), CardFonts::emoji(m_fullscreen ? 12 : 10), hintColor));
+        m_fullscreen ? Palette::withOpacity(Qt::white, 0.55) : m_palette.cardSecondaryText();
+    hintRow->addWidget(textLabel(QStringLiteral("⏰"), Fonts::emoji(m_fullscreen ? 12 : 10), hintColor));
     hintRow->addWidget(
         textLabel(L::pick(QStringLiteral("几分钟后再休息？"), QStringLiteral("Take the break in…")),
-                  CardFonts::system(m_fullscreen ? 13 : 11, QFont::Medium), hintColor));
+                  Fonts::system(m_fullscreen ? 13 : 11, QFont::Medium), hintColor));
     column->addWidget(hint, 0, Qt::AlignHCenter);
 
     auto* pills = new QWidget;
@@ -266,16 +266,16 @@ QWidget* BreakCardView::activityLine()
     const std::optional<BreakActivity>& activity = m_state.currentBreakActivity();
     if (!activity)
         return nullptr;
-    const QColor color = BreakPalette::withOpacity(m_palette.green(), m_fullscreen ? 0.85 : 0.75);
+    const QColor color = Palette::withOpacity(m_palette.color(NamedColor::green), m_fullscreen ? 0.85 : 0.75);
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("activityLine"));
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(m_fullscreen ? 8 : 5);
-    if (SymbolIcon::exists(activity->icon))
+    if (Symbol::exists(activity->icon))
         row->addWidget(symbol(activity->icon, m_fullscreen ? 18 : 12, color));
     QLabel* text = textLabel(L::pick(activity->textZh, activity->textEn),
-                             m_fullscreen ? CardFonts::title3() : CardFonts::system(12), color);
+                             m_fullscreen ? Fonts::title3() : Fonts::system(12), color);
     text->setObjectName(QStringLiteral("activityText"));
     row->addWidget(text);
     return line;
@@ -304,14 +304,15 @@ QWidget* BreakCardView::buildAlert()
     if (m_fullscreen) {
         column->setContentsMargins(40, 40, 40, 40);
         column->setSpacing(20);
-        column->addWidget(padded(symbol(QStringLiteral("bell.badge.fill"), 64, m_palette.orange()), 16));
+        column->addWidget(
+            padded(symbol(QStringLiteral("bell.badge.fill"), 64, m_palette.color(NamedColor::orange)), 16));
         if (reminder) {
-            QLabel* label = wrappedLabel(*reminder, CardFonts::title3(QFont::Bold),
-                                         BreakPalette::withOpacity(Qt::white, 0.85), fullscreenTextWidth);
+            QLabel* label = wrappedLabel(*reminder, Fonts::title3(QFont::Bold),
+                                         Palette::withOpacity(Qt::white, 0.85), fullscreenTextWidth);
             label->setObjectName(QStringLiteral("reminderLabel"));
             column->addWidget(label, 0, Qt::AlignHCenter);
         }
-        column->addWidget(primaryButton(confirmTitle, m_palette.orange(),
+        column->addWidget(primaryButton(confirmTitle, m_palette.color(NamedColor::orange),
                                         QStringLiteral("confirmBreakButton"), &AppState::confirmBreak),
                           0, Qt::AlignHCenter);
         column->addWidget(snoozeRow(), 0, Qt::AlignHCenter);
@@ -328,14 +329,15 @@ QWidget* BreakCardView::buildAlert()
     body->setFixedWidth(compactWidth);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(padded(symbol(QStringLiteral("bell.badge.fill"), 40, m_palette.orange()), 28));
+    column->addWidget(
+        padded(symbol(QStringLiteral("bell.badge.fill"), 40, m_palette.color(NamedColor::orange)), 28));
     if (reminder) {
-        QLabel* label = wrappedLabel(*reminder, CardFonts::system(15, QFont::DemiBold),
-                                     BreakPalette::withOpacity(m_palette.primary(), 0.85), compactWidth - 40);
+        QLabel* label = wrappedLabel(*reminder, Fonts::system(15, QFont::DemiBold),
+                                     Palette::withOpacity(m_palette.cardText(), 0.85), compactWidth - 40);
         label->setObjectName(QStringLiteral("reminderLabel"));
         column->addWidget(padded(label, 10, 20));
     }
-    column->addWidget(padded(primaryButton(confirmTitle, m_palette.orange(),
+    column->addWidget(padded(primaryButton(confirmTitle, m_palette.color(NamedColor::orange),
                                            QStringLiteral("confirmBreakButton"), &AppState::confirmBreak),
                              16, 24, true));
     column->addWidget(padded(snoozeRow(), 14));
@@ -364,8 +366,8 @@ QWidget* BreakCardView::buildBreak()
         column->setSpacing(20);
         column->addWidget(padded(m_ring, 8));
         if (reminder) {
-            QLabel* label = wrappedLabel(*reminder, CardFonts::title3(QFont::Bold),
-                                         BreakPalette::withOpacity(Qt::white, 0.85), fullscreenTextWidth);
+            QLabel* label = wrappedLabel(*reminder, Fonts::title3(QFont::Bold),
+                                         Palette::withOpacity(Qt::white, 0.85), fullscreenTextWidth);
             label->setObjectName(QStringLiteral("reminderLabel"));
             column->addWidget(label, 0, Qt::AlignHCenter);
         }
@@ -381,8 +383,8 @@ QWidget* BreakCardView::buildBreak()
     column->setSpacing(0);
     column->addWidget(padded(m_ring, 28));
     if (reminder) {
-        QLabel* label = wrappedLabel(*reminder, CardFonts::system(14, QFont::DemiBold),
-                                     BreakPalette::withOpacity(m_palette.primary(), 0.75), compactWidth - 32);
+        QLabel* label = wrappedLabel(*reminder, Fonts::system(14, QFont::DemiBold),
+                                     Palette::withOpacity(m_palette.cardText(), 0.75), compactWidth - 32);
         label->setObjectName(QStringLiteral("reminderLabel"));
         column->addWidget(padded(label, 16, 16));
     }
@@ -406,17 +408,18 @@ QWidget* BreakCardView::buildWaiting()
     auto* column = new QVBoxLayout(body);
     const QString message = L::pick(QStringLiteral("休息结束啦！准备好继续工作了吗？"),
                                     QStringLiteral("Break is over! Ready to get back to work?"));
-    QWidget* confirm =
-        primaryButton(L::pick(QStringLiteral("我回来了"), QStringLiteral("I'm back")), m_palette.green(),
-                      QStringLiteral("confirmReturnButton"), &AppState::confirmReturn);
+    QWidget* confirm = primaryButton(L::pick(QStringLiteral("我回来了"), QStringLiteral("I'm back")),
+                                     m_palette.color(NamedColor::green),
+                                     QStringLiteral("confirmReturnButton"), &AppState::confirmReturn);
 
     if (m_fullscreen) {
         column->setContentsMargins(40, 40, 40, 40);
         column->setSpacing(20);
-        column->addWidget(padded(symbol(QStringLiteral("checkmark.circle.fill"), 64, m_palette.green()), 16));
-        column->addWidget(wrappedLabel(message, CardFonts::title3(),
-                                       BreakPalette::withOpacity(Qt::white, 0.7), fullscreenTextWidth),
-                          0, Qt::AlignHCenter);
+        column->addWidget(padded(
+            symbol(QStringLiteral("checkmark.circle.fill"), 64, m_palette.color(NamedColor::green)), 16));
+        column->addWidget(
+            wrappedLabel(message, Fonts::title3(), Palette::withOpacity(Qt::white, 0.7), fullscreenTextWidth),
+            0, Qt::AlignHCenter);
         column->addWidget(confirm, 0, Qt::AlignHCenter);
         return body;
     }
@@ -424,9 +427,10 @@ QWidget* BreakCardView::buildWaiting()
     body->setFixedWidth(compactWidth);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(padded(symbol(QStringLiteral("checkmark.circle.fill"), 40, m_palette.green()), 32));
+    column->addWidget(
+        padded(symbol(QStringLiteral("checkmark.circle.fill"), 40, m_palette.color(NamedColor::green)), 32));
     column->addWidget(padded(
-        wrappedLabel(message, CardFonts::system(14), m_palette.secondary(), compactWidth - 40), 14, 20));
+        wrappedLabel(message, Fonts::system(14), m_palette.cardSecondaryText(), compactWidth - 40), 14, 20));
     column->addWidget(padded(confirm, 20, 24, true));
     column->addWidget(spacer(28));
     return body;
@@ -437,7 +441,7 @@ QWidget* BreakCardView::buildSummary()
     const OffWorkSummaryData summary = *m_state.offWorkSummary();
     // The curtain is always dark, so its summary takes the dark appearance's colours;
     // dark text of the light appearance would vanish on it.
-    const BreakPalette colours = m_fullscreen ? BreakPalette(true) : m_palette;
+    const Palette colours = m_fullscreen ? Palette(true) : m_palette;
     const int width = m_fullscreen ? summaryWidthFullscreen : compactWidth;
 
     auto* body = new QWidget;
@@ -446,25 +450,28 @@ QWidget* BreakCardView::buildSummary()
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(padded(symbol(QStringLiteral("sunset.fill"), m_fullscreen ? 60 : 40, colours.orange()),
-                             m_fullscreen ? 0 : 28));
+    column->addWidget(padded(
+        symbol(QStringLiteral("sunset.fill"), m_fullscreen ? 60 : 40, colours.color(NamedColor::orange)),
+        m_fullscreen ? 0 : 28));
     QLabel* title =
         textLabel(L::pick(QStringLiteral("工作时间结束了"), QStringLiteral("Work Hours Are Over")),
-                  CardFonts::system(m_fullscreen ? 26 : 16, QFont::DemiBold), colours.primary());
+                  Fonts::system(m_fullscreen ? 26 : 16, QFont::DemiBold), colours.cardText());
     title->setObjectName(QStringLiteral("summaryTitle"));
     column->addWidget(padded(title, 12));
-    QLabel* stats = wrappedLabel(L::offWorkSummaryStats(int(summary.workMinutes), int(summary.breakCount)),
-                                 CardFonts::system(m_fullscreen ? 16 : 13), colours.secondary(), width - 40);
+    QLabel* stats =
+        wrappedLabel(L::offWorkSummaryStats(int(summary.workMinutes), int(summary.breakCount)),
+                     Fonts::system(m_fullscreen ? 16 : 13), colours.cardSecondaryText(), width - 40);
     stats->setFixedWidth(width - 40);
     stats->setFixedHeight(stats->heightForWidth(width - 40));
     stats->setObjectName(QStringLiteral("summaryStats"));
     column->addWidget(padded(stats, 8, 20));
     QLabel* cheer = textLabel(
         L::pick(QStringLiteral("辛苦了，注意休息 🌇"), QStringLiteral("Great work — time to rest 🌇")),
-        CardFonts::system(m_fullscreen ? 14 : 12), BreakPalette::withOpacity(colours.primary(), 0.7));
+        Fonts::system(m_fullscreen ? 14 : 12), Palette::withOpacity(colours.cardText(), 0.7));
     column->addWidget(padded(cheer, 6));
-    auto* button = new PrimaryActionButton(L::pick(QStringLiteral("知道了"), QStringLiteral("Got it")),
-                                           colours.orange(), PrimaryActionButton::Metrics::compact());
+    auto* button =
+        new PrimaryActionButton(L::pick(QStringLiteral("知道了"), QStringLiteral("Got it")),
+                                colours.color(NamedColor::orange), PrimaryActionButton::Metrics::compact());
     button->setObjectName(QStringLiteral("dismissSummaryButton"));
     connect(button, &QAbstractButton::clicked, &m_state, &AppState::dismissOffWorkSummary);
     column->addWidget(padded(button, 16, 24, true));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "breakui/BreakPalette.h"
 #include "core/model/AppPhase.h"
+#include "widgets/Palette.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,7 +35,7 @@ public:
     Form form() const { return m_form; }
     double timerProgress() const;
     // The colours of the configured appearance.
-    BreakPalette breakPalette() const;
+    Palette breakPalette() const;
 
 Q_SIGNALS:
     // The shown form was built anew (its size may have changed).
@@ -62,7 +62,7 @@ private:
     AppState& m_state;
     bool m_fullscreen;
     Form m_form = Form::none;
-    BreakPalette m_palette;
+    Palette m_palette;
     QVBoxLayout* m_layout;
     QPointer<QWidget> m_body;
     QPointer<CountdownRing> m_ring;

@@ -1,4 +1,5 @@
 #include "breakui/CardButton.h"
+#include "widgets/HandCursor.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -7,7 +8,7 @@
 CardButton::CardButton(QWidget* parent)
     : QAbstractButton(parent), m_hoverAnimation(new QVariantAnimation(this))
 {
-    setCursor(Qt::PointingHandCursor);
+    HandCursor::apply(this);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     m_hoverAnimation->setDuration(150);

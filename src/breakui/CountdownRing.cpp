@@ -1,6 +1,6 @@
 #include "breakui/CountdownRing.h"
 
-#include "breakui/CardFonts.h"
+#include "widgets/Fonts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -25,17 +25,17 @@ static void setTextColor(QLabel* label, const QColor& color)
     label->setPalette(palette);
 }
 
-CountdownRing::CountdownRing(bool fullscreen, const BreakPalette& palette, QWidget* parent)
+CountdownRing::CountdownRing(bool fullscreen, const Palette& palette, QWidget* parent)
     : QWidget(parent), m_metrics(fullscreen ? Metrics::fullscreen() : Metrics::compact()), m_palette(palette),
       m_time(new QLabel(this)), m_phase(new QLabel(this))
 {
     setFixedSize(m_metrics.side, m_metrics.side);
     m_time->setObjectName(QStringLiteral("ringTime"));
     m_phase->setObjectName(QStringLiteral("ringPhase"));
-    m_time->setFont(CardFonts::monospaced(fullscreen ? 64 : 32, QFont::Light));
-    m_phase->setFont(CardFonts::system(fullscreen ? 18 : 12));
-    setTextColor(m_time, fullscreen ? QColor(Qt::white) : palette.primary());
-    setTextColor(m_phase, fullscreen ? BreakPalette::withOpacity(Qt::white, 0.5) : palette.secondary());
+    m_time->setFont(Fonts::monospaced(fullscreen ? 64 : 32, QFont::Light));
+    m_phase->setFont(Fonts::system(fullscreen ? 18 : 12));
+    setTextColor(m_time, fullscreen ? QColor(Qt::white) : palette.cardText());
+    setTextColor(m_phase, fullscreen ? Palette::withOpacity(Qt::white, 0.5) : palette.cardSecondaryText());
     for (QLabel* label : {m_time, m_phase})
         label->setAlignment(Qt::AlignCenter);
 
@@ -76,16 +76,16 @@ void CountdownRing::paintEvent(QPaintEvent*)
     const double inset = m_metrics.lineWidth / 2.0;
     const QRectF circle = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
 
-    QPen track(BreakPalette::withOpacity(m_palette.gray(), m_metrics.trackOpacity), m_metrics.lineWidth,
-               Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen track(Palette::withOpacity(m_palette.color(NamedColor::gray), m_metrics.trackOpacity),
+               m_metrics.lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     track.setMiterLimit(10);
     painter.setPen(track);
     painter.drawEllipse(circle);
 
     if (m_progress <= 0.0)
         return;
-    QPen arc(QBrush(BreakPalette::gradient(m_palette.orange(), circle)), m_metrics.lineWidth, Qt::SolidLine,
-             Qt::RoundCap, Qt::MiterJoin);
+    QPen arc(QBrush(Palette::gradient(m_palette.color(NamedColor::orange), circle)), m_metrics.lineWidth,
+             Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
     arc.setMiterLimit(10);
     painter.setPen(arc);
     const auto [start, span] = arcAngles(m_progress);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "breakui/BreakPalette.h"
+#include "widgets/Palette.h"
 
 #include <QWidget>
 
@@ -21,7 +21,7 @@ public:
         static Metrics compact();
     };
 
-    CountdownRing(bool fullscreen, const BreakPalette& palette, QWidget* parent = nullptr);
+    CountdownRing(bool fullscreen, const Palette& palette, QWidget* parent = nullptr);
 
     // 0 (empty) to 1 (full); values outside are clamped.
     void setProgress(double progress);
@@ -37,7 +37,7 @@ protected:
 
 private:
     Metrics m_metrics;
-    BreakPalette m_palette;
+    Palette m_palette;
     double m_progress = 0.0;
     QLabel* m_time;
     QLabel* m_phase;

@@ -44,7 +44,7 @@ void blurAlpha(QImage& image, int radius)
 }
 } // namespace
 
-FloatingCardWindow::FloatingCardWindow(QWidget* content, const BreakPalette& palette, bool takeFocus,
+FloatingCardWindow::FloatingCardWindow(QWidget* content, const Palette& palette, bool takeFocus,
                                        bool translucent)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool), m_palette(palette),
       m_takeFocus(takeFocus), m_translucent(translucent)

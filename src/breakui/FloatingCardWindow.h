@@ -1,7 +1,7 @@
 #pragma once
 
-#include "breakui/BreakPalette.h"
 #include "core/model/BreakPosition.h"
+#include "widgets/Palette.h"
 
 #include <QImage>
 #include <QWidget>
@@ -22,8 +22,7 @@ public:
     // `takeFocus` false shows the card without activating it (the alert must not take
     // the keyboard from the application the user is typing in). Without `translucent`
     // (no compositor) the card is drawn opaque, square and without a shadow.
-    FloatingCardWindow(QWidget* content, const BreakPalette& palette, bool takeFocus,
-                       bool translucent = true);
+    FloatingCardWindow(QWidget* content, const Palette& palette, bool takeFocus, bool translucent = true);
 
     // The space around the card that only the shadow uses.
     QMargins shadowMargins() const;
@@ -43,7 +42,7 @@ protected:
 private:
     const QImage& shadow();
 
-    BreakPalette m_palette;
+    Palette m_palette;
     bool m_takeFocus;
     bool m_translucent;
     QImage m_shadow;

@@ -11,7 +11,7 @@ static QColor mix(const QColor& from, const QColor& to, double amount)
                             float(from.alphaF() + (to.alphaF() - from.alphaF()) * amount));
 }
 
-PillButton::PillButton(bool fullscreen, const BreakPalette& palette, QWidget* parent)
+PillButton::PillButton(bool fullscreen, const Palette& palette, QWidget* parent)
     : CardButton(parent), m_fullscreen(fullscreen), m_palette(palette)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -19,17 +19,17 @@ PillButton::PillButton(bool fullscreen, const BreakPalette& palette, QWidget* pa
 
 QColor PillButton::labelColor() const
 {
-    const QColor base = m_fullscreen ? QColor(Qt::white) : m_palette.primary();
-    const QColor away = BreakPalette::withOpacity(base, m_fullscreen ? 0.72 : 0.68);
-    const QColor over = BreakPalette::withOpacity(base, m_fullscreen ? 0.95 : 0.9);
+    const QColor base = m_fullscreen ? QColor(Qt::white) : m_palette.cardText();
+    const QColor away = Palette::withOpacity(base, m_fullscreen ? 0.72 : 0.68);
+    const QColor over = Palette::withOpacity(base, m_fullscreen ? 0.95 : 0.9);
     return mix(away, over, hoverAmount());
 }
 
 QColor PillButton::capsuleColor() const
 {
-    const QColor base = m_fullscreen ? QColor(Qt::white) : m_palette.primary();
-    const QColor away = BreakPalette::withOpacity(base, m_fullscreen ? 0.14 : 0.10);
-    const QColor over = BreakPalette::withOpacity(base, m_fullscreen ? 0.22 : 0.16);
+    const QColor base = m_fullscreen ? QColor(Qt::white) : m_palette.cardText();
+    const QColor away = Palette::withOpacity(base, m_fullscreen ? 0.14 : 0.10);
+    const QColor over = Palette::withOpacity(base, m_fullscreen ? 0.22 : 0.16);
     return mix(away, over, hoverAmount());
 }
 

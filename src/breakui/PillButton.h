@@ -1,7 +1,7 @@
 #pragma once
 
-#include "breakui/BreakPalette.h"
 #include "breakui/CardButton.h"
+#include "widgets/Palette.h"
 
 #include <QFont>
 
@@ -11,7 +11,7 @@ class PillButton : public CardButton {
     Q_OBJECT
 
 public:
-    PillButton(bool fullscreen, const BreakPalette& palette, QWidget* parent = nullptr);
+    PillButton(bool fullscreen, const Palette& palette, QWidget* parent = nullptr);
 
     bool isFullscreen() const { return m_fullscreen; }
     QColor labelColor() const;
@@ -29,5 +29,5 @@ protected:
 
 private:
     bool m_fullscreen;
-    BreakPalette m_palette;
+    Palette m_palette;
 };

@@ -1,7 +1,7 @@
 #include "breakui/PrimaryActionButton.h"
 
-#include "breakui/BreakPalette.h"
-#include "breakui/CardFonts.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -9,12 +9,12 @@
 
 PrimaryActionButton::Metrics PrimaryActionButton::Metrics::fullscreen()
 {
-    return {CardFonts::system(18, QFont::DemiBold), CardFonts::system(14, QFont::Medium), 12, 16, 280};
+    return {Fonts::system(18, QFont::DemiBold), Fonts::system(14, QFont::Medium), 12, 16, 280};
 }
 
 PrimaryActionButton::Metrics PrimaryActionButton::Metrics::compact()
 {
-    return {CardFonts::system(14, QFont::DemiBold), CardFonts::system(12, QFont::Medium), 10, 12, 0};
+    return {Fonts::system(14, QFont::DemiBold), Fonts::system(12, QFont::Medium), 10, 12, 0};
 }
 
 PrimaryActionButton::PrimaryActionButton(const QString& title, const QColor& color, const Metrics& metrics,
@@ -91,13 +91,13 @@ void PrimaryActionButton::paintEvent(QPaintEvent*)
         fill = fill.darker(110);
     else
         fill = fill.lighter(100 + int(8 * hoverAmount()));
-    painter.fillPath(shape, BreakPalette::gradient(fill, area));
+    painter.fillPath(shape, Palette::gradient(fill, area));
 
     painter.setPen(Qt::white);
     painter.setFont(m_metrics.titleFont);
     painter.drawText(titleRect(), Qt::AlignCenter, shownTitle());
     if (!m_shortcutText.isEmpty()) {
-        painter.setPen(BreakPalette::withOpacity(Qt::white, 0.55));
+        painter.setPen(Palette::withOpacity(Qt::white, 0.55));
         painter.setFont(m_metrics.shortcutFont);
         painter.drawText(area.adjusted(0, 0, -m_metrics.shortcutMargin, 0), Qt::AlignRight | Qt::AlignVCenter,
                          m_shortcutText);

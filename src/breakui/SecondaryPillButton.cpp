@@ -1,12 +1,12 @@
 #include "breakui/SecondaryPillButton.h"
 
-#include "breakui/CardFonts.h"
+#include "widgets/Fonts.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 SecondaryPillButton::SecondaryPillButton(const QString& emoji, const QString& title, bool fullscreen,
-                                         const BreakPalette& palette, QWidget* parent)
+                                         const Palette& palette, QWidget* parent)
     : PillButton(fullscreen, palette, parent), m_emoji(emoji)
 {
     setText(title);
@@ -14,12 +14,12 @@ SecondaryPillButton::SecondaryPillButton(const QString& emoji, const QString& ti
 
 QFont SecondaryPillButton::emojiFont() const
 {
-    return CardFonts::emoji(isFullscreen() ? 13 : 11);
+    return Fonts::emoji(isFullscreen() ? 13 : 11);
 }
 
 QFont SecondaryPillButton::titleFont() const
 {
-    return CardFonts::system(isFullscreen() ? 14 : 12, QFont::Medium);
+    return Fonts::system(isFullscreen() ? 14 : 12, QFont::Medium);
 }
 
 QSize SecondaryPillButton::labelSize() const

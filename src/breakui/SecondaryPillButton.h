@@ -8,8 +8,8 @@ class SecondaryPillButton final : public PillButton {
     Q_OBJECT
 
 public:
-    SecondaryPillButton(const QString& emoji, const QString& title, bool fullscreen,
-                        const BreakPalette& palette, QWidget* parent = nullptr);
+    SecondaryPillButton(const QString& emoji, const QString& title, bool fullscreen, const Palette& palette,
+                        QWidget* parent = nullptr);
 
     QString emoji() const { return m_emoji; }
 

@@ -1,14 +1,14 @@
 #include "breakui/SkipCountButton.h"
 
-#include "breakui/CardFonts.h"
+#include "widgets/Fonts.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-SkipCountButton::SkipCountButton(bool fullscreen, const BreakPalette& palette, QWidget* parent)
+SkipCountButton::SkipCountButton(bool fullscreen, const Palette& palette, QWidget* parent)
     : CardButton(parent), m_fullscreen(fullscreen), m_palette(palette)
 {
-    setFont(CardFonts::system(fullscreen ? 14 : 11, QFont::Medium));
+    setFont(Fonts::system(fullscreen ? 14 : 11, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -32,10 +32,11 @@ void SkipCountButton::paintEvent(QPaintEvent*)
     if (m_fullscreen) {
         QPainterPath background;
         background.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(background, BreakPalette::withOpacity(m_palette.gray(), 0.25 + 0.1 * hoverAmount()));
+        painter.fillPath(background,
+                         Palette::withOpacity(m_palette.color(NamedColor::gray), 0.25 + 0.1 * hoverAmount()));
     }
-    const QColor base = m_fullscreen ? BreakPalette::withOpacity(Qt::white, 0.4) : m_palette.secondary();
-    painter.setPen(BreakPalette::withOpacity(base, 1.0 + 0.5 * hoverAmount()));
+    const QColor base = m_fullscreen ? Palette::withOpacity(Qt::white, 0.4) : m_palette.cardSecondaryText();
+    painter.setPen(Palette::withOpacity(base, 1.0 + 0.5 * hoverAmount()));
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "breakui/BreakPalette.h"
 #include "breakui/CardButton.h"
+#include "widgets/Palette.h"
 
 // The skip button of the break countdown, showing how many of the needed clicks were
 // made ("Skip (1/3)"). Dimmed and inert while disabled (the settings preview).
@@ -9,7 +9,7 @@ class SkipCountButton final : public CardButton {
     Q_OBJECT
 
 public:
-    SkipCountButton(bool fullscreen, const BreakPalette& palette, QWidget* parent = nullptr);
+    SkipCountButton(bool fullscreen, const Palette& palette, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -21,5 +21,5 @@ private:
     QMargins padding() const;
 
     bool m_fullscreen;
-    BreakPalette m_palette;
+    Palette m_palette;
 };

@@ -1,12 +1,12 @@
 #include "breakui/SnoozePillButton.h"
 
-#include "breakui/CardFonts.h"
 #include "core/model/L.h"
+#include "widgets/Fonts.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-SnoozePillButton::SnoozePillButton(int minutes, bool fullscreen, const BreakPalette& palette, QWidget* parent)
+SnoozePillButton::SnoozePillButton(int minutes, bool fullscreen, const Palette& palette, QWidget* parent)
     : PillButton(fullscreen, palette, parent), m_minutes(minutes)
 {
     setText(L::alertSnoozeMinutes(minutes));
@@ -14,7 +14,7 @@ SnoozePillButton::SnoozePillButton(int minutes, bool fullscreen, const BreakPale
 
 QFont SnoozePillButton::labelFont() const
 {
-    return CardFonts::system(isFullscreen() ? 13 : 11, QFont::Medium);
+    return Fonts::system(isFullscreen() ? 13 : 11, QFont::Medium);
 }
 
 QSize SnoozePillButton::labelSize() const

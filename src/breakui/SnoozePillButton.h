@@ -7,7 +7,7 @@ class SnoozePillButton final : public PillButton {
     Q_OBJECT
 
 public:
-    SnoozePillButton(int minutes, bool fullscreen, const BreakPalette& palette, QWidget* parent = nullptr);
+    SnoozePillButton(int minutes, bool fullscreen, const Palette& palette, QWidget* parent = nullptr);
 
     int minutes() const { return m_minutes; }
 

@@ -1,15 +1,15 @@
 #include "breakui/WarningChip.h"
 
-#include "breakui/CardFonts.h"
-#include "breakui/SymbolIcon.h"
+#include "widgets/Fonts.h"
+#include "widgets/Symbol.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-WarningChip::WarningChip(bool fullscreen, const BreakPalette& palette, QWidget* parent)
+WarningChip::WarningChip(bool fullscreen, const Palette& palette, QWidget* parent)
     : QWidget(parent), m_fullscreen(fullscreen), m_palette(palette)
 {
-    setFont(fullscreen ? CardFonts::callout() : CardFonts::system(11));
+    setFont(fullscreen ? Fonts::callout() : Fonts::system(11));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -59,12 +59,13 @@ void WarningChip::paintEvent(QPaintEvent*)
     QPainterPath background;
     const double radius = m_fullscreen ? 8 : 6;
     background.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(background, BreakPalette::withOpacity(m_palette.orange(), m_fullscreen ? 0.15 : 0.1));
+    painter.fillPath(background,
+                     Palette::withOpacity(m_palette.color(NamedColor::orange), m_fullscreen ? 0.15 : 0.1));
 
-    const QColor ink = BreakPalette::withOpacity(m_palette.orange(), m_fullscreen ? 1.0 : 0.9);
+    const QColor ink = Palette::withOpacity(m_palette.color(NamedColor::orange), m_fullscreen ? 1.0 : 0.9);
     const QRect label = rect().marginsRemoved(padding());
-    const QPixmap icon = SymbolIcon::pixmap(QStringLiteral("exclamationmark.triangle.fill"), iconSize(), ink,
-                                            devicePixelRatioF());
+    const QPixmap icon =
+        Symbol::pixmap(QStringLiteral("exclamationmark.triangle.fill"), iconSize(), ink, devicePixelRatioF());
     painter.drawPixmap(label.left(), label.top() + (label.height() - iconSize()) / 2, icon);
     painter.setPen(ink);
     painter.setFont(font());

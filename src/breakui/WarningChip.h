@@ -1,6 +1,6 @@
 #pragma once
 
-#include "breakui/BreakPalette.h"
+#include "widgets/Palette.h"
 
 #include <QWidget>
 
@@ -11,7 +11,7 @@ class WarningChip final : public QWidget {
     Q_OBJECT
 
 public:
-    WarningChip(bool fullscreen, const BreakPalette& palette, QWidget* parent = nullptr);
+    WarningChip(bool fullscreen, const Palette& palette, QWidget* parent = nullptr);
 
     void setText(const QString& text);
     QString text() const { return m_text; }
@@ -29,6 +29,6 @@ private:
     int spacing() const;
 
     bool m_fullscreen;
-    BreakPalette m_palette;
+    Palette m_palette;
     QString m_text;
 };

@@ -1,8 +1,9 @@
 #include "shell/CelebrationWindow.h"
+#include "widgets/HandCursor.h"
 
 #include "core/model/L.h"
-#include "shell/PanelText.h"
-#include "shell/ShellPalette.h"
+#include "widgets/Labels.h"
+#include "widgets/Palette.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -25,17 +26,17 @@ public:
         setObjectName(QStringLiteral("celebration"));
         setAttribute(Qt::WA_DeleteOnClose);
         setAttribute(Qt::WA_ShowWithoutActivating);
-        setCursor(Qt::PointingHandCursor);
-        const ShellPalette palette = ShellPalette::current();
+        HandCursor::apply(this);
+        const Palette palette = Palette::current();
         const int days = static_cast<int>(badge.days);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(32, 28, 32, 28);
         layout->setSpacing(10);
-        layout->addWidget(PanelText::label(badge.icon, 64, QFont::Normal, palette.primary(), this));
-        layout->addWidget(PanelText::label(badge.isTotal ? L::totalBadgeName(days) : L::badgeName(days), 22,
-                                           QFont::Bold, palette.color(NamedColor::green), this));
-        QLabel* description = PanelText::label(badge.isTotal ? L::totalBadgeDesc(days) : L::badgeDesc(days),
-                                               13, QFont::Normal, palette.primary(0.7), this);
+        layout->addWidget(Labels::text(badge.icon, 64, QFont::Normal, palette.primary(), this));
+        layout->addWidget(Labels::text(badge.isTotal ? L::totalBadgeName(days) : L::badgeName(days), 22,
+                                       QFont::Bold, palette.color(NamedColor::green), this));
+        QLabel* description = Labels::text(badge.isTotal ? L::totalBadgeDesc(days) : L::badgeDesc(days), 13,
+                                           QFont::Normal, palette.primary(0.7), this);
         description->setWordWrap(true);
         layout->addWidget(description);
         setFixedWidth(300);
@@ -54,7 +55,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const ShellPalette palette = ShellPalette::current();
+        const Palette palette = Palette::current();
         painter.fillRect(rect(), palette.isDark() ? QColor(0x2b, 0x2b, 0x2e) : QColor(0xfb, 0xfb, 0xfd));
         painter.setPen(palette.color(Tint{NamedColor::green, 0.5}));
         painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));

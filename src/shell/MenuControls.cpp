@@ -3,8 +3,8 @@
 #include "core/engine/AppState.h"
 #include "core/model/L.h"
 #include "shell/PanelButton.h"
-#include "shell/ShellPalette.h"
 #include "shell/WindowRouter.h"
+#include "widgets/Palette.h"
 
 #include <QHBoxLayout>
 
@@ -17,7 +17,7 @@ PanelButton* controlButton(QWidget* parent, const QString& name, const QString& 
     button->setSymbol(symbol, 13);
     button->setLabel(title, 9);
     button->setCellSize(QSize(36, 32));
-    button->setColor(ShellPalette::current().primary(0.5));
+    button->setColor(Palette::current().primary(0.5));
     return button;
 }
 } // namespace

@@ -3,9 +3,9 @@
 #include "core/engine/AppState.h"
 #include "core/model/L.h"
 #include "shell/MenuPanelRules.h"
-#include "shell/PanelSymbol.h"
-#include "shell/PanelText.h"
-#include "shell/ShellPalette.h"
+#include "widgets/Labels.h"
+#include "widgets/Palette.h"
+#include "widgets/Symbol.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,9 +26,9 @@ public:
         layout->setContentsMargins(12, 6, 12, 6);
         layout->setSpacing(6);
         auto* icon = new QLabel(this);
-        icon->setPixmap(PanelSymbol::pixmap(symbol, 12, colour, devicePixelRatioF()));
+        icon->setPixmap(Symbol::pixmap(symbol, 12, colour, devicePixelRatioF()));
         layout->addWidget(icon);
-        QLabel* label = PanelText::label(text, 12, QFont::Medium, colour, this);
+        QLabel* label = Labels::text(text, 12, QFont::Medium, colour, this);
         label->setObjectName(QStringLiteral("bannerText"));
         layout->addWidget(label);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -69,7 +69,7 @@ void MenuHeaderView::rebuild()
         delete item->widget();
         delete item;
     }
-    const ShellPalette palette = ShellPalette::current();
+    const Palette palette = Palette::current();
     const auto banners = MenuPanelRules::banners(
         static_cast<int>(m_state.todayDone()), static_cast<int>(m_state.config().dailyGoal),
         static_cast<int>(m_state.todaySkipCount()), m_state.isInQuietHours() || m_state.goalAutoStopped());

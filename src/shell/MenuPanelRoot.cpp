@@ -5,7 +5,7 @@
 #include "core/model/L.h"
 #include "core/model/Probe.h"
 #include "shell/MenuPanelRules.h"
-#include "shell/ShellPalette.h"
+#include "widgets/Palette.h"
 
 #include <QVBoxLayout>
 
@@ -31,7 +31,7 @@ void MenuPanelRoot::rebuild()
         m_view->deleteLater();
     }
     m_builtLanguage = AppLanguages::resolved(L::lang);
-    m_builtDark = ShellPalette::current().isDark();
+    m_builtDark = Palette::current().isDark();
     m_view = new MenuView(m_state, m_services, this);
     m_layout->addWidget(m_view);
     Q_EMIT contentReplaced();
@@ -39,7 +39,7 @@ void MenuPanelRoot::rebuild()
 
 void MenuPanelRoot::rebuildIfLookChanged()
 {
-    if (AppLanguages::resolved(L::lang) != m_builtLanguage || ShellPalette::current().isDark() != m_builtDark)
+    if (AppLanguages::resolved(L::lang) != m_builtLanguage || Palette::current().isDark() != m_builtDark)
         rebuild();
 }
 

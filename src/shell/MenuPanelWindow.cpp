@@ -6,8 +6,8 @@
 #include "shell/AllDesktops.h"
 #include "shell/MenuPanelRoot.h"
 #include "shell/MenuPanelRules.h"
-#include "shell/ShellPalette.h"
 #include "shell/WindowPolicy.h"
+#include "widgets/Palette.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -412,7 +412,7 @@ bool MenuPanelWindow::event(QEvent* event)
 void MenuPanelWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const ShellPalette palette = ShellPalette::current();
+    const Palette palette = Palette::current();
     painter.fillRect(rect(), palette.isDark() ? QColor(0x2b, 0x2b, 0x2e) : QColor(0xf4, 0xf4, 0xf6));
     painter.setPen(palette.primary(0.18));
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));

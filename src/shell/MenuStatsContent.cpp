@@ -3,9 +3,9 @@
 #include "core/engine/AppState.h"
 #include "core/model/L.h"
 #include "shell/PanelButton.h"
-#include "shell/PanelText.h"
-#include "shell/ShellPalette.h"
 #include "shell/StatsStripRules.h"
+#include "widgets/Labels.h"
+#include "widgets/Palette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +33,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 3, 3);
-        painter.fillPath(shape, ShellPalette::current().color(m_tint));
+        painter.fillPath(shape, Palette::current().color(m_tint));
         if (m_count < 1)
             return;
         QFont font(QStringLiteral("monospace"));
@@ -112,7 +112,7 @@ void MenuStatsContent::rebuild()
 
 QWidget* MenuStatsContent::countersRow()
 {
-    const ShellPalette palette = ShellPalette::current();
+    const Palette palette = Palette::current();
     QHBoxLayout* layout = nullptr;
     QWidget* widget = row(this, 16, &layout);
     widget->setObjectName(QStringLiteral("counters"));
@@ -122,10 +122,10 @@ QWidget* MenuStatsContent::countersRow()
         auto* cellLayout = new QVBoxLayout(cell);
         cellLayout->setContentsMargins(0, 0, 0, 0);
         cellLayout->setSpacing(2);
-        QLabel* number = PanelText::label(QString::number(value), 15, QFont::Bold, colour, cell);
+        QLabel* number = Labels::text(QString::number(value), 15, QFont::Bold, colour, cell);
         number->setObjectName(QStringLiteral("value"));
         cellLayout->addWidget(number);
-        cellLayout->addWidget(PanelText::label(caption, 9, QFont::Normal, palette.primary(0.5), cell));
+        cellLayout->addWidget(Labels::text(caption, 9, QFont::Normal, palette.primary(0.5), cell));
         layout->addWidget(cell);
     };
     column(QStringLiteral("doneCounter"), m_state.todayDone(), palette.color(NamedColor::green),
@@ -145,15 +145,15 @@ QWidget* MenuStatsContent::countersRow()
 
 QWidget* MenuStatsContent::workedTodayRow()
 {
-    const ShellPalette palette = ShellPalette::current();
+    const Palette palette = Palette::current();
     QHBoxLayout* layout = nullptr;
     QWidget* widget = row(this, 4, &layout);
     widget->setObjectName(QStringLiteral("workedToday"));
-    layout->addWidget(PanelText::emoji(QStringLiteral("✍️"), 12, widget));
-    layout->addWidget(PanelText::label(L::pick(QStringLiteral("今日已工作"), QStringLiteral("Worked today")),
-                                       12, QFont::Normal, palette.primary(0.6), widget));
-    QLabel* time = PanelText::label(L::formatWorkTime(static_cast<int>(m_state.todayWorkMinutes())), 12,
-                                    QFont::DemiBold, palette.color(NamedColor::blue), widget);
+    layout->addWidget(Labels::emoji(QStringLiteral("✍️"), 12, widget));
+    layout->addWidget(Labels::text(L::pick(QStringLiteral("今日已工作"), QStringLiteral("Worked today")), 12,
+                                   QFont::Normal, palette.primary(0.6), widget));
+    QLabel* time = Labels::text(L::formatWorkTime(static_cast<int>(m_state.todayWorkMinutes())), 12,
+                                QFont::DemiBold, palette.color(NamedColor::blue), widget);
     time->setObjectName(QStringLiteral("workedTime"));
     layout->addWidget(time);
     if (m_actions.share) {
@@ -171,7 +171,7 @@ QWidget* MenuStatsContent::workedTodayRow()
 
 QWidget* MenuStatsContent::weekTilesRow()
 {
-    const ShellPalette palette = ShellPalette::current();
+    const Palette palette = Palette::current();
     QHBoxLayout* layout = nullptr;
     QWidget* widget = row(this, 4, &layout);
     widget->setObjectName(QStringLiteral("weekTiles"));
@@ -188,8 +188,8 @@ QWidget* MenuStatsContent::weekTilesRow()
         tile->setProperty("tint", QVariant::fromValue(static_cast<int>(tile->tint().color)));
         tile->setProperty("opacity", tile->tint().opacity);
         cellLayout->addWidget(tile, 0, Qt::AlignHCenter);
-        QLabel* label = PanelText::label(StatsStripRules::shortDay(day.date), 8, QFont::Normal,
-                                         palette.primary(0.45), cell);
+        QLabel* label =
+            Labels::text(StatsStripRules::shortDay(day.date), 8, QFont::Normal, palette.primary(0.45), cell);
         label->setObjectName(QStringLiteral("dayLabel"));
         cellLayout->addWidget(label);
         layout->addWidget(cell);
@@ -203,47 +203,47 @@ QWidget* MenuStatsContent::nextBadgeRow()
                                                  static_cast<int>(m_state.currentStreak()));
     if (!next)
         return nullptr;
-    const ShellPalette palette = ShellPalette::current();
+    const Palette palette = Palette::current();
     const QString name = next->badge.isTotal ? L::totalBadgeName(static_cast<int>(next->badge.days))
                                              : L::badgeName(static_cast<int>(next->badge.days));
     QHBoxLayout* layout = nullptr;
     QWidget* widget = row(this, next->remainingDays ? 0 : 4, &layout);
     widget->setObjectName(QStringLiteral("nextBadge"));
     if (!next->remainingDays) {
-        QLabel* icon = PanelText::emoji(next->badge.icon, 13, widget);
+        QLabel* icon = Labels::emoji(next->badge.icon, 13, widget);
         icon->setObjectName(QStringLiteral("badgeIcon"));
         layout->addWidget(icon);
-        QLabel* badgeName = PanelText::label(name, 10, QFont::Bold, palette.color(NamedColor::green), widget);
+        QLabel* badgeName = Labels::text(name, 10, QFont::Bold, palette.color(NamedColor::green), widget);
         badgeName->setObjectName(QStringLiteral("badgeName"));
         layout->addWidget(badgeName);
         return widget;
     }
     const L::BadgeNextParts parts =
         L::badgeNext(next->badge.icon, name, static_cast<int>(*next->remainingDays));
-    layout->addWidget(PanelText::label(QStringLiteral("🎯 ") + parts.prefix, 10, QFont::Normal,
-                                       palette.primary(0.5), widget));
+    layout->addWidget(
+        Labels::text(QStringLiteral("🎯 ") + parts.prefix, 10, QFont::Normal, palette.primary(0.5), widget));
     // The name part opens with the badge's pictogram: it gets the emoji font, the name the text font.
     const bool iconFirst = !next->badge.icon.isEmpty() && parts.name.startsWith(next->badge.icon);
     if (iconFirst) {
-        QLabel* icon = PanelText::emoji(next->badge.icon, 12, widget);
+        QLabel* icon = Labels::emoji(next->badge.icon, 12, widget);
         icon->setObjectName(QStringLiteral("badgeIcon"));
         layout->addWidget(icon);
     }
-    QLabel* badgeName = PanelText::label(iconFirst ? parts.name.mid(next->badge.icon.size()) : parts.name, 12,
-                                         QFont::Bold, palette.color(NamedColor::green), widget);
+    QLabel* badgeName = Labels::text(iconFirst ? parts.name.mid(next->badge.icon.size()) : parts.name, 12,
+                                     QFont::Bold, palette.color(NamedColor::green), widget);
     badgeName->setObjectName(QStringLiteral("badgeName"));
     layout->addWidget(badgeName);
-    layout->addWidget(PanelText::label(parts.mid, 10, QFont::Normal, palette.primary(0.5), widget));
-    QLabel* count = PanelText::label(parts.count, 10, QFont::Bold, palette.color(NamedColor::orange), widget);
+    layout->addWidget(Labels::text(parts.mid, 10, QFont::Normal, palette.primary(0.5), widget));
+    QLabel* count = Labels::text(parts.count, 10, QFont::Bold, palette.color(NamedColor::orange), widget);
     count->setObjectName(QStringLiteral("remainingDays"));
     layout->addWidget(count);
-    layout->addWidget(PanelText::label(parts.suffix, 10, QFont::Normal, palette.primary(0.5), widget));
+    layout->addWidget(Labels::text(parts.suffix, 10, QFont::Normal, palette.primary(0.5), widget));
     return widget;
 }
 
 QWidget* MenuStatsContent::updateNotice(const QString& version)
 {
-    const ShellPalette palette = ShellPalette::current();
+    const Palette palette = Palette::current();
     auto* notice = new PanelButton(this);
     notice->setObjectName(QStringLiteral("updateNotice"));
     notice->setSymbol(QStringLiteral("arrow.down.circle.fill"), 12);

@@ -3,7 +3,7 @@
 #include "core/engine/AppState.h"
 #include "core/model/L.h"
 #include "shell/PanelButton.h"
-#include "shell/ShellPalette.h"
+#include "widgets/Palette.h"
 
 #include <QConicalGradient>
 #include <QLabel>
@@ -22,7 +22,7 @@ MenuTimerCircle::MenuTimerCircle(AppState& state, QWidget* parent)
 {
     setObjectName(QStringLiteral("timerCircle"));
     setFixedSize(kDiameter, kDiameter + kTopPadding);
-    const ShellPalette palette = ShellPalette::current();
+    const Palette palette = Palette::current();
 
     QFont timeFont(QStringLiteral("monospace"));
     timeFont.setStyleHint(QFont::Monospace);
@@ -142,7 +142,7 @@ void MenuTimerCircle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const ShellPalette palette = ShellPalette::current();
+    const Palette palette = Palette::current();
     const double inset = kLineWidth / 2;
     const QRectF circle(inset, kTopPadding + inset, kDiameter - kLineWidth, kDiameter - kLineWidth);
 

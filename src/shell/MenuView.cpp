@@ -7,7 +7,7 @@
 #include "shell/MenuPanelRules.h"
 #include "shell/MenuTimerCircle.h"
 #include "shell/PanelButton.h"
-#include "shell/ShellPalette.h"
+#include "widgets/Palette.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -80,7 +80,7 @@ void MenuView::rebuild()
     auto* quit = new PanelButton(this);
     quit->setObjectName(QStringLiteral("quitButton"));
     quit->setLabel(L::pick(QStringLiteral("退出 Restbeacon"), QStringLiteral("Quit Restbeacon")), 10);
-    quit->setColor(ShellPalette::current().primary(0.75));
+    quit->setColor(Palette::current().primary(0.75));
     quit->setFullWidth(true);
     connect(quit, &PanelButton::clicked, this, [this] {
         if (m_services.quit)
@@ -107,7 +107,7 @@ QWidget* MenuView::divider()
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, ShellPalette::current().primary(0.12));
+    palette.setColor(QPalette::Window, Palette::current().primary(0.12));
     line->setPalette(palette);
     layout->addWidget(line);
     return holder;

@@ -1,6 +1,7 @@
 #include "shell/PanelButton.h"
+#include "widgets/HandCursor.h"
 
-#include "shell/PanelSymbol.h"
+#include "widgets/Symbol.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -9,7 +10,7 @@
 
 PanelButton::PanelButton(QWidget* parent) : QAbstractButton(parent)
 {
-    setCursor(Qt::PointingHandCursor);
+    HandCursor::apply(this);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -122,7 +123,7 @@ void PanelButton::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(isDown() ? m_color.darker(130) : m_color);
-    const QPixmap glyph = PanelSymbol::pixmap(m_symbol, m_symbolSize, m_color, devicePixelRatioF());
+    const QPixmap glyph = Symbol::pixmap(m_symbol, m_symbolSize, m_color, devicePixelRatioF());
     const int gap = !text().isEmpty() && !m_symbol.isEmpty() ? m_spacing : 0;
     if (m_arrangement == Arrangement::row) {
         if (!glyph.isNull())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/Badge.h"
-#include "shell/ShellPalette.h"
+#include "widgets/Palette.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/AppPhase.h"
-#include "shell/ShellPalette.h"
+#include "widgets/Palette.h"
 
 // What the panel's countdown ring shows, decided from the state it reads.
 class TimerRingRules final {

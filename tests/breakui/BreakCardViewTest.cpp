@@ -407,7 +407,7 @@ private Q_SLOTS:
         QCOMPARE(card.breakPalette().isDark(), dark);
         // The compact pills draw in the appearance's own foreground colour.
         const QColor label = find<SnoozePillButton>(card, "snoozePill2")->labelColor();
-        QCOMPARE(label.rgb(), BreakPalette(dark).primary().rgb());
+        QCOMPARE(label.rgb(), Palette(dark).cardText().rgb());
         QCOMPARE(label.lightness() > 128, dark);
     }
 

@@ -4,8 +4,8 @@
 #include "breakui/SecondaryPillButton.h"
 #include "breakui/SkipCountButton.h"
 #include "breakui/SnoozePillButton.h"
-#include "breakui/SymbolIcon.h"
 #include "core/model/BreakActivity.h"
+#include "widgets/Symbol.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -45,7 +45,7 @@ private Q_SLOTS:
     void buttonsShowTheHandAndTakeNoFocus_data()
     {
         QTest::addColumn<ButtonFactory>("make");
-        const BreakPalette light(false);
+        const Palette light(false);
         QTest::newRow("primary") << ButtonFactory([] {
             return new PrimaryActionButton(QStringLiteral("OK"), Qt::red,
                                            PrimaryActionButton::Metrics::compact());
@@ -92,16 +92,17 @@ private Q_SLOTS:
         QTest::addColumn<double>("capsuleAwayAlpha");
         QTest::addColumn<double>("capsuleOverAlpha");
 
-        const BreakPalette light(false);
-        const BreakPalette dark(true);
-        QTest::newRow("curtain") << true << false << BreakPalette::withOpacity(Qt::white, 0.72)
-                                 << BreakPalette::withOpacity(Qt::white, 0.95) << 0.14 << 0.22;
-        QTest::newRow("compact, light") << false << false << BreakPalette::withOpacity(light.primary(), 0.68)
-                                        << BreakPalette::withOpacity(light.primary(), 0.9)
-                                        << light.primary().alphaF() * 0.10 << light.primary().alphaF() * 0.16;
-        QTest::newRow("compact, dark") << false << true << BreakPalette::withOpacity(dark.primary(), 0.68)
-                                       << BreakPalette::withOpacity(dark.primary(), 0.9)
-                                       << dark.primary().alphaF() * 0.10 << dark.primary().alphaF() * 0.16;
+        const Palette light(false);
+        const Palette dark(true);
+        QTest::newRow("curtain") << true << false << Palette::withOpacity(Qt::white, 0.72)
+                                 << Palette::withOpacity(Qt::white, 0.95) << 0.14 << 0.22;
+        QTest::newRow("compact, light")
+            << false << false << Palette::withOpacity(light.cardText(), 0.68)
+            << Palette::withOpacity(light.cardText(), 0.9) << light.cardText().alphaF() * 0.10
+            << light.cardText().alphaF() * 0.16;
+        QTest::newRow("compact, dark") << false << true << Palette::withOpacity(dark.cardText(), 0.68)
+                                       << Palette::withOpacity(dark.cardText(), 0.9)
+                                       << dark.cardText().alphaF() * 0.10 << dark.cardText().alphaF() * 0.16;
     }
 
     void pillsBrightenWhileHovered()
@@ -113,7 +114,7 @@ private Q_SLOTS:
         QFETCH(double, capsuleAwayAlpha);
         QFETCH(double, capsuleOverAlpha);
 
-        SnoozePillButton pill(10, fullscreen, BreakPalette(dark));
+        SnoozePillButton pill(10, fullscreen, Palette(dark));
         pill.show();
         QCOMPARE(pill.labelColor().rgba(), labelAway.rgba());
         QVERIFY(qAbs(pill.capsuleColor().alphaF() - capsuleAwayAlpha) < 0.005);
@@ -153,7 +154,7 @@ private Q_SLOTS:
         QFETCH(double, degrees);
         QFETCH(bool, orange);
 
-        CountdownRing ring(false, BreakPalette(false));
+        CountdownRing ring(false, Palette(false));
         ring.setTexts(QStringLiteral("00:30"), QStringLiteral("On Break"));
         ring.setProgress(progress);
         const QColor color = ringColorAt(ring, degrees);
@@ -162,7 +163,7 @@ private Q_SLOTS:
 
     void ringClampsProgress()
     {
-        CountdownRing ring(true, BreakPalette(true));
+        CountdownRing ring(true, Palette(true));
         ring.setProgress(1.7);
         QCOMPARE(ring.progress(), 1.0);
         ring.setProgress(-0.2);
@@ -185,8 +186,8 @@ private Q_SLOTS:
     void everyNamedSymbolIsDrawnInItsColour()
     {
         QFETCH(QString, name);
-        QVERIFY(SymbolIcon::exists(name));
-        const QImage image = SymbolIcon::pixmap(name, 40, QColor(0, 200, 0)).toImage();
+        QVERIFY(Symbol::exists(name));
+        const QImage image = Symbol::pixmap(name, 40, QColor(0, 200, 0)).toImage();
         QCOMPARE(image.size(), QSize(40, 40));
         int inked = 0;
         for (int y = 0; y < image.height(); ++y) {
@@ -203,8 +204,8 @@ private Q_SLOTS:
 
     void unknownSymbolsGiveNothing()
     {
-        QVERIFY(!SymbolIcon::exists(QStringLiteral("no.such.symbol")));
-        QVERIFY(SymbolIcon::pixmap(QStringLiteral("no.such.symbol"), 20, Qt::red).isNull());
+        QVERIFY(!Symbol::exists(QStringLiteral("no.such.symbol")));
+        QVERIFY(Symbol::pixmap(QStringLiteral("no.such.symbol"), 20, Qt::red).isNull());
     }
 
     void primaryTitleNeverRunsUnderTheShortcut_data()
@@ -257,7 +258,7 @@ private Q_SLOTS:
 
         auto* content = new QWidget;
         content->setFixedSize(240, 300);
-        FloatingCardWindow window(content, BreakPalette(false), true, translucent);
+        FloatingCardWindow window(content, Palette(false), true, translucent);
         window.adjustSize();
         QCOMPARE(window.testAttribute(Qt::WA_TranslucentBackground), translucent);
         QCOMPARE(window.shadowMargins().isNull(), !translucent);
@@ -281,7 +282,7 @@ private Q_SLOTS:
     {
         auto* content = new QWidget;
         content->setFixedSize(240, 300);
-        FloatingCardWindow window(content, BreakPalette(true), true);
+        FloatingCardWindow window(content, Palette(true), true);
         window.move(400, 200);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -3,7 +3,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/MenuBarLabel.h"
 #include "shell/MenuStatsContent.h"
-#include "shell/ShellPalette.h"
+#include "widgets/Palette.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -2,16 +2,18 @@
 
 #include <QFont>
 
-// Fonts of the break card: the system font at a pixel size and weight (points are
-// pixels here), the monospaced design for countdowns, and the two text styles it names.
-class CardFonts final {
+// The fonts of our windows: the system font at a pixel size and weight (points are pixels
+// here), the monospaced design for countdowns, the colour emoji font, and the text styles
+// the cards name.
+class Fonts final {
 public:
-    CardFonts() = delete;
+    Fonts() = delete;
 
     static QFont system(int pixelSize, QFont::Weight weight = QFont::Normal);
     static QFont monospaced(int pixelSize, QFont::Weight weight = QFont::Normal);
     // The colour emoji font first, so a sequence joined by a zero-width joiner is shaped
-    // as one pictogram instead of being split across fonts.
+    // as one pictogram instead of being split across fonts. Only for pictograms: the emoji
+    // font also has digits and spaces, which would win over the text font's.
     static QFont emoji(int pixelSize);
     // The heading style used for reminders and activities.
     static QFont title3(QFont::Weight weight = QFont::Normal) { return system(15, weight); }

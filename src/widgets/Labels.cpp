@@ -1,13 +1,16 @@
-#include "shell/PanelText.h"
+#include "widgets/Labels.h"
 
-#include "shell/ShellPalette.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 #include <QLabel>
 
-QLabel* PanelText::label(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color,
-                         QWidget* parent)
+QLabel* Labels::text(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color,
+                     QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    // Our texts are never markup, whatever characters a name or message holds.
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
@@ -19,9 +22,9 @@ QLabel* PanelText::label(const QString& text, int pixelSize, QFont::Weight weigh
     return label;
 }
 
-QLabel* PanelText::emoji(const QString& text, int pixelSize, QWidget* parent)
+QLabel* Labels::emoji(const QString& text, int pixelSize, QWidget* parent)
 {
-    QLabel* result = label(text, pixelSize, QFont::Normal, ShellPalette::current().primary(), parent);
+    QLabel* result = Labels::text(text, pixelSize, QFont::Normal, Palette::current().primary(), parent);
     QFont font = result->font();
     font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
     result->setFont(font);

@@ -4,11 +4,11 @@
 #include <QPixmap>
 #include <QString>
 
-// The tray panel's symbols ("gear", "trophy", "moon.fill", …): our own single-colour SVGs,
-// tinted at the moment of use.
-class PanelSymbol final {
+// The symbols every window draws ("gear", "trophy", "bell.badge.fill", the activity
+// symbols, …): our own single-colour SVGs, tinted at the moment of use.
+class Symbol final {
 public:
-    PanelSymbol() = delete;
+    Symbol() = delete;
 
     static bool exists(const QString& name);
     // A square pixmap of `size` logical pixels in `color`; null for an unknown name.

@@ -1,9 +1,9 @@
-#include "breakui/CardFonts.h"
+#include "widgets/Fonts.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 
-QFont CardFonts::system(int pixelSize, QFont::Weight weight)
+QFont Fonts::system(int pixelSize, QFont::Weight weight)
 {
     QFont font = QGuiApplication::font();
     font.setPixelSize(pixelSize);
@@ -11,7 +11,7 @@ QFont CardFonts::system(int pixelSize, QFont::Weight weight)
     return font;
 }
 
-QFont CardFonts::monospaced(int pixelSize, QFont::Weight weight)
+QFont Fonts::monospaced(int pixelSize, QFont::Weight weight)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(pixelSize);
@@ -19,7 +19,7 @@ QFont CardFonts::monospaced(int pixelSize, QFont::Weight weight)
     return font;
 }
 
-QFont CardFonts::emoji(int pixelSize)
+QFont Fonts::emoji(int pixelSize)
 {
     QFont font = system(pixelSize);
     font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});

@@ -1,0 +1,13 @@
+#pragma once
+
+// The desktop's usual accent colours; each has a light and a dark variant in `Palette`.
+enum class NamedColor { green, orange, red, blue, purple, gray };
+
+// A named colour at an opacity: what a view's rules decide, before an appearance turns it
+// into a QColor.
+struct Tint {
+    NamedColor color = NamedColor::gray;
+    double opacity = 1.0;
+
+    bool operator==(const Tint&) const = default;
+};

@@ -1,0 +1,19 @@
+#include "widgets/fake/ScriptedDialogs.h"
+
+Dialogs::AlertAnswer ScriptedDialogs::alert(QWidget*, const Alert& alert)
+{
+    alertsShown.append(alert);
+    return alertAnswers.isEmpty() ? AlertAnswer{} : alertAnswers.takeFirst();
+}
+
+QString ScriptedDialogs::openFile(QWidget*, const FileQuery& query)
+{
+    openQueries.append(query);
+    return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+}
+
+QString ScriptedDialogs::saveFile(QWidget*, const FileQuery& query)
+{
+    saveQueries.append(query);
+    return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+}
