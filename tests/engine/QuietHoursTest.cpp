@@ -364,7 +364,8 @@ private Q_SLOTS:
         world.configure([](AppConfig& config) { config.holidaySyncEnabled = true; });
         AppState& state = world.launch();
         const AppConfig before = state.config();
-        world.holidays.answer(0, std::nullopt);
+        world.holidays.answer(
+            0, HolidaySyncSource::Failure{QStringLiteral("网络错误"), QStringLiteral("Network error")});
         world.advance(1s);
         QCOMPARE(state.config(), before);
     }

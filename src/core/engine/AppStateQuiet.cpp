@@ -213,12 +213,14 @@ void AppState::refreshHolidayCalendarIfStale()
     if (newest >= year + 1)
         return;
     m_holidaySync->syncNationalHolidays(
-        [guard = QPointer<AppState>(this)](std::optional<HolidaySyncSource::Result> result) {
-            if (!guard || !result)
+        [guard = QPointer<AppState>(this)](HolidaySyncSource::Outcome outcome) {
+            // A failed refresh changes nothing and shows nothing; the next start tries again.
+            if (!guard || !outcome)
                 return;
+            const HolidaySyncSource::Result& result = outcome.value();
             // Three writes, one save: each restarts the auto-save debounce.
-            guard->editConfig([&](AppConfig& config) { config.holidayCalendar = result->days; });
-            guard->editConfig([&](AppConfig& config) { config.holidayCalendarNames = result->names; });
+            guard->editConfig([&](AppConfig& config) { config.holidayCalendar = result.days; });
+            guard->editConfig([&](AppConfig& config) { config.holidayCalendarNames = result.names; });
             const QString syncedAt = WorkDayCalendar::iso8601(guard->now());
             guard->editConfig([&](AppConfig& config) { config.holidayCalendarSyncedAt = syncedAt; });
         });

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "store/Expected.h"
+
 #include <QMap>
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 // Downloads the national holiday calendar of the current and the next year. The answer
-// arrives later on the main thread: the merged calendar, or no value when either year
+// arrives later on the main thread: the merged calendar, or why the first failing year
 // failed.
 class HolidaySyncSource {
 public:
@@ -18,7 +19,14 @@ public:
         // Day key to the holiday's name.
         QMap<QString, QString> names;
     };
-    using Completion = std::function<void(std::optional<Result>)>;
+    // Why a download failed, in both languages so that the text follows the interface
+    // language when it is shown (a transport error's own text is the same in both).
+    struct Failure {
+        QString zh;
+        QString en;
+    };
+    using Outcome = Expected<Result, Failure>;
+    using Completion = std::function<void(Outcome)>;
 
     virtual ~HolidaySyncSource() = default;
 

@@ -10,7 +10,7 @@ public:
     void syncNationalHolidays(Completion completion) override { m_pending.append(std::move(completion)); }
 
     int requests() const { return static_cast<int>(m_pending.size()); }
-    void answer(int index, std::optional<Result> result) const { m_pending.at(index)(std::move(result)); }
+    void answer(int index, Outcome outcome) const { m_pending.at(index)(std::move(outcome)); }
 
 private:
     QList<Completion> m_pending;
