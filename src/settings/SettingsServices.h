@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+class AppState;
+class DataTransferController;
+class Dialogs;
+class HolidaySyncSource;
+class LoginItem;
+class UpdateStatus;
+
+// What the settings window's pages use besides `AppState`. The program fills it with the
+// real services; tests with fakes. Absent services hide the rows that need them.
+struct SettingsServices {
+    AppState* state = nullptr;
+    Dialogs* dialogs = nullptr;
+    LoginItem* loginItem = nullptr;
+    // Export, import and reset; owned by the program so it outlives the window.
+    DataTransferController* dataTransfer = nullptr;
+    HolidaySyncSource* holidaySync = nullptr;
+    UpdateStatus* updates = nullptr;
+    // Opens another window by identifier ("onboarding"); false when no such window exists.
+    std::function<bool(const QString& identifier)> openWindow;
+    // Whether a window identifier is routed (the Setup Guide row needs "onboarding").
+    std::function<bool(const QString& identifier)> hasWindow;
+};
