@@ -1,4 +1,5 @@
-// The break-cycle engine in virtual time: the cost of one working tick, and thirty days
+// The break-cycle engine in virtual time: the cost of one working tick (the tray panel
+// open), the timers that fire in an hour of work with nothing on screen, and thirty days
 // of default cycles (work, alert, break, return) against a real store.
 //
 // The zone is fixed to UTC, as in the tests, so runs compare across machines (without
@@ -50,6 +51,41 @@ public:
     void probeCorruptPanelFrame(const QString&) override {}
 };
 
+// The virtual clock, counting every timer that fires: each is a wake-up of the process.
+class CountingClock final : public Clock {
+public:
+    explicit CountingClock(ManualClock& inner) : m_inner(inner) {}
+
+    QDateTime now() const override { return m_inner.now(); }
+    qint64 monotonicMs() const override { return m_inner.monotonicMs(); }
+    TimerId scheduleOnce(std::chrono::milliseconds delay, Callback callback) override
+    {
+        return m_inner.scheduleOnce(delay, counted(std::move(callback)));
+    }
+    TimerId scheduleRepeating(std::chrono::milliseconds interval, Callback callback) override
+    {
+        return m_inner.scheduleRepeating(interval, counted(std::move(callback)));
+    }
+    TimerId scheduleAt(const QDateTime& instant, Callback callback) override
+    {
+        return m_inner.scheduleAt(instant, counted(std::move(callback)));
+    }
+    void cancel(TimerId id) override { m_inner.cancel(id); }
+
+    int fired = 0;
+
+private:
+    Callback counted(Callback callback)
+    {
+        return [this, callback = std::move(callback)] {
+            ++fired;
+            callback();
+        };
+    }
+
+    ManualClock& m_inner;
+};
+
 class SilentCelebration final : public CelebrationPresenter {
 public:
     void present(const Badge&, std::function<void()> onDismiss) override { onDismiss(); }
@@ -59,12 +95,12 @@ public:
 // One engine on its own store and virtual clock.
 struct World {
     explicit World(const QString& directory)
-        : clock(QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc())), random(11),
+        : clock(QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc())), counting(clock), random(11),
           db(directory, clock),
           probe(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
                 directory + QStringLiteral("/probe.log"), &clock),
           state(AppStateDependencies{
-              .clock = clock,
+              .clock = counting,
               .random = random,
               .build = BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
               .db = db,
@@ -83,6 +119,7 @@ struct World {
     }
 
     ManualClock clock;
+    CountingClock counting;
     RandomSource random;
     Database db;
     SilentOverlay overlay;
@@ -101,6 +138,7 @@ struct World {
 double workingTickMicroseconds(const QString& directory)
 {
     World world(directory);
+    world.state.addCountdownWatcher();
     std::vector<qint64> samples;
     samples.reserve(3000);
     QElapsedTimer timer;
@@ -112,6 +150,23 @@ double workingTickMicroseconds(const QString& directory)
     // The minute's work-time refresh reads the store; the median leaves it out.
     std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
     return static_cast<double>(samples[samples.size() / 2]) / 1000.0;
+}
+
+// Timers fired in one hour of work with the tray panel closed and no break card: every
+// wake-up the engine causes while the user simply works.
+int wakeUpsPerIdleHour(const QString& directory)
+{
+    World world(directory);
+    world.state.editConfig([](AppConfig& config) {
+        config.workMinutes = 120;
+        config.preBreakNoticeEnabled = true;
+    });
+    world.state.restartCurrentPhase();
+    // Past the start-up's one-off delays and the settings save.
+    world.clock.advance(10s);
+    world.counting.fired = 0;
+    world.clock.advance(1h);
+    return world.counting.fired;
 }
 
 // Thirty days of default cycles, answered a few seconds after each prompt.
@@ -149,11 +204,13 @@ int main(int argc, char** argv)
         return 1;
     }
     const double tick = workingTickMicroseconds(tickDirectory.path());
+    const int wakeUps = wakeUpsPerIdleHour(tickDirectory.path() + QStringLiteral("/idle"));
     int checkIns = 0;
     const double simulation = thirtyDaysSeconds(memoryDirectory.path(), checkIns);
     int diskCheckIns = 0;
     const double diskSimulation = thirtyDaysSeconds(diskDirectory.path(), diskCheckIns);
     std::printf("engine.tick %.3f us\n", tick);
+    std::printf("engine.wakeups_per_hour_idle %d count\n", wakeUps);
     std::printf("engine.sim_30d %.3f s\n", simulation);
     std::printf("engine.sim_30d_check_ins %d count\n", checkIns);
     std::printf("engine.sim_30d_disk %.3f s\n", diskSimulation);

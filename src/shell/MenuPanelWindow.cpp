@@ -1,6 +1,7 @@
 #include "shell/MenuPanelWindow.h"
 
 #include "core/engine/AppState.h"
+#include "core/engine/CountdownWatcher.h"
 #include "core/model/Probe.h"
 #include "platform/UserDefaults.h"
 #include "shell/AllDesktops.h"
@@ -42,6 +43,8 @@ MenuPanelWindow::MenuPanelWindow(AppState& state, const Clock& clock, UserDefaul
 {
     setObjectName(QStringLiteral("menuPanel"));
     setWindowTitle(QStringLiteral("Restbeacon"));
+    // The panel shows the countdown by the second: the engine ticks only while it is open.
+    new CountdownWatcher(state, *this);
     m_root = new MenuPanelRoot(
         state, clock, probe, std::move(services), [this] { hide(); }, this);
     auto* layout = new QVBoxLayout(this);

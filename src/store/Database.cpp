@@ -175,10 +175,12 @@ std::optional<qint64> Database::startSession(int workMinutes, int breakSeconds, 
     return m_connection.lastInsertRowId();
 }
 
+// An end is never written before its start, even when the wall clock was set back in
+// between (instants in one text form compare as texts).
 void Database::endWork(qint64 sessionId)
 {
-    SqliteStatement update(m_connection,
-                           "UPDATE sessions SET work_end = ? WHERE id = ? AND work_end IS NULL");
+    SqliteStatement update(
+        m_connection, "UPDATE sessions SET work_end = MAX(work_start, ?) WHERE id = ? AND work_end IS NULL");
     update.bindText(1, instantText(now()));
     update.bindInt64(2, sessionId);
     update.run();
@@ -187,8 +189,9 @@ void Database::endWork(qint64 sessionId)
 void Database::closeTodayOrphanSessions()
 {
     const QDateTime end = now();
-    SqliteStatement update(m_connection,
-                           "UPDATE sessions SET work_end = ? WHERE date = ? AND work_end IS NULL");
+    SqliteStatement update(
+        m_connection,
+        "UPDATE sessions SET work_end = MAX(work_start, ?) WHERE date = ? AND work_end IS NULL");
     update.bindText(1, instantText(end));
     update.bindText(2, dayKey(end));
     update.run();
@@ -214,7 +217,8 @@ void Database::endSessionBreak(qint64 sessionId, std::optional<int> actualSecond
 {
     SqliteStatement update(
         m_connection,
-        "UPDATE sessions SET break_end = ?, break_actual_seconds = ?, skipped = ? WHERE id = ?");
+        "UPDATE sessions SET break_end = MAX(COALESCE(break_start, ''), ?), break_actual_seconds = ?, "
+        "skipped = ? WHERE id = ?");
     update.bindText(1, instantText(now()));
     update.bindOptionalInt64(2, actualSeconds);
     update.bindInt64(3, skipped ? 1 : 0);

@@ -31,6 +31,8 @@ AppState::AppState(const AppStateDependencies& deps, QObject* parent)
       m_lastActiveDate(Database::dayKey(m_clock.now())), m_menuPanelDismissRequestedAt(distantPast())
 {
     m_targetMs = m_targetTime.toMSecsSinceEpoch();
+    m_lastLookMs = m_targetMs;
+    m_lastLookMonotonicMs = m_clock.monotonicMs();
     m_lastWorkMinutesRefreshMs = distantPast().toMSecsSinceEpoch();
 }
 
@@ -109,13 +111,17 @@ QString AppState::reminderOrDefault() const
 
 void AppState::setConfig(const AppConfig& config)
 {
+    const bool changed = m_config != config;
     assign(m_config, config, &AppState::configChanged);
+    if (changed)
+        countdownSettingsChanged();
     restartAutoSaveDebounce();
 }
 
 void AppState::editConfig(const std::function<void(AppConfig&)>& edit)
 {
     edit(m_config);
+    countdownSettingsChanged();
     Q_EMIT configChanged();
     restartAutoSaveDebounce();
 }
@@ -126,14 +132,48 @@ void AppState::setPhase(AppPhase phase)
         setupShortcutMonitors();
         return;
     }
+    freezeCountdown();
     m_phase = phase;
+    // The countdown's timer runs only in `working`; leaving it or coming back re-arms it.
+    if (m_ticking)
+        scheduleCountdown();
     setupShortcutMonitors();
     Q_EMIT phaseChanged();
 }
 
+qint64 AppState::remainingSeconds() const
+{
+    if (m_phase != AppPhase::working || !m_ticking)
+        return m_remainingSeconds;
+    const qint64 seen = wallSeenMs();
+    // A value written since the countdown's latest whole second stands until the next.
+    const qint64 sinceSecond = ((seen - m_targetMs) % 1000 + 1000) % 1000;
+    if (m_remainingWrittenMonotonicMs >= m_clock.monotonicMs() - sinceSecond)
+        return m_remainingSeconds;
+    return countdownSecondsAt(seen);
+}
+
 void AppState::setRemainingSeconds(qint64 seconds)
 {
+    m_remainingWrittenMonotonicMs = m_clock.monotonicMs();
     assign(m_remainingSeconds, seconds, &AppState::remainingSecondsChanged);
+}
+
+void AppState::addCountdownWatcher()
+{
+    if (++m_countdownWatchers != 1 || !m_ticking || m_phase != AppPhase::working)
+        return;
+    // Catch up at once, so the window opens on the exact remainder and fresh minutes.
+    tick();
+    scheduleCountdown();
+}
+
+void AppState::removeCountdownWatcher()
+{
+    if (m_countdownWatchers == 0)
+        return;
+    if (--m_countdownWatchers == 0)
+        scheduleCountdown();
 }
 
 void AppState::setTodayDone(qint64 value)
@@ -304,7 +344,7 @@ qint64 AppState::currentSessionWorkMinutes() const
         return m_currentSessionWorkConfig;
     qint64 seconds = 0;
     if (m_phase == AppPhase::working)
-        seconds = m_currentSessionWorkConfig * 60 - m_remainingSeconds;
+        seconds = m_currentSessionWorkConfig * 60 - remainingSeconds();
     else if (m_phase == AppPhase::paused && m_pausedPhase == AppPhase::working)
         seconds = m_currentSessionWorkConfig * 60 - m_pausedRemaining;
     return std::max<qint64>(seconds, 0) / 60;
@@ -312,7 +352,7 @@ qint64 AppState::currentSessionWorkMinutes() const
 
 QString AppState::formattedTime() const
 {
-    return L::formattedTime(static_cast<int>(m_remainingSeconds));
+    return L::formattedTime(static_cast<int>(remainingSeconds()));
 }
 
 QString AppState::phaseLabel() const

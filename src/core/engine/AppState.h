@@ -41,6 +41,9 @@ class AppState final : public QObject {
 
 public:
     static constexpr auto kTickInterval = std::chrono::seconds(1);
+    // A wall clock set back by less is not followed (the steady clock and the wall clock
+    // drift apart by far less than this between looks).
+    static constexpr auto kClockSetBackTolerance = std::chrono::seconds(1);
     static constexpr auto kWorkMinutesRefreshInterval = std::chrono::seconds(60);
     static constexpr auto kCelebrationDelay = std::chrono::milliseconds(300);
     static constexpr auto kCelebrationStartDelay = std::chrono::milliseconds(100);
@@ -84,7 +87,10 @@ public:
     AppPhase phase() const { return m_phase; }
     void setPhase(AppPhase phase);
 
-    qint64 remainingSeconds() const { return m_remainingSeconds; }
+    // While the work countdown runs this is worked out from its target at the moment
+    // of reading, so it is exact whether or not the engine ticked this second. It never
+    // exceeds the length the countdown started with, whatever the wall clock does.
+    qint64 remainingSeconds() const;
     void setRemainingSeconds(qint64 seconds);
 
     qint64 todayDone() const { return m_todayDone; }
@@ -153,6 +159,19 @@ public:
     // restarts the auto-save debounce, so the flag is consumed within 0.3 s even when the
     // change it announced turns out to change nothing.
     void setSuppressNextRestartPrompt(bool suppress);
+
+    // --- The countdown on screen ---
+
+    // A window that shows the work countdown second by second (the tray panel, a card)
+    // adds itself while it is visible and removes itself when hidden; the count is per
+    // window (CountdownWatcher does this for a widget). While nobody watches, the engine
+    // does not tick each second: it sleeps until the next thing that is due (the
+    // pre-break notice, the end of work), and remainingSeconds() stays exact.
+    void addCountdownWatcher();
+    void removeCountdownWatcher();
+    int countdownWatchers() const { return m_countdownWatchers; }
+    // Whether the work countdown ticks each second now (a watcher is there).
+    bool isTickingEverySecond() const { return m_ticking && m_countdownWatchers > 0; }
 
     // --- Internal state, readable for inspection ---
 
@@ -296,6 +315,29 @@ private:
     void startBreak();
     void startTicking();
     void stopTicking();
+    // Arms the countdown's one timer: each second, aligned to the target, while watched;
+    // otherwise once, for the next instant something is due. Nothing outside `working`.
+    void scheduleCountdown();
+    // The wall-clock instant (epoch ms) of the next tick that changes anything while
+    // nobody watches: the pre-break notice or the end of work.
+    qint64 nextCountdownDueMs() const;
+    // Seconds left at the wall-clock instant `nowMs`, counting a begun second as whole,
+    // between 0 and the countdown's length.
+    qint64 countdownSecondsAt(qint64 nowMs) const;
+    // The countdown runs for `seconds` from now.
+    void setWorkTarget(qint64 seconds);
+    // The countdown looks at the wall clock. A clock set back since the last look moves
+    // the target back by as much, so the remainder stays what it was: true then.
+    bool followWallClock(qint64 nowMs);
+    // The wall clock as the countdown last saw it, carried forward on the steady clock:
+    // a change of the time is seen at the next look, as a ticking countdown would.
+    qint64 wallSeenMs() const;
+    // remainingSeconds() stops at what the countdown showed when it leaves `working`.
+    void freezeCountdown();
+    // The periodic check and a wake look at the clock; the countdown's timer follows.
+    void reviewCountdownClock();
+    // Settings changed: the next due instant may have moved.
+    void countdownSettingsChanged();
     void maybeFirePreBreakNotice(qint64 oldVal, qint64 newVal);
     void checkInWithBadgeDetection(std::optional<Badge>& found);
     bool goalRuleMet() const;
@@ -392,6 +434,10 @@ private:
     qint64 m_pausedRemaining = 0;
     std::optional<AppPhase> m_pausedPhase;
     Clock::TimerId m_timer = 0;
+    // The work countdown's timer exists (the cycle counts, or will when back in
+    // `working`), whichever way it is armed.
+    bool m_ticking = false;
+    int m_countdownWatchers = 0;
     QString m_alertSoundBurstToken;
     Clock::TimerId m_quietCheckTimer = 0;
     Clock::TimerId m_quietCountdownTimer = 0;
@@ -418,6 +464,14 @@ private:
     // The target and the last refresh of today's work minutes in milliseconds since the
     // epoch, so the once-a-second tick compares plain numbers.
     qint64 m_targetMs = 0;
+    // Seconds the running work countdown started with (its period, a snooze, the rest of
+    // a pause), and when the countdown last looked at the wall clock.
+    qint64 m_countdownLengthSeconds = 0;
+    qint64 m_lastLookMs = 0;
+    qint64 m_lastLookMonotonicMs = 0;
+    // When remainingSeconds was last written, on the steady clock: a write stands until
+    // the countdown's next whole second.
+    qint64 m_remainingWrittenMonotonicMs = 0;
     qint64 m_lastWorkMinutesRefreshMs = 0;
     qint64 m_finishedWorkMinutes = 0;
     QString m_finishedWorkMinutesDay;

@@ -6,6 +6,10 @@
 #include "platform/PreBreakNotifier.h"
 #include "store/Database.h"
 
+#include <QTimeZone>
+
+#include <algorithm>
+
 // --- Sessions ---
 
 void AppState::openSession()
@@ -57,7 +61,8 @@ std::optional<int> AppState::measuredBreakSeconds() const
 {
     if (!m_breakStartDate)
         return std::nullopt;
-    return static_cast<int>(m_breakStartDate->msecsTo(now()) / 1000);
+    // A wall clock set back during the break must not give a negative length.
+    return static_cast<int>(std::max<qint64>(0, m_breakStartDate->msecsTo(now()) / 1000));
 }
 
 // --- Surfaces ---
@@ -85,12 +90,115 @@ void AppState::hideSurfaces()
 void AppState::startTicking()
 {
     stopTicking();
-    m_timer = m_clock.scheduleRepeating(kTickInterval, [this] { tick(); });
+    m_ticking = true;
+    scheduleCountdown();
 }
 
 void AppState::stopTicking()
 {
+    freezeCountdown();
+    m_ticking = false;
     cancelTimer(m_timer);
+}
+
+void AppState::scheduleCountdown()
+{
+    cancelTimer(m_timer);
+    if (!m_ticking || m_phase != AppPhase::working)
+        return;
+    const qint64 nowMs = now().toMSecsSinceEpoch();
+    followWallClock(nowMs);
+    // A one-shot timer re-arms after its tick unless the tick armed or stopped it.
+    const auto once = [this] {
+        m_timer = 0;
+        tick();
+        if (m_timer == 0)
+            scheduleCountdown();
+    };
+    if (m_countdownWatchers > 0) {
+        // Ticks fall on the target's whole seconds, where the shown second changes.
+        const qint64 offset = ((m_targetMs - nowMs) % 1000 + 1000) % 1000;
+        m_timer = offset == 0 ? m_clock.scheduleRepeating(kTickInterval, [this] { tick(); })
+                              : m_clock.scheduleOnce(std::chrono::milliseconds(offset), once);
+        return;
+    }
+    m_timer =
+        m_clock.scheduleAt(QDateTime::fromMSecsSinceEpoch(nextCountdownDueMs(), QTimeZone::utc()), once);
+}
+
+qint64 AppState::nextCountdownDueMs() const
+{
+    // The same instants the per-second tick would act on: the notice on the tick that
+    // first shows the lead time, the end of work on the tick that shows 0.
+    qint64 due = m_targetMs;
+    if (m_config.preBreakNoticeEnabled && !m_preBreakNoticeFired) {
+        const qint64 lead =
+            upcomingBreakIsLong() ? m_config.preBreakNoticeLongSeconds : m_config.preBreakNoticeSeconds;
+        if (lead > 0 && lead < m_remainingSeconds)
+            due = std::min(due, m_targetMs - lead * 1000);
+    }
+    return due;
+}
+
+qint64 AppState::countdownSecondsAt(qint64 nowMs) const
+{
+    const qint64 left = m_targetMs - nowMs;
+    if (left <= 0)
+        return 0;
+    return std::min(left / 1000 + (left % 1000 != 0 ? 1 : 0), m_countdownLengthSeconds);
+}
+
+void AppState::setWorkTarget(qint64 seconds)
+{
+    const qint64 nowMs = now().toMSecsSinceEpoch();
+    m_countdownLengthSeconds = seconds;
+    m_targetMs = nowMs + seconds * 1000;
+    m_targetTime = QDateTime::fromMSecsSinceEpoch(m_targetMs, QTimeZone::utc());
+    m_lastLookMs = nowMs;
+    m_lastLookMonotonicMs = m_clock.monotonicMs();
+}
+
+qint64 AppState::wallSeenMs() const
+{
+    return m_lastLookMs + (m_clock.monotonicMs() - m_lastLookMonotonicMs);
+}
+
+bool AppState::followWallClock(qint64 nowMs)
+{
+    const qint64 expected = wallSeenMs();
+    const bool setBack =
+        m_ticking && nowMs < expected - std::chrono::milliseconds(kClockSetBackTolerance).count();
+    if (setBack) {
+        // The steady clock says how long the countdown ran since the last look; the
+        // change of the time itself does not count.
+        m_targetMs -= expected - nowMs;
+        m_targetTime = QDateTime::fromMSecsSinceEpoch(m_targetMs, QTimeZone::utc());
+    }
+    m_lastLookMs = nowMs;
+    m_lastLookMonotonicMs = m_clock.monotonicMs();
+    return setBack;
+}
+
+void AppState::freezeCountdown()
+{
+    if (m_ticking && m_phase == AppPhase::working)
+        setRemainingSeconds(remainingSeconds());
+}
+
+void AppState::reviewCountdownClock()
+{
+    if (followWallClock(now().toMSecsSinceEpoch()))
+        scheduleCountdown();
+}
+
+void AppState::countdownSettingsChanged()
+{
+    if (!m_ticking || m_phase != AppPhase::working || m_countdownWatchers > 0)
+        return;
+    // What the tick a second ago showed: the notice compares against it. Not a write:
+    // what remainingSeconds() reads stays as it is.
+    m_remainingSeconds = std::min(m_remainingSeconds, countdownSecondsAt(wallSeenMs() - 1000));
+    scheduleCountdown();
 }
 
 void AppState::startWork()
@@ -102,8 +210,7 @@ void AppState::startWork()
     setPhase(AppPhase::working);
     m_currentSessionWorkConfig = m_config.workMinutes;
     const qint64 duration = workDurationSeconds();
-    m_targetTime = now().addSecs(duration);
-    m_targetMs = m_targetTime.toMSecsSinceEpoch();
+    setWorkTarget(duration);
     setRemainingSeconds(duration);
     openSession();
     saveTimerState();
@@ -115,10 +222,10 @@ void AppState::tick()
     if (m_phase != AppPhase::working)
         return;
     const qint64 nowMs = now().toMSecsSinceEpoch();
+    if (followWallClock(nowMs) && isTickingEverySecond())
+        scheduleCountdown();
     const qint64 oldValue = m_remainingSeconds;
-    qint64 newValue = (m_targetMs - nowMs) / 1000;
-    if (newValue < 1)
-        newValue = 0;
+    const qint64 newValue = countdownSecondsAt(nowMs);
     setRemainingSeconds(newValue);
     maybeFirePreBreakNotice(oldValue, newValue);
     if (nowMs - m_lastWorkMinutesRefreshMs >=
@@ -236,8 +343,7 @@ void AppState::snoozeBreakFromAlert(int minutes)
     setSnoozeActive(true);
     setPhase(AppPhase::working);
     const qint64 seconds = static_cast<qint64>(minutes) * 60;
-    m_targetTime = now().addSecs(seconds);
-    m_targetMs = m_targetTime.toMSecsSinceEpoch();
+    setWorkTarget(seconds);
     setRemainingSeconds(seconds);
     saveTimerState();
     startTicking();
@@ -365,7 +471,7 @@ void AppState::togglePause()
     case AppPhase::working:
     case AppPhase::breaking: {
         const bool wasBreak = m_phase == AppPhase::breaking;
-        m_pausedRemaining = m_remainingSeconds;
+        m_pausedRemaining = remainingSeconds();
         m_pausedPhase = m_phase;
         setPhase(AppPhase::paused);
         stopTicking();
@@ -384,8 +490,7 @@ void AppState::togglePause()
         const AppPhase resumed = *m_pausedPhase;
         setPhase(resumed);
         m_pausedPhase.reset();
-        m_targetTime = now().addSecs(m_pausedRemaining);
-        m_targetMs = m_targetTime.toMSecsSinceEpoch();
+        setWorkTarget(m_pausedRemaining);
         setRemainingSeconds(m_pausedRemaining);
         if (resumed == AppPhase::breaking)
             showBreakSurface(m_pausedRemaining);

@@ -114,7 +114,7 @@ void AppState::preview(BreakPosition position)
     const std::optional<BreakActivity> activity = m_currentBreakActivity;
     const std::optional<QString> reminder = m_currentReminder;
     const AppPhase phase = m_phase;
-    const qint64 remaining = m_remainingSeconds;
+    const qint64 remaining = remainingSeconds();
     const QString warning = m_breakWarning;
 
     const QList<BreakActivity>& activities = breakActivities();

@@ -36,6 +36,7 @@ void AppState::start()
     refreshStats();
     after(kMenuPanelWarmUpDelay, [this] { m_overlay.warmUpMenuPanelIfNeeded(0); });
     m_quietCheckTimer = m_clock.scheduleRepeating(kQuietCheckInterval, [this] {
+        reviewCountdownClock();
         // A preview borrows the phase for 3 s and puts it back; the next check decides.
         if (m_isPreview)
             return;
@@ -95,7 +96,7 @@ void AppState::saveTimerState()
     case AppPhase::working:
         if (!m_snoozeActive) {
             phase = kSavedWorking;
-            remaining = m_remainingSeconds;
+            remaining = remainingSeconds();
         }
         break;
     case AppPhase::alerting:
@@ -131,13 +132,16 @@ void AppState::restoreTimerState()
     m_db.closeTodayOrphanSessions();
     forgetFinishedWorkMinutes();
     const Database::SavedTimerState state = m_db.loadTimerState();
-    const qint64 remaining = state.pausedRemaining.value_or(0);
+    qint64 remaining = state.pausedRemaining.value_or(0);
+    // A remainder longer than the period cannot come from this program (or the period
+    // was shortened since): the period starts afresh, running or paused as it was.
+    if (remaining > workDurationSeconds())
+        remaining = workDurationSeconds();
     if (state.phase == kSavedWorking && remaining >= 1) {
         setPhase(AppPhase::working);
         m_currentSessionWorkConfig = m_config.workMinutes;
         setRemainingSeconds(remaining);
-        m_targetTime = now().addSecs(remaining);
-        m_targetMs = m_targetTime.toMSecsSinceEpoch();
+        setWorkTarget(remaining);
         openSession();
         startTicking();
     } else if (state.phase == kSavedPaused && remaining >= 1) {
@@ -239,6 +243,7 @@ void AppState::handleScreenUnlock()
 
 void AppState::handleWake()
 {
+    reviewCountdownClock();
     dayCheck();
     checkQuietHours();
     refreshStats();

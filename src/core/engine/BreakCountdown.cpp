@@ -19,7 +19,10 @@ BreakCountdown::~BreakCountdown()
 void BreakCountdown::startMonitoring()
 {
     m_monitorStartTime = m_clock.now();
-    stop();
+    if (m_timer != 0)
+        m_clock.cancel(m_timer);
+    else
+        m_idleTime.startWatching();
     m_timer = m_clock.scheduleRepeating(kTickInterval, [this] { monitorTick(); });
 }
 
@@ -29,6 +32,7 @@ void BreakCountdown::stop()
         return;
     m_clock.cancel(m_timer);
     m_timer = 0;
+    m_idleTime.stopWatching();
 }
 
 bool BreakCountdown::userIsActive(const QDateTime& now) const

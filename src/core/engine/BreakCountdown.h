@@ -14,7 +14,8 @@ class IdleTimeSource;
 // is still working at the keyboard or mouse, writes the remaining seconds and the
 // activity warning into the state, and ends the break at zero. Activity does not count
 // during the first 4 s after the start (the user is still reaching for the card) nor
-// within 3 s of a click on the skip button (the click itself moves the mouse).
+// within 3 s of a click on the skip button (the click itself moves the mouse). Input is
+// watched only while the count runs.
 class BreakCountdown final {
 public:
     static constexpr auto kTickInterval = std::chrono::seconds(1);

@@ -103,6 +103,39 @@ ConfigSetting textSetting(const QString& key, Field<QString> field, Kind kind = 
             [](AppConfig&) {}};
 }
 
+// A time of day exactly as the settings write it: "HH:mm", 00:00 to 23:59.
+bool isClockText(const QString& text)
+{
+    if (text.size() != 5 || text.at(2) != QLatin1Char(':'))
+        return false;
+    for (const int i : {0, 1, 3, 4}) {
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    return text.left(2).toInt() <= 23 && text.mid(3).toInt() <= 59;
+}
+
+bool isWeekday(int day)
+{
+    return day >= 1 && day <= 7;
+}
+
+// A time of day; anything else is refused, so loading falls back to the default.
+ConfigSetting clockTextSetting(const QString& key, Field<QString> field)
+{
+    return {key,
+            Kind::text,
+            std::nullopt,
+            [field](const AppConfig& c) { return c.*field; },
+            [field](AppConfig& c, const QString& text) {
+                if (!isClockText(text))
+                    return false;
+                c.*field = text;
+                return true;
+            },
+            [field](AppConfig& c) { c.*field = AppConfig().*field; }};
+}
+
 ConfigSetting optionalTextSetting(const QString& key, Field<std::optional<QString>> field)
 {
     return {key,
@@ -184,7 +217,18 @@ std::optional<QList<QuietHourPeriod>> readPeriods(const QJsonDocument& document)
 {
     if (!document.isArray())
         return std::nullopt;
-    return QuietHourPeriod::listFromJson(document.array());
+    auto periods = QuietHourPeriod::listFromJson(document.array());
+    if (!periods)
+        return std::nullopt;
+    // A period with a time that is no time of day, or a day that is no weekday, would
+    // never match as the user meant: the stored list is not taken.
+    for (const QuietHourPeriod& period : *periods) {
+        if (!isClockText(period.start) || !isClockText(period.end))
+            return std::nullopt;
+        if (period.weekdays && !std::all_of(period.weekdays->cbegin(), period.weekdays->cend(), isWeekday))
+            return std::nullopt;
+    }
+    return periods;
 }
 
 QJsonDocument writeWeekdays(const QSet<int>& days)
@@ -204,7 +248,7 @@ std::optional<QSet<int>> readWeekdays(const QJsonDocument& document)
     QSet<int> days;
     for (const QJsonValue value : document.array()) {
         const auto day = jsonInt(value);
-        if (!day)
+        if (!day || !isWeekday(*day))
             return std::nullopt;
         days.insert(*day);
     }
@@ -309,8 +353,8 @@ QList<ConfigSetting> buildSettings()
         booleanSetting(QStringLiteral("auto_check_update"), &AppConfig::autoCheckUpdate),
         booleanSetting(QStringLiteral("reset_on_screen_lock"), &AppConfig::resetOnScreenLock),
         booleanSetting(QStringLiteral("work_hours_enabled"), &AppConfig::workHoursEnabled),
-        textSetting(QStringLiteral("work_start_time"), &AppConfig::workStartTime),
-        textSetting(QStringLiteral("work_end_time"), &AppConfig::workEndTime),
+        clockTextSetting(QStringLiteral("work_start_time"), &AppConfig::workStartTime),
+        clockTextSetting(QStringLiteral("work_end_time"), &AppConfig::workEndTime),
         booleanSetting(QStringLiteral("off_work_summary_enabled"), &AppConfig::offWorkSummaryEnabled),
     };
 }

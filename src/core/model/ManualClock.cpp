@@ -26,6 +26,22 @@ Clock::TimerId ManualClock::scheduleRepeating(std::chrono::milliseconds interval
     return id;
 }
 
+Clock::TimerId ManualClock::scheduleAt(const QDateTime& instant, Callback callback)
+{
+    const TimerId id = m_nextId++;
+    m_timers.emplace(id, Entry{instant.toMSecsSinceEpoch(), std::chrono::milliseconds(0), false,
+                               std::move(callback), true});
+    return id;
+}
+
+qint64 ManualClock::dueElapsed(const Entry& entry) const
+{
+    if (!entry.wall)
+        return entry.dueMs;
+    const qint64 wallNow = now().toMSecsSinceEpoch();
+    return m_elapsedMs + std::max<qint64>(0, entry.dueMs - wallNow);
+}
+
 void ManualClock::cancel(TimerId id)
 {
     m_timers.erase(id);
@@ -39,8 +55,9 @@ void ManualClock::advance(std::chrono::milliseconds duration)
         auto next = m_timers.end();
         qint64 earliest = std::numeric_limits<qint64>::max();
         for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
-            if (it->second.dueMs < earliest) {
-                earliest = it->second.dueMs;
+            const qint64 due = dueElapsed(it->second);
+            if (due < earliest) {
+                earliest = due;
                 next = it;
             }
         }

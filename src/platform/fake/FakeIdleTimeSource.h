@@ -7,6 +7,8 @@ class FakeIdleTimeSource final : public IdleTimeSource {
 public:
     std::optional<double> secondsSinceLastMouseMove() override;
     std::optional<double> secondsSinceLastKeyPress() override;
+    void startWatching() override { ++m_watching; }
+    void stopWatching() override { --m_watching; }
 
     void setMouseIdle(std::optional<double> seconds) { m_mouse = seconds; }
     void setKeyIdle(std::optional<double> seconds) { m_key = seconds; }
@@ -14,9 +16,12 @@ public:
     void setIdle(std::optional<double> seconds);
 
     int queries() const { return m_queries; }
+    // Open startWatching() calls: 1 while a break counts down, else 0.
+    int watching() const { return m_watching; }
 
 private:
     std::optional<double> m_mouse;
     std::optional<double> m_key;
     int m_queries = 0;
+    int m_watching = 0;
 };

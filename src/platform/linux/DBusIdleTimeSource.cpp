@@ -11,7 +11,13 @@ constexpr qint64 kRetryAfterMs = 60'000;
 DBusIdleTimeSource::DBusIdleTimeSource(QDBusConnection sessionBus, Logger log, QObject* parent)
     : QObject(parent), m_bus(std::move(sessionBus)), m_log(std::move(log))
 {
-    ask();
+}
+
+void DBusIdleTimeSource::startWatching()
+{
+    // The first answer is on its way before the countdown's first question.
+    if (!m_asking && m_service != Service::none)
+        ask();
 }
 
 std::optional<double> DBusIdleTimeSource::query()

@@ -15,7 +15,8 @@ class QDBusPendingCallWatcher;
 // report the time since any input, so mouse and keyboard read the same.
 //
 // Questions are asynchronous: each query sends one (unless one is on its way) and answers
-// from the latest reply, aged by the time since it came. When neither service answers the
+// from the latest reply, aged by the time since it came. Nothing is asked before
+// startWatching(), which sends the first question, nor between queries. When neither service answers the
 // idle time is unknown; that is logged once, and the services are asked again a minute later.
 class DBusIdleTimeSource final : public QObject, public IdleTimeSource {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
 
     std::optional<double> secondsSinceLastMouseMove() override { return query(); }
     std::optional<double> secondsSinceLastKeyPress() override { return query(); }
+    void startWatching() override;
 
 private:
     enum class Service { mutter, screenSaver, none };

@@ -29,13 +29,20 @@ int rawEventOpcode(Display* display)
     int minor = 1;
     if (XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1))
         return -1;
+    return opcode;
+}
+
+// Asks the server for raw pointer motion and key presses, or to stop sending them.
+void selectRawEvents(Display* display, bool on)
+{
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(bits, XI_RawMotion);
-    XISetMask(bits, XI_RawKeyPress);
+    if (on) {
+        XISetMask(bits, XI_RawMotion);
+        XISetMask(bits, XI_RawKeyPress);
+    }
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof(bits)), bits};
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
     XFlush(display);
-    return opcode;
 }
 } // namespace
 
@@ -57,11 +64,35 @@ X11IdleTimeSource::X11IdleTimeSource(_XDisplay* display, bool hasScreenSaver, in
     : m_display(display), m_hasScreenSaver(hasScreenSaver), m_xinputOpcode(xinputOpcode)
 {
     m_clock.start();
-    m_idleAtStart = screenSaverIdle().value_or(0.0);
     if (m_xinputOpcode >= 0) {
         m_notifier = new QSocketNotifier(ConnectionNumber(m_display), QSocketNotifier::Read, this);
+        m_notifier->setEnabled(false);
         connect(m_notifier, &QSocketNotifier::activated, this, &X11IdleTimeSource::readEvents);
     }
+}
+
+void X11IdleTimeSource::startWatching()
+{
+    if (m_xinputOpcode < 0 || m_watching)
+        return;
+    m_watching = true;
+    // Input before this moment is known only from the screen saver's figure.
+    m_lastMoveMs = -1;
+    m_lastKeyMs = -1;
+    m_idleAtStart = screenSaverIdle().value_or(0.0);
+    m_clock.restart();
+    selectRawEvents(m_display, true);
+    m_notifier->setEnabled(true);
+}
+
+void X11IdleTimeSource::stopWatching()
+{
+    if (!m_watching)
+        return;
+    m_watching = false;
+    m_notifier->setEnabled(false);
+    selectRawEvents(m_display, false);
+    drainEvents();
 }
 
 X11IdleTimeSource::~X11IdleTimeSource()
@@ -72,7 +103,7 @@ X11IdleTimeSource::~X11IdleTimeSource()
 
 std::optional<double> X11IdleTimeSource::secondsSinceLastMouseMove()
 {
-    if (m_xinputOpcode < 0)
+    if (!m_watching)
         return screenSaverIdle();
     readEvents();
     return sinceLast(m_lastMoveMs);
@@ -80,7 +111,7 @@ std::optional<double> X11IdleTimeSource::secondsSinceLastMouseMove()
 
 std::optional<double> X11IdleTimeSource::secondsSinceLastKeyPress()
 {
-    if (m_xinputOpcode < 0)
+    if (!m_watching)
         return screenSaverIdle();
     readEvents();
     return sinceLast(m_lastKeyMs);
@@ -119,6 +150,18 @@ void X11IdleTimeSource::readEvents()
                 m_lastMoveMs = m_clock.elapsed();
         }
         XFreeEventData(m_display, cookie);
+    }
+}
+
+// Events still queued after watching stopped are read and dropped, so the connection's
+// buffer does not hold them until the next break.
+void X11IdleTimeSource::drainEvents()
+{
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.xcookie.type == GenericEvent && XGetEventData(m_display, &event.xcookie))
+            XFreeEventData(m_display, &event.xcookie);
     }
 }
 

@@ -278,6 +278,23 @@ private Q_SLOTS:
             << "quiet_hours" << customisedValue("quiet_hours");
         QTest::newRow("quiet hours: empty") << row("quiet_hours", QStringLiteral("[]")) << "quiet_hours"
                                             << "[]";
+        // Times of day must read "HH:mm" and weekdays 1 to 7; otherwise the default.
+        QTest::newRow("work start 25:00")
+            << row("work_start_time", QStringLiteral("25:00")) << "work_start_time"
+            << "09:00";
+        QTest::newRow("work end 9:00") << row("work_end_time", QStringLiteral("9:00")) << "work_end_time"
+                                       << "18:00";
+        QTest::newRow("work start in words")
+            << row("work_start_time", QStringLiteral("noon")) << "work_start_time"
+            << "09:00";
+        QTest::newRow("work days: 0 and 8 keep") << row("work_days", QStringLiteral("[0,2,8]")) << "work_days"
+                                                 << "[1,3,5]";
+        QTest::newRow("quiet hours: 24:00 keeps")
+            << row("quiet_hours", QStringLiteral(R"([{"start":"24:00","end":"06:00"}])")) << "quiet_hours"
+            << customisedValue("quiet_hours");
+        QTest::newRow("quiet hours: weekday 9 keeps")
+            << row("quiet_hours", QStringLiteral(R"([{"start":"22:00","end":"06:00","weekdays":[9]}])"))
+            << "quiet_hours" << customisedValue("quiet_hours");
         QTest::newRow("calendar: non-boolean keeps")
             << row("holiday_calendar", QStringLiteral(R"({"2027-01-01":"x"})")) << "holiday_calendar"
             << R"({"2026-10-01":false,"2026-10-11":true})";
@@ -369,6 +386,14 @@ private Q_SLOTS:
             << row("reminders", QStringLiteral("[]")) << "reminders" << englishDefaults;
         QTest::newRow("text") << row("work_end_time", QStringLiteral("19:00")) << "work_end_time"
                               << "19:00";
+        QTest::newRow("time not HH:mm keeps")
+            << row("work_start_time", QStringLiteral("7:5")) << "work_start_time"
+            << "08:30";
+        QTest::newRow("weekday 0 keeps") << row("work_days", QStringLiteral("[0,2]")) << "work_days"
+                                         << "[1,3,5]";
+        QTest::newRow("quiet weekday 8 keeps")
+            << row("quiet_hours", QStringLiteral(R"([{"start":"22:00","end":"06:00","weekdays":[8]}])"))
+            << "quiet_hours" << customisedValue("quiet_hours");
         QTest::newRow("optional text emptied")
             << row("break_display_specific_uuid", QString()) << "break_display_specific_uuid"
             << "";

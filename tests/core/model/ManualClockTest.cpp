@@ -66,6 +66,34 @@ private Q_SLOTS:
         clock.advance(1s);
         QCOMPARE(ticks, 1);
     }
+
+    void wallTimersKeepToTheWallClock()
+    {
+        const QDateTime start(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+        ManualClock clock(start);
+        QList<qint64> fired;
+        const auto at = [&](qint64 second) {
+            clock.scheduleAt(start.addSecs(second),
+                             [&clock, &fired, start] { fired.append(start.msecsTo(clock.now()) / 1000); });
+        };
+        at(10);
+        at(3600);
+        at(-5);
+        clock.advance(std::chrono::seconds(20));
+        QCOMPARE(fired, (QList<qint64>{0, 10}));
+        // Set forward past the instant: it fires at the next advance, not an hour later.
+        clock.jump(std::chrono::hours(1));
+        QCOMPARE(fired.size(), 2);
+        clock.advance(std::chrono::milliseconds(1));
+        QCOMPARE(fired.size(), 3);
+        // Set back: the instant lies further ahead again.
+        at(3700);
+        clock.jump(-std::chrono::minutes(10));
+        clock.advance(std::chrono::seconds(100));
+        QCOMPARE(fired.size(), 3);
+        clock.advance(std::chrono::seconds(600));
+        QCOMPARE(fired.last(), 3700);
+    }
 };
 
 QTEST_GUILESS_MAIN(ManualClockTest)

@@ -1,17 +1,25 @@
 #include "platform/linux/DBusIdleTimeSource.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QTest>
 
-class FakeMutterIdleMonitor : public QObject {
+class FakeMutterIdleMonitor : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.gnome.Mutter.IdleMonitor")
 
 public:
     quint64 idleMs = 0;
+    QStringList callers; // unique bus names, one per call
 
 public Q_SLOTS:
-    quint64 GetIdletime() { return idleMs; }
+    quint64 GetIdletime()
+    {
+        callers.append(message().service());
+        return idleMs;
+    }
 };
 
 class FakeScreenSaver : public QObject {
@@ -78,6 +86,7 @@ private Q_SLOTS:
         m_screenSaver.idleSeconds = 7;
         offer(mutter, screenSaver);
         DBusIdleTimeSource source(QDBusConnection::sessionBus());
+        source.startWatching();
         QVERIFY(!source.secondsSinceLastKeyPress()); // the answer has not come yet
         QTRY_VERIFY(source.secondsSinceLastKeyPress().has_value());
         const double key = *source.secondsSinceLastKeyPress();
@@ -91,9 +100,31 @@ private Q_SLOTS:
         m_mutter.idleMs = 600'000;
         offer(true, false);
         DBusIdleTimeSource source(QDBusConnection::sessionBus());
+        source.startWatching();
         QTRY_VERIFY(source.secondsSinceLastMouseMove().value_or(0) >= 600);
         m_mutter.idleMs = 0;
         QTRY_VERIFY(source.secondsSinceLastMouseMove().value_or(600) < 1.0);
+    }
+
+    void nothingIsAskedBeforeWatchingStarts()
+    {
+        offer(true, false);
+        {
+            QDBusConnection own =
+                QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("own"));
+            DBusIdleTimeSource source(own);
+            // Calls on one connection are answered in order: had the source asked, its
+            // call would have been answered before this one.
+            const QDBusPendingCall probe = own.asyncCall(QDBusMessage::createMethodCall(
+                QStringLiteral("org.gnome.Mutter.IdleMonitor"),
+                QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
+                QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime")));
+            QTRY_VERIFY(probe.isFinished());
+            QCOMPARE(m_mutter.callers.count(own.baseService()), 1);
+            source.startWatching();
+            QTRY_COMPARE(m_mutter.callers.count(own.baseService()), 2);
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("own"));
     }
 
     void withoutAnAnswerIdleTimeIsUnknownAndLoggedOnce()
@@ -101,6 +132,7 @@ private Q_SLOTS:
         offer(false, false);
         QStringList lines;
         DBusIdleTimeSource source(QDBusConnection::sessionBus(), [&](const QString& line) { lines << line; });
+        source.startWatching();
         QTRY_COMPARE(lines.size(), 1);
         for (int i = 0; i < 5; ++i) {
             QVERIFY(!source.secondsSinceLastMouseMove());

@@ -52,6 +52,7 @@ private Q_SLOTS:
         m_source = X11IdleTimeSource::open();
         QVERIFY(m_source);
         QVERIFY(m_source->tellsInputKindsApart());
+        m_source->startWatching();
     }
 
     void cleanupTestCase()
@@ -106,6 +107,20 @@ private Q_SLOTS:
         pressKey(XK_Shift_L);
         QTRY_VERIFY(m_source->secondsSinceLastKeyPress().value_or(99) < 0.5);
         QVERIFY(m_source->secondsSinceLastMouseMove().value_or(0) >= 1.0);
+    }
+
+    // Outside a break no raw input reaches us: only the screen saver's figure for any
+    // input is left, so a key press reads as a pointer move too.
+    void withoutWatchingOnlyAnyInputIsKnown()
+    {
+        waitIdle(1.0);
+        m_source->stopWatching();
+        QVERIFY(!m_source->isWatching());
+        pressKey(XK_Shift_L);
+        QTRY_VERIFY(m_source->secondsSinceLastMouseMove().value_or(99) < 0.5);
+        m_source->startWatching();
+        QVERIFY(m_source->isWatching());
+        QVERIFY(m_source->secondsSinceLastMouseMove().value_or(99) < 1.0);
     }
 };
 
