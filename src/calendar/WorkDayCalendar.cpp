@@ -19,8 +19,7 @@ QString WorkDayCalendar::dateKey(const QDateTime& instant, const QTimeZone& time
 {
     if (!instant.isValid())
         return {};
-    const QDate date = instant.toTimeZone(timeZone).date();
-    return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
+    return dateKey(instant.toTimeZone(timeZone).date());
 }
 
 int WorkDayCalendar::weekday(const QDateTime& instant, const QTimeZone& timeZone)
@@ -49,6 +48,24 @@ HolidayDayKind WorkDayCalendar::holidayDayKind(const AppConfig& config, const QD
     const QTimeZone& weekdayZone = config.holidaySyncEnabled ? chinaTimeZone() : localZone;
     return config.workDays.contains(weekday(instant, weekdayZone)) ? HolidayDayKind::workday
                                                                    : HolidayDayKind::dayOff;
+}
+
+HolidayDayKind WorkDayCalendar::holidayDayKind(const AppConfig& config, const QDate& date)
+{
+    if (config.holidaySyncEnabled) {
+        const auto listed = config.holidayCalendar.constFind(dateKey(date));
+        if (listed != config.holidayCalendar.constEnd())
+            return listed.value() ? HolidayDayKind::makeupWorkday : HolidayDayKind::holidayOff;
+    }
+    const int dayOfWeek = date.isValid() ? date.dayOfWeek() % 7 + 1 : 0;
+    return config.workDays.contains(dayOfWeek) ? HolidayDayKind::workday : HolidayDayKind::dayOff;
+}
+
+QString WorkDayCalendar::dateKey(const QDate& date)
+{
+    if (!date.isValid())
+        return {};
+    return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
 }
 
 QList<int> WorkDayCalendar::holidayCalendarYears(const AppConfig& config)

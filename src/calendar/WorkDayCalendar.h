@@ -34,6 +34,11 @@ public:
     // user's own, in `localZone`.
     static HolidayDayKind holidayDayKind(const AppConfig& config, const QDateTime& instant,
                                          const QTimeZone& localZone = QTimeZone::systemTimeZone());
+    // A calendar day itself, as a month sheet shows it: its own key and its own weekday,
+    // whatever zone the computer is in.
+    static HolidayDayKind holidayDayKind(const AppConfig& config, const QDate& date);
+    // "yyyy-MM-dd" of a calendar day, ASCII digits; empty for an invalid date.
+    static QString dateKey(const QDate& date);
 
     // The distinct years, ascending, that the keys of the stored schedule begin with;
     // keys whose first four characters are not a decimal number are left out.
