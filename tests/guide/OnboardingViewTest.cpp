@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -31,7 +32,7 @@ void clickNamed(OnboardingView& view, const char* name)
 
 void toLastPage(OnboardingView& view)
 {
-    for (int page = 0; page < OnboardingView::kPages - 1; ++page) {
+    while (view.step() < OnboardingView::kPages - 1) {
         const int before = view.step();
         clickNamed(view, "nextButton");
         QTRY_COMPARE(view.step(), before + 1);

@@ -162,6 +162,7 @@ void HolidayCalendarView::rebuild()
         m_layout->addWidget(content);
     }
     m_content = content;
+    m_layout->activate();
 }
 
 QWidget* HolidayCalendarView::buildHeader()

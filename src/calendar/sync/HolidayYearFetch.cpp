@@ -67,8 +67,15 @@ void HolidayYearFetch::abortWith(const HolidayCalendarError& error)
     if (!m_reply || m_abortReason)
         return;
     m_abortReason = error;
-    // abort() emits finished(), which reports the reason.
-    m_reply->abort();
+    // abort() emits finished(), which reports the reason. Not from inside the reply's own
+    // signal: the reply may be in the middle of reporting an error itself.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_reply)
+                m_reply->abort();
+        },
+        Qt::QueuedConnection);
 }
 
 void HolidayYearFetch::onFinished()

@@ -53,7 +53,7 @@ private Q_SLOTS:
         QVERIFY(view.findChild<QWidget*>(QStringLiteral("emptyState")));
         QVERIFY(!view.findChild<QWidget*>(QStringLiteral("calendarBody")));
         QCOMPARE(view.width(), HolidayCalendarView::kWidth);
-        QVERIFY(view.isWindowModal() || view.windowModality() == Qt::WindowModal);
+        QCOMPARE(view.windowModality(), Qt::WindowModal);
 
         // A download finishing while the sheet is open shows at once.
         state.editConfig(

@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QSslConfiguration>
 #include <QTest>
+#include <QTimeZone>
 
 using Reply = FakeHolidayServer::Reply;
 using Mode = FakeHolidayServer::Mode;
@@ -105,6 +106,7 @@ private Q_SLOTS:
         QTest::addColumn<Reply>("second");
         // Empty: success.
         QTest::addColumn<QString>("failure");
+        // Requests the server saw (a redirect loop: the first and three redirects).
         QTest::addColumn<int>("requests");
 
         QTest::newRow("both years") << kGood2026 << kGood2027 << QString() << 2;
@@ -137,7 +139,7 @@ private Q_SLOTS:
             << kGood2027 << kRefusedEn << 1;
         QTest::newRow("both years empty") << ok(year({})) << ok(year({})) << kRefusedEn << 2;
         QTest::newRow("second year fails") << kGood2026 << Reply{500, {}, Mode::answer} << kNetworkEn << 2;
-        QTest::newRow("redirect loop") << Reply{0, {}, Mode::redirectLoop} << kGood2027 << kTransport << 1;
+        QTest::newRow("redirect loop") << Reply{0, {}, Mode::redirectLoop} << kGood2027 << kTransport << 4;
     }
     void answers()
     {

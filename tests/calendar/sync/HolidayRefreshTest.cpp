@@ -1,12 +1,15 @@
 // The engine's holiday refresh with the real download: what a success stores, that a
 // failure stores nothing, and that a failed start tries again when the day changes.
 #include "../../engine/support/EngineWorld.h"
+#include "calendar/WorkDayCalendar.h"
 #include "calendar/sync/HolidayCalendarService.h"
+#include "core/model/ConfigCodec.h"
 #include "store/SqliteStatement.h"
 #include "support/FakeHolidayServer.h"
 
 #include <QNetworkAccessManager>
 #include <QTest>
+#include <QTimeZone>
 
 using Reply = FakeHolidayServer::Reply;
 using Mode = FakeHolidayServer::Mode;
@@ -21,13 +24,15 @@ const QByteArray k2026 = R"({"code":0,"holiday":{"10-01":{"holiday":true,"name":
 const QByteArray k2027 =
     R"({"code":0,"holiday":{"01-01":{"holiday":true,"name":"元旦","date":"2027-01-01"}}})";
 
-// Every configuration row as stored, in key order.
+// Every settings row as stored, in key order (the saved countdown changes by itself).
 QList<QPair<QString, QString>> configRows(EngineWorld& world)
 {
     SqliteStatement query(world.db.connection(), "SELECT key, value FROM config ORDER BY key");
     QList<QPair<QString, QString>> rows;
-    while (query.next())
-        rows.append({query.columnText(0), query.columnText(1)});
+    while (query.next()) {
+        if (ConfigCodec::setting(query.columnText(0)))
+            rows.append({query.columnText(0), query.columnText(1)});
+    }
     return rows;
 }
 
@@ -115,9 +120,10 @@ private Q_SLOTS:
         server.script(kPath2026, first);
         server.script(kPath2027, second);
         RefreshWorld refresh(server);
-        const auto before = configRows(refresh.world);
         AppState& state = refresh.world.launch();
+        const auto before = configRows(refresh.world);
         const AppConfig loaded = state.config();
+        QCOMPARE(before.size(), ConfigCodec::settings().size());
 
         // The failure has arrived once the server saw the last request end.
         QTRY_VERIFY(!server.requests().isEmpty() && server.hangUps() == server.requests().size());
