@@ -38,16 +38,22 @@ int WorkDayCalendar::chinaYear(const QDateTime& instant)
 HolidayDayKind WorkDayCalendar::holidayDayKind(const AppConfig& config, const QDateTime& instant,
                                                const QTimeZone& localZone)
 {
-    if (config.holidaySyncEnabled) {
-        const auto listed = config.holidayCalendar.constFind(dateKey(instant, chinaTimeZone()));
-        if (listed != config.holidayCalendar.constEnd())
-            return listed.value() ? HolidayDayKind::makeupWorkday : HolidayDayKind::holidayOff;
-    }
     // A user west of UTC+8 must not lose Friday afternoon to the Shanghai Saturday: the
     // weekday is the user's own unless they follow the official schedule.
-    const QTimeZone& weekdayZone = config.holidaySyncEnabled ? chinaTimeZone() : localZone;
-    return config.workDays.contains(weekday(instant, weekdayZone)) ? HolidayDayKind::workday
-                                                                   : HolidayDayKind::dayOff;
+    if (config.holidaySyncEnabled)
+        return holidayDayKind(config, instant.toTimeZone(chinaTimeZone()).date());
+    return config.workDays.contains(weekday(instant, localZone)) ? HolidayDayKind::workday
+                                                                 : HolidayDayKind::dayOff;
+}
+
+HolidayDayKind WorkDayCalendar::holidayDayKind(const AppConfig& config, const QDateTime& instant)
+{
+    if (config.holidaySyncEnabled)
+        return holidayDayKind(config, instant.toTimeZone(chinaTimeZone()).date());
+    // Local time straight from the system: no zone object to build on every call.
+    const QDate local = instant.isValid() ? instant.toLocalTime().date() : QDate();
+    const int dayOfWeek = local.isValid() ? local.dayOfWeek() % 7 + 1 : 0;
+    return config.workDays.contains(dayOfWeek) ? HolidayDayKind::workday : HolidayDayKind::dayOff;
 }
 
 HolidayDayKind WorkDayCalendar::holidayDayKind(const AppConfig& config, const QDate& date)

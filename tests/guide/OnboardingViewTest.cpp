@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <QTimeZone>
 #include <QTimeEdit>
+#include <QTimeZone>
 #include <QToolButton>
 
 namespace {
