@@ -45,8 +45,11 @@ QLabel* paragraph(const QString& text, int size, QFont::Weight weight, const QCo
     QLabel* label = Labels::text(text, size, weight, color);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setMinimumWidth(0);
+    // Any width the column gives, and the height that width needs: the scroll area sizes
+    // the page by it, so no gap opens between rows.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     return label;
 }
 

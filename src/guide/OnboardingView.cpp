@@ -389,10 +389,12 @@ QWidget* OnboardingView::lunchPage()
     row->setSpacing(6);
     row->addStretch();
     const QString on =
-        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px; }")
+        QStringLiteral(
+            "QPushButton { color: white; background: %1; border: none; border-radius: 8px; padding: 0px; }")
             .arg(palette.color(NamedColor::green).name());
     const QString off =
-        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px; }")
+        QStringLiteral(
+            "QPushButton { color: %1; background: %2; border: none; border-radius: 8px; padding: 0px; }")
             .arg(rgba(palette.primary(0.6)),
                  rgba(Palette::withOpacity(palette.color(NamedColor::gray), 0.12)));
     for (const int weekday : {2, 3, 4, 5, 6, 7, 1}) {
@@ -401,6 +403,7 @@ QWidget* OnboardingView::lunchPage()
         button->setCheckable(true);
         button->setChecked(m_plan.workDays.contains(weekday));
         button->setFixedSize(42, 32);
+        // The whole width is the name's: "Thu" must not lose a letter to padding.
         button->setFont(Fonts::system(13, QFont::Medium));
         button->setStyleSheet(button->isChecked() ? on : off);
         HandCursor::apply(button);
@@ -476,8 +479,13 @@ QWidget* OnboardingView::rhythmPage()
         slider->setPageStep(1);
         slider->setValue(static_cast<int>(group.value) / group.step);
         slider->setStyleSheet(
-            QStringLiteral("QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }")
-                .arg(color.name()));
+            QStringLiteral(
+                "QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }"
+                "QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }"
+                "QSlider::handle:horizontal { background: white; border: 1px solid %3; width: 16px;"
+                " height: 16px; margin: -7px 0; border-radius: 9px; }")
+                .arg(rgba(Palette::withOpacity(palette.color(NamedColor::gray), 0.25)), color.name(),
+                     rgba(palette.primary(0.2))));
         HandCursor::apply(slider);
         const int step = group.step;
         double OnboardingPlan::*field = group.field;
