@@ -34,9 +34,9 @@ QColor secondary()
     return Palette::current().primary(0.55);
 }
 
-QColor named(int color)
+QColor named(NamedColor color)
 {
-    return Palette::current().color(static_cast<NamedColor>(color));
+    return Palette::current().color(color);
 }
 
 // A wrapping paragraph at the leading edge.
@@ -127,17 +127,12 @@ void HelpView::rebuild()
     const auto pick = [](const char* zh, const char* en) {
         return L::pick(QString::fromUtf8(zh), QString::fromUtf8(en));
     };
-    const int green = static_cast<int>(NamedColor::green);
-    const int blue = static_cast<int>(NamedColor::blue);
-    const int orange = static_cast<int>(NamedColor::orange);
-    const int purple = static_cast<int>(NamedColor::purple);
-    const int yellow = static_cast<int>(NamedColor::yellow);
 
     add(header());
     add(divider());
 
     add(sectionTitle(pick("核心工作流程", "Core Workflow"), QStringLiteral("arrow.triangle.2.circlepath"),
-                     green));
+                     NamedColor::green));
     auto* steps = new QWidget;
     auto* stepStack = new QVBoxLayout(steps);
     stepStack->setContentsMargins(0, 0, 0, 0);
@@ -147,29 +142,29 @@ void HelpView::rebuild()
                  pick("启动后自动开始工作倒计时（默认 60 分钟），菜单栏图标显示为行走人物。",
                       "Automatically starts a work countdown (default 60 min). The menu bar icon "
                       "shows a walking figure."),
-                 green));
+                 NamedColor::green));
     stepStack->addWidget(
         flowStep(QStringLiteral("2"), pick("休息提醒", "Break Reminder"),
                  pick("倒计时结束后弹出提醒，可设置是否需要手动确认。",
                       "A reminder pops up when the countdown ends. You can configure whether manual "
                       "confirmation is needed."),
-                 orange));
+                 NamedColor::orange));
     stepStack->addWidget(
         flowStep(QStringLiteral("3"), pick("强制休息", "Forced Break"),
                  pick("进入休息倒计时（默认 2 分钟），弹出休息窗口。如果检测到你仍在操作，倒计时会暂停，"
                       "直到你真正离开。",
                       "Enters a break countdown (default 2 min) with a break window. If activity is "
                       "detected, the countdown pauses until you actually leave."),
-                 blue));
+                 NamedColor::blue));
     stepStack->addWidget(flowStep(QStringLiteral("4"), pick("继续工作", "Resume Work"),
                                   pick("休息结束后确认回来，自动开始下一轮工作计时。",
                                        "After confirming you're back from break, the next work timer starts "
                                        "automatically."),
-                                  purple));
+                                  NamedColor::purple));
     add(steps);
     add(divider());
 
-    add(sectionTitle(pick("功能说明", "Features"), QStringLiteral("slider.horizontal.3"), blue));
+    add(sectionTitle(pick("功能说明", "Features"), QStringLiteral("slider.horizontal.3"), NamedColor::blue));
     auto* features = new QWidget;
     auto* featureStack = new QVBoxLayout(features);
     featureStack->setContentsMargins(0, 0, 0, 0);
@@ -214,7 +209,7 @@ void HelpView::rebuild()
     add(features);
     add(divider());
 
-    add(sectionTitle(pick("休息窗口", "Break Window"), QStringLiteral("macwindow"), orange));
+    add(sectionTitle(pick("休息窗口", "Break Window"), QStringLiteral("macwindow"), NamedColor::orange));
     auto* window = new QWidget;
     auto* windowStack = new QVBoxLayout(window);
     windowStack->setContentsMargins(0, 0, 0, 0);
@@ -239,7 +234,7 @@ void HelpView::rebuild()
     add(window);
     add(divider());
 
-    add(sectionTitle(pick("徽章激励体系", "Badge System"), QStringLiteral("medal.fill"), yellow));
+    add(sectionTitle(pick("徽章激励体系", "Badge System"), QStringLiteral("medal.fill"), NamedColor::yellow));
     add(paragraph(
         pick("通过连续达标或累计打卡解锁徽章。徽章只有获得后才会显示，保持神秘感！以下是完整的徽章列表：",
              "Unlock badges by consecutive streaks or cumulative check-ins. Badges are hidden until earned! "
@@ -253,7 +248,7 @@ void HelpView::rebuild()
     add(badgeGrid(true));
     add(divider());
 
-    add(sectionTitle(pick("使用建议", "Tips"), QStringLiteral("lightbulb.fill"), green));
+    add(sectionTitle(pick("使用建议", "Tips"), QStringLiteral("lightbulb.fill"), NamedColor::green));
     auto* tips = new QWidget;
     auto* tipStack = new QVBoxLayout(tips);
     tipStack->setContentsMargins(0, 0, 0, 0);
@@ -274,7 +269,7 @@ void HelpView::rebuild()
     add(divider());
 
     add(sectionTitle(pick("检查更新", "Check for Updates"), QStringLiteral("arrow.down.circle.fill"),
-                     purple));
+                     NamedColor::purple));
     QLabel* updates =
         paragraph(pick("Restbeacon 支持通过 GitHub Releases 自动检查更新。在设置 > 关于页面可以手动检查，"
                        "也会在启动时自动检查。发现新版本后会提示下载。",
@@ -323,7 +318,7 @@ QWidget* HelpView::header()
     return header;
 }
 
-QWidget* HelpView::sectionTitle(const QString& title, const QString& icon, int color)
+QWidget* HelpView::sectionTitle(const QString& title, const QString& icon, NamedColor color)
 {
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("sectionTitle"));
@@ -336,7 +331,7 @@ QWidget* HelpView::sectionTitle(const QString& title, const QString& icon, int c
 }
 
 QWidget* HelpView::flowStep(const QString& number, const QString& title, const QString& description,
-                            int color)
+                            NamedColor color)
 {
     auto* step = new QWidget;
     auto* row = new QHBoxLayout(step);
@@ -362,8 +357,7 @@ QWidget* HelpView::featureItem(const QString& icon, const QString& title, const 
     holder->setFixedWidth(20);
     auto* holderColumn = new QVBoxLayout(holder);
     holderColumn->setContentsMargins(0, 2, 0, 0);
-    holderColumn->addWidget(symbol(icon, 12, named(static_cast<int>(NamedColor::green))), 0,
-                            Qt::AlignHCenter);
+    holderColumn->addWidget(symbol(icon, 12, named(NamedColor::green)), 0, Qt::AlignHCenter);
     holderColumn->addStretch();
     row->addWidget(holder, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
@@ -381,9 +375,8 @@ QWidget* HelpView::tipItem(const QString& tip)
     auto* row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(
-        Labels::text(QStringLiteral("•"), 13, QFont::Normal, named(static_cast<int>(NamedColor::green))), 0,
-        Qt::AlignTop);
+    row->addWidget(Labels::text(QStringLiteral("•"), 13, QFont::Normal, named(NamedColor::green)), 0,
+                   Qt::AlignTop);
     row->addWidget(paragraph(tip, 12, QFont::Normal, secondary()), 1);
     return item;
 }

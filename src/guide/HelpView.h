@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/NamedColor.h"
+
 #include <QScrollArea>
 
 class QVBoxLayout;
@@ -23,8 +25,9 @@ protected:
 private:
     void rebuild();
     QWidget* header();
-    QWidget* sectionTitle(const QString& title, const QString& icon, int color);
-    QWidget* flowStep(const QString& number, const QString& title, const QString& description, int color);
+    QWidget* sectionTitle(const QString& title, const QString& icon, NamedColor color);
+    QWidget* flowStep(const QString& number, const QString& title, const QString& description,
+                      NamedColor color);
     QWidget* featureItem(const QString& icon, const QString& title, const QString& description);
     QWidget* tipItem(const QString& tip);
     // A text whose lead-in is written in Markdown bold.

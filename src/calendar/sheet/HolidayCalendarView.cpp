@@ -135,13 +135,14 @@ void HolidayCalendarView::selectDate(const QDate& date)
 void HolidayCalendarView::changeEvent(QEvent* event)
 {
     // A language change made while the sheet was behind another window shows on return.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_builtInChinese != L::isChinese())
         rebuild();
     QDialog::changeEvent(event);
 }
 
 void HolidayCalendarView::rebuild()
 {
+    m_builtInChinese = L::isChinese();
     setWindowTitle(L::pick(QStringLiteral("国家节假日安排"), QStringLiteral("National Holiday Calendar")));
     auto* content = new QWidget(this);
     content->setFixedWidth(kWidth);

@@ -54,6 +54,7 @@ private:
     int m_displayedYear;
     int m_displayedMonth;
     std::optional<QDate> m_selectedDate;
+    bool m_builtInChinese = false;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
 };
