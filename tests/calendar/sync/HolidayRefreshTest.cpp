@@ -44,13 +44,31 @@ QString row(EngineWorld& world, const char* key)
     return {};
 }
 
+// The real download, counting the answers it hands to the engine.
+class CountingSource final : public HolidaySyncSource {
+public:
+    explicit CountingSource(HolidaySyncSource& inner) : m_inner(inner) {}
+    void syncNationalHolidays(Completion completion) override
+    {
+        m_inner.syncNationalHolidays([this, completion = std::move(completion)](Outcome outcome) {
+            ++answers;
+            completion(std::move(outcome));
+        });
+    }
+    int answers = 0;
+
+private:
+    HolidaySyncSource& m_inner;
+};
+
 // A world whose holiday download goes to `server`, with sync on and an old calendar.
 struct RefreshWorld {
     explicit RefreshWorld(FakeHolidayServer& server)
         : service(network, world.clock, server.baseUrl(), std::chrono::milliseconds(300),
-                  std::chrono::seconds(10))
+                  std::chrono::seconds(10)),
+          counting(service)
     {
-        world.holidaySource = &service;
+        world.holidaySource = &counting;
         world.configure([](AppConfig& config) {
             config.holidaySyncEnabled = true;
             config.holidayCalendar.insert(QStringLiteral("2025-10-01"), false);
@@ -61,6 +79,7 @@ struct RefreshWorld {
     EngineWorld world;
     QNetworkAccessManager network;
     HolidayCalendarService service;
+    CountingSource counting;
 };
 
 } // namespace
@@ -125,9 +144,7 @@ private Q_SLOTS:
         const AppConfig loaded = state.config();
         QCOMPARE(before.size(), ConfigCodec::settings().size());
 
-        // The failure has arrived once the server saw the last request end.
-        QTRY_VERIFY(!server.requests().isEmpty() && server.hangUps() == server.requests().size());
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(refresh.counting.answers, 1);
         refresh.world.advance(std::chrono::seconds(5));
         QCOMPARE(state.config(), loaded);
         QCOMPARE(configRows(refresh.world), before);
@@ -139,8 +156,8 @@ private Q_SLOTS:
         server.script(kPath2026, Reply{503, {}, Mode::answer});
         RefreshWorld refresh(server);
         AppState& state = refresh.world.launch();
-        QTRY_COMPARE(server.requests().size(), 1);
-        QTRY_COMPARE(server.hangUps(), 1);
+        QTRY_COMPARE(refresh.counting.answers, 1);
+        QCOMPARE(server.requests().size(), 1);
 
         server.script(kPath2026, Reply{200, k2026, Mode::answer});
         server.script(kPath2027, Reply{200, k2027, Mode::answer});
