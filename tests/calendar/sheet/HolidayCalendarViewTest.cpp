@@ -7,7 +7,9 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
+#include <QTimeZone>
 #include <QToolButton>
 
 namespace {
@@ -106,6 +108,36 @@ private Q_SLOTS:
         view.chooseYear(2026);
         QCOMPARE(view.displayedMonth(), 12);
         QCOMPARE(view.displayedYear(), 2026);
+    }
+
+    void opensOnTheShanghaiDayOfNow()
+    {
+        EngineWorld world;
+        holdSchedule(world);
+        AppState& state = world.launch();
+        QWidget hours;
+        hours.show();
+        // 20:00 UTC on 30 September is already 1 October in Shanghai.
+        const QDateTime now(QDate(2026, 9, 30), QTime(20, 0), QTimeZone::utc());
+        QPointer<HolidayCalendarView> view = HolidayCalendarView::present(state, now, &hours);
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->selectedDate(), QDate(2026, 10, 1));
+        QCOMPARE(view->displayedMonth(), 10);
+        QTest::mouseClick(view->findChild<QToolButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
+        QTRY_VERIFY(!view);
+    }
+
+    void yearNotHeldShowsNoPickerEntry()
+    {
+        EngineWorld world;
+        holdSchedule(world);
+        AppState& state = world.launch();
+        HolidayCalendarView view(state, QDate(2027, 3, 1));
+        QCOMPARE(view.displayedYear(), 2027);
+        QCOMPARE(view.findChild<QComboBox*>(QStringLiteral("yearPicker"))->currentIndex(), -1);
+        view.chooseYear(2025);
+        QCOMPARE(view.displayedYear(), 2025);
+        QCOMPARE(view.displayedMonth(), 3);
     }
 
     void chineseHeaderAndPicker()
