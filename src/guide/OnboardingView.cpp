@@ -216,7 +216,8 @@ QWidget* OnboardingView::buildHeader()
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(28, 18, 28, 8);
-    row->addWidget(new StepCapsules(kPages, m_step, header));
+    row->addWidget(new StepCapsules(kPages, m_shownStep, m_step, header));
+    m_shownStep = m_step;
     row->addStretch();
     auto* skip = new QPushButton(L::pick(QStringLiteral("跳过"), QStringLiteral("Skip")), header);
     skip->setObjectName(QStringLiteral("skipButton"));

@@ -54,6 +54,8 @@ private:
     Database& m_database;
     OnboardingPlan m_plan;
     int m_step = 0;
+    // The page the progress capsules showed last, to ease from.
+    int m_shownStep = 0;
     bool m_builtInChinese = false;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
