@@ -19,8 +19,7 @@ QString WorkDayCalendar::dateKey(const QDateTime& instant, const QTimeZone& time
 {
     if (!instant.isValid())
         return {};
-    const QDate date = instant.toTimeZone(timeZone).date();
-    return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
+    return dateKey(instant.toTimeZone(timeZone).date());
 }
 
 int WorkDayCalendar::weekday(const QDateTime& instant, const QTimeZone& timeZone)
@@ -39,16 +38,40 @@ int WorkDayCalendar::chinaYear(const QDateTime& instant)
 HolidayDayKind WorkDayCalendar::holidayDayKind(const AppConfig& config, const QDateTime& instant,
                                                const QTimeZone& localZone)
 {
+    // A user west of UTC+8 must not lose Friday afternoon to the Shanghai Saturday: the
+    // weekday is the user's own unless they follow the official schedule.
+    if (config.holidaySyncEnabled)
+        return holidayDayKind(config, instant.toTimeZone(chinaTimeZone()).date());
+    return config.workDays.contains(weekday(instant, localZone)) ? HolidayDayKind::workday
+                                                                 : HolidayDayKind::dayOff;
+}
+
+HolidayDayKind WorkDayCalendar::holidayDayKind(const AppConfig& config, const QDateTime& instant)
+{
+    if (config.holidaySyncEnabled)
+        return holidayDayKind(config, instant.toTimeZone(chinaTimeZone()).date());
+    // Local time straight from the system: no zone object to build on every call.
+    const QDate local = instant.isValid() ? instant.toLocalTime().date() : QDate();
+    const int dayOfWeek = local.isValid() ? local.dayOfWeek() % 7 + 1 : 0;
+    return config.workDays.contains(dayOfWeek) ? HolidayDayKind::workday : HolidayDayKind::dayOff;
+}
+
+HolidayDayKind WorkDayCalendar::holidayDayKind(const AppConfig& config, const QDate& date)
+{
     if (config.holidaySyncEnabled) {
-        const auto listed = config.holidayCalendar.constFind(dateKey(instant, chinaTimeZone()));
+        const auto listed = config.holidayCalendar.constFind(dateKey(date));
         if (listed != config.holidayCalendar.constEnd())
             return listed.value() ? HolidayDayKind::makeupWorkday : HolidayDayKind::holidayOff;
     }
-    // A user west of UTC+8 must not lose Friday afternoon to the Shanghai Saturday: the
-    // weekday is the user's own unless they follow the official schedule.
-    const QTimeZone& weekdayZone = config.holidaySyncEnabled ? chinaTimeZone() : localZone;
-    return config.workDays.contains(weekday(instant, weekdayZone)) ? HolidayDayKind::workday
-                                                                   : HolidayDayKind::dayOff;
+    const int dayOfWeek = date.isValid() ? date.dayOfWeek() % 7 + 1 : 0;
+    return config.workDays.contains(dayOfWeek) ? HolidayDayKind::workday : HolidayDayKind::dayOff;
+}
+
+QString WorkDayCalendar::dateKey(const QDate& date)
+{
+    if (!date.isValid())
+        return {};
+    return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
 }
 
 QList<int> WorkDayCalendar::holidayCalendarYears(const AppConfig& config)

@@ -33,7 +33,14 @@ public:
     // Asia/Shanghai. With sync off the schedule is ignored and the weekday is the
     // user's own, in `localZone`.
     static HolidayDayKind holidayDayKind(const AppConfig& config, const QDateTime& instant,
-                                         const QTimeZone& localZone = QTimeZone::systemTimeZone());
+                                         const QTimeZone& localZone);
+    // The same in the computer's own zone.
+    static HolidayDayKind holidayDayKind(const AppConfig& config, const QDateTime& instant);
+    // A calendar day itself, as a month sheet shows it: its own key and its own weekday,
+    // whatever zone the computer is in.
+    static HolidayDayKind holidayDayKind(const AppConfig& config, const QDate& date);
+    // "yyyy-MM-dd" of a calendar day, ASCII digits; empty for an invalid date.
+    static QString dateKey(const QDate& date);
 
     // The distinct years, ascending, that the keys of the stored schedule begin with;
     // keys whose first four characters are not a decimal number are left out.

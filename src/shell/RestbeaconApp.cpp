@@ -2,9 +2,12 @@
 
 #include "breakui/BreakCardView.h"
 #include "breakui/BreakOverlayManager.h"
+#include "calendar/sync/HolidayCalendarService.h"
 #include "core/engine/AppState.h"
 #include "core/model/L.h"
 #include "core/model/Probe.h"
+#include "guide/HelpView.h"
+#include "guide/OnboardingView.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "shell/AppDelegate.h"
 #include "shell/CelebrationWindow.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QNetworkAccessManager>
 #include <QSystemTrayIcon>
 
 RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
@@ -23,6 +27,8 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
       m_database(Database::shared()), m_appearance(std::make_unique<ShellAppearance>()),
       m_celebration(std::make_unique<CelebrationWindow>()),
       m_overlay(std::make_unique<BreakOverlayManager>(Probe::shared(), m_platform.sessionEvents.get())),
+      m_network(std::make_unique<QNetworkAccessManager>()),
+      m_holidays(std::make_unique<HolidayCalendarService>(*m_network, m_clock)),
       m_router(new WindowRouter(this))
 {
     m_state = std::make_unique<AppState>(AppStateDependencies{
@@ -39,7 +45,7 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
         .sound = *m_platform.soundPlayer,
         .userDefaults = *m_platform.userDefaults,
         .devHooks = m_platform.devHookBus.get(),
-        .holidaySync = nullptr,
+        .holidaySync = m_holidays.get(),
         .appearance = m_appearance.get(),
         .probe = &Probe::shared(),
     });
@@ -76,6 +82,7 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
             &MenuPanelWindow::probeCorruptPanelFrame);
 
     watchOnboarding();
+    registerGuides();
     // Texts are picked when the menu is built, so it is built each time it opens.
     connect(&m_label->contextMenu(), &QMenu::aboutToShow, this, &RestbeaconApp::buildContextMenu);
 }
@@ -134,4 +141,11 @@ void RestbeaconApp::watchOnboarding()
         if (m_state->showOnboarding())
             openWindow(QStringLiteral("onboarding"));
     });
+}
+
+void RestbeaconApp::registerGuides()
+{
+    m_router->registerWindow(QStringLiteral("onboarding"),
+                             [this] { return new OnboardingView(*m_state, m_database); });
+    m_router->registerWindow(QStringLiteral("helpguide"), [] { return new HelpView; });
 }

@@ -13,9 +13,11 @@ class AppDelegate;
 class AppState;
 class BreakOverlayManager;
 class CelebrationWindow;
+class HolidayCalendarService;
 class Database;
 class MenuBarLabel;
 class MenuPanelWindow;
+class QNetworkAccessManager;
 class ShellAppearance;
 class WindowRouter;
 
@@ -41,6 +43,7 @@ private:
     void openWindow(const QString& identifier);
     void buildContextMenu();
     void watchOnboarding();
+    void registerGuides();
 
     BuildInfo m_build;
     WallClock m_clock;
@@ -50,6 +53,9 @@ private:
     std::unique_ptr<ShellAppearance> m_appearance;
     std::unique_ptr<CelebrationWindow> m_celebration;
     std::unique_ptr<BreakOverlayManager> m_overlay;
+    // The program's one network access point, and the holiday download on it.
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<HolidayCalendarService> m_holidays;
     std::unique_ptr<AppState> m_state;
     WindowRouter* m_router;
     AppDelegate* m_delegate;

@@ -23,6 +23,8 @@ QColor Palette::color(NamedColor name) const
         return m_dark ? QColor(0xbf, 0x5a, 0xf2) : QColor(0xaf, 0x52, 0xde);
     case NamedColor::gray:
         return m_dark ? QColor(0x98, 0x98, 0x9d) : QColor(0x8e, 0x8e, 0x93);
+    case NamedColor::yellow:
+        return m_dark ? QColor(0xff, 0xd6, 0x0a) : QColor(0xff, 0xcc, 0x00);
     }
     return {};
 }

@@ -183,8 +183,12 @@ void AppState::restoreGoalStop()
 
 void AppState::dayCheck()
 {
-    if (todayKey() != m_lastActiveDate)
-        handleDayChange();
+    if (todayKey() == m_lastActiveDate)
+        return;
+    handleDayChange();
+    // A program started before the network was up, or left running into a new year,
+    // gets its holiday calendar on a later day.
+    refreshHolidayCalendarIfStale();
 }
 
 void AppState::handleDayChange()

@@ -55,7 +55,7 @@ AppState& EngineWorld::launch()
         .sound = sound,
         .userDefaults = userDefaults,
         .devHooks = &devHooks,
-        .holidaySync = &holidays,
+        .holidaySync = holidaySource,
         .appearance = &appearance,
         .probe = &probe,
     });

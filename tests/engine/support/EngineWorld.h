@@ -94,6 +94,8 @@ public:
     FakeUserDefaults userDefaults;
     FakeDevHookBus devHooks;
     ScriptedHolidaySync holidays;
+    // The holiday download the next launch uses; a test may put a real one here.
+    HolidaySyncSource* holidaySource = &holidays;
     RecordingAppearance appearance;
     Probe probe;
 

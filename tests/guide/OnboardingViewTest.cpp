@@ -1,0 +1,246 @@
+// The setup guide on a real store and state with virtual time: finishing with and
+// without the choices, closing without finishing, and the summary in both languages.
+#include "guide/OnboardingView.h"
+#include "../engine/support/EngineWorld.h"
+#include "core/model/L.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimeZone>
+#include <QToolButton>
+
+namespace {
+
+// Monday 2 March 2026, 10:00 (UTC): inside the guide's default working hours.
+const QDateTime kMorning(QDate(2026, 3, 2), QTime(10, 0), QTimeZone::utc());
+
+QString text(OnboardingView& view, const char* name)
+{
+    const QLabel* label = view.findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QString();
+}
+
+void clickNamed(OnboardingView& view, const char* name)
+{
+    QAbstractButton* button = view.findChild<QAbstractButton*>(QLatin1String(name));
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void toLastPage(OnboardingView& view)
+{
+    while (view.step() < OnboardingView::kPages - 1) {
+        const int before = view.step();
+        clickNamed(view, "nextButton");
+        QTRY_COMPARE(view.step(), before + 1);
+    }
+}
+
+} // namespace
+
+class OnboardingViewTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void getStartedWritesTheChoicesAndRestarts()
+    {
+        EngineWorld world(kMorning);
+        AppState& state = world.launch();
+        L::lang = AppLanguage::en;
+        world.advance(std::chrono::minutes(10));
+        QVERIFY(state.showOnboarding());
+        OnboardingView view(state, world.db);
+        view.show();
+        QCOMPARE(view.size(), QSize(OnboardingView::kWidth, OnboardingView::kHeight));
+
+        clickNamed(view, "nextButton");
+        QTRY_COMPARE(view.step(), 1);
+        clickNamed(view, "nextButton");
+        QTRY_COMPARE(view.step(), 2);
+        // 45 minutes of work: 480 / (45 + 2) = 10 breaks.
+        view.findChild<QSlider*>(QStringLiteral("workSlider"))->setValue(45 / 5);
+        clickNamed(view, "nextButton");
+        QTRY_COMPARE(view.step(), 3);
+        QCOMPARE(text(view, "summaryGoal"), QStringLiteral("10 times"));
+        clickNamed(view, "getStartedButton");
+
+        QTRY_VERIFY(!view.isVisible());
+        QVERIFY(world.db.isOnboardingCompleted());
+        QVERIFY(!state.showOnboarding());
+        QCOMPARE(state.phase(), AppPhase::working);
+        QCOMPARE(state.remainingSeconds(), 45 * 60);
+        world.advance(std::chrono::seconds(3));
+        QVERIFY(!state.showRestartPrompt());
+
+        const AppConfig stored = world.db.loadConfig();
+        QCOMPARE(stored.workMinutes, 45);
+        QCOMPARE(stored.breakSeconds, 120);
+        QCOMPARE(stored.dailyGoal, 10);
+        QCOMPARE(stored.workDays, (QSet<int>{2, 3, 4, 5, 6}));
+        QCOMPARE(stored.quietHours.size(), 1);
+        QCOMPARE(stored.quietHours.first().start, QStringLiteral("12:00"));
+        QCOMPARE(stored.quietHours.first().end, QStringLiteral("13:00"));
+        QCOMPARE(stored.quietHours.first().weekdays, std::nullopt);
+        QVERIFY(stored.workHoursEnabled);
+        QCOMPARE(stored.workStartTime, QStringLiteral("09:00"));
+        QCOMPARE(stored.workEndTime, QStringLiteral("18:00"));
+    }
+
+    void choicesOnTheFirstPagesAreWrittenUnchecked()
+    {
+        EngineWorld world(kMorning);
+        world.configure([](AppConfig& config) {
+            QuietHourPeriod evening;
+            evening.start = QStringLiteral("20:00");
+            evening.end = QStringLiteral("22:00");
+            config.quietHours = {evening};
+        });
+        AppState& state = world.launch();
+        OnboardingView view(state, world.db);
+        view.show();
+        view.findChild<QTimeEdit*>(QStringLiteral("workEnd"))->setTime(QTime(8, 30));
+        clickNamed(view, "nextButton");
+        QTRY_COMPARE(view.step(), 1);
+        view.findChild<QTimeEdit*>(QStringLiteral("lunchStart"))->setTime(QTime(13, 0));
+        view.findChild<QTimeEdit*>(QStringLiteral("lunchEnd"))->setTime(QTime(12, 0));
+        for (const int weekday : {2, 3, 4, 5, 6, 7}) {
+            auto* button = view.findChild<QPushButton*>(QStringLiteral("weekday-%1").arg(weekday));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QVERIFY(view.plan().workDays.contains(7));
+        QCOMPARE(view.plan().workDays.size(), 1);
+        toLastPage(view);
+        clickNamed(view, "getStartedButton");
+        world.advance(std::chrono::seconds(1));
+
+        const AppConfig stored = world.db.loadConfig();
+        QCOMPARE(stored.dailyGoal, 1);
+        QCOMPARE(stored.workDays, (QSet<int>{7}));
+        QCOMPARE(stored.workEndTime, QStringLiteral("08:30"));
+        // The lunch period replaces every earlier one, reversed as chosen.
+        QCOMPARE(stored.quietHours.size(), 1);
+        QCOMPARE(stored.quietHours.first().start, QStringLiteral("13:00"));
+        QCOMPARE(stored.quietHours.first().end, QStringLiteral("12:00"));
+    }
+
+    void skipWritesNothingAndLaterChangesStillPrompt()
+    {
+        EngineWorld world(kMorning);
+        AppState& state = world.launch();
+        const AppConfig before = state.config();
+        OnboardingView view(state, world.db);
+        view.show();
+        clickNamed(view, "nextButton");
+        QTRY_COMPARE(view.step(), 1);
+        clickNamed(view, "skipButton");
+        QTRY_VERIFY(!view.isVisible());
+        QVERIFY(world.db.isOnboardingCompleted());
+        world.advance(std::chrono::seconds(1));
+        QCOMPARE(state.config(), before);
+        QVERIFY(!state.suppressNextRestartPrompt());
+
+        state.editConfig([](AppConfig& config) { config.workMinutes = 30; });
+        world.advance(std::chrono::seconds(2));
+        QVERIFY(state.showRestartPrompt());
+    }
+
+    void closingWithoutFinishingOpensTheGuideAgain()
+    {
+        EngineWorld world(kMorning);
+        {
+            AppState& state = world.launch();
+            world.advance(std::chrono::seconds(1));
+            QVERIFY(state.showOnboarding());
+            OnboardingView view(state, world.db);
+            view.show();
+            clickNamed(view, "nextButton");
+            QTRY_COMPARE(view.step(), 1);
+            view.close();
+            QVERIFY(state.showOnboarding());
+        }
+        QVERIFY(!world.db.isOnboardingCompleted());
+        world.quit();
+        AppState& again = world.launch();
+        QVERIFY(!again.showOnboarding());
+        world.advance(AppState::kOnboardingDelay);
+        QVERIFY(again.showOnboarding());
+    }
+
+    void summaryInBothLanguages_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("English")
+            << int(AppLanguage::en)
+            << QStringList{"480 min",     "60 min", "2 min", "7 times", "Recommended: 7 times/day",
+                           "Get Started", "Back"};
+        QTest::newRow("Chinese") << int(AppLanguage::zh)
+                                 << QStringList{"480 分钟",      "60 分钟",  "2 分钟", "7 次",
+                                                "推荐每日 7 次", "开始使用", "上一步"};
+    }
+    void summaryInBothLanguages()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, values);
+        EngineWorld world(kMorning);
+        AppState& state = world.launch();
+        L::lang = static_cast<AppLanguage>(language);
+        OnboardingView view(state, world.db);
+        view.show();
+        toLastPage(view);
+        const QStringList shown{text(view, "summaryEffective"),
+                                text(view, "summaryWork"),
+                                text(view, "summaryBreak"),
+                                text(view, "summaryGoal"),
+                                text(view, "recommendation"),
+                                view.findChild<QPushButton*>(QStringLiteral("getStartedButton"))->text(),
+                                view.findChild<QToolButton*>(QStringLiteral("backButton"))->text()};
+        QCOMPARE(shown, values);
+        L::lang = AppLanguage::en;
+    }
+
+    void theShownGoalIsTheWrittenOne()
+    {
+        EngineWorld world(kMorning);
+        AppState& state = world.launch();
+        L::lang = AppLanguage::en;
+        OnboardingView view(state, world.db);
+        view.show();
+        clickNamed(view, "nextButton");
+        QTRY_COMPARE(view.step(), 1);
+        clickNamed(view, "nextButton");
+        QTRY_COMPARE(view.step(), 2);
+        view.findChild<QSlider*>(QStringLiteral("workSlider"))
+            ->setValue(view.findChild<QSlider*>(QStringLiteral("workSlider"))->minimum());
+        view.findChild<QSlider*>(QStringLiteral("breakSlider"))
+            ->setValue(view.findChild<QSlider*>(QStringLiteral("breakSlider"))->minimum());
+        QCOMPARE(view.plan().recommendedGoal(), 48);
+        clickNamed(view, "nextButton");
+        QTRY_COMPARE(view.step(), 3);
+        QCOMPARE(text(view, "summaryGoal"), QStringLiteral("20 times"));
+        clickNamed(view, "getStartedButton");
+        world.advance(std::chrono::seconds(1));
+        QCOMPARE(world.db.loadConfig().dailyGoal, 20);
+    }
+
+    void textsFollowTheLanguageWhenActivated()
+    {
+        EngineWorld world(kMorning);
+        AppState& state = world.launch();
+        L::lang = AppLanguage::en;
+        OnboardingView view(state, world.db);
+        QCOMPARE(view.windowTitle(), QStringLiteral("Welcome"));
+        L::lang = AppLanguage::zh;
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&view, &activate);
+        QCOMPARE(view.windowTitle(), QStringLiteral("欢迎"));
+        QCOMPARE(view.findChild<QPushButton*>(QStringLiteral("skipButton"))->text(), QStringLiteral("跳过"));
+        L::lang = AppLanguage::en;
+    }
+};
+
+QTEST_MAIN(OnboardingViewTest)
+#include "OnboardingViewTest.moc"
