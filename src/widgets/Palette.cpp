@@ -23,6 +23,10 @@ QColor Palette::color(NamedColor name) const
         return m_dark ? QColor(0xbf, 0x5a, 0xf2) : QColor(0xaf, 0x52, 0xde);
     case NamedColor::gray:
         return m_dark ? QColor(0x98, 0x98, 0x9d) : QColor(0x8e, 0x8e, 0x93);
+    case NamedColor::teal:
+        return m_dark ? QColor(0x40, 0xc8, 0xe0) : QColor(0x30, 0xb0, 0xc7);
+    case NamedColor::cyan:
+        return m_dark ? QColor(0x64, 0xd2, 0xff) : QColor(0x32, 0xad, 0xe6);
     }
     return {};
 }
