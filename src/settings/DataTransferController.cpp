@@ -46,19 +46,19 @@ bool DataTransferController::isMarked(Action action) const
     return m_marks.contains(action);
 }
 
-bool DataTransferController::begin(QWidget* parent)
+bool DataTransferController::begin(Action action, QWidget* parent)
 {
-    if (m_busy)
+    if (m_running)
         return false;
     m_parent = parent;
-    m_busy = true;
+    m_running = action;
     Q_EMIT busyChanged();
     return true;
 }
 
 void DataTransferController::end(Action action, bool succeeded)
 {
-    m_busy = false;
+    m_running.reset();
     m_parent = nullptr;
     Q_EMIT busyChanged();
     if (succeeded)
@@ -90,7 +90,7 @@ void DataTransferController::openSetupGuide(const std::function<void()>& open)
 
 void DataTransferController::resetSettings(QWidget* parent)
 {
-    if (!begin(parent))
+    if (!begin(Action::resetSettings, parent))
         return;
     confirmReset(Action::resetSettings, L::pick("重置设置", "Reset Settings"),
                  L::pick("将恢复所有设置到默认值（不影响打卡数据）。",
@@ -100,7 +100,7 @@ void DataTransferController::resetSettings(QWidget* parent)
 
 void DataTransferController::resetData(QWidget* parent)
 {
-    if (!begin(parent))
+    if (!begin(Action::resetData, parent))
         return;
     // Work sessions go too, so the message names them.
     confirmReset(Action::resetData, L::pick("重置数据", "Reset Data"),
@@ -128,7 +128,7 @@ void DataTransferController::confirmReset(Action action, const QString& title, c
 
 void DataTransferController::exportData(QWidget* parent)
 {
-    if (!begin(parent))
+    if (!begin(Action::exportData, parent))
         return;
     Dialogs::FileQuery query;
     query.title = L::pick("导出数据", "Export Data");
@@ -165,7 +165,7 @@ void DataTransferController::exportWritten(const std::optional<QString>& error)
 
 void DataTransferController::importData(QWidget* parent)
 {
-    if (!begin(parent))
+    if (!begin(Action::importData, parent))
         return;
     Dialogs::FileQuery query;
     query.title = L::pick("导入数据", "Import Data");

@@ -37,7 +37,9 @@ public:
     ~DataTransferController() override;
 
     // An action is running (a dialog is up or a file is worked on).
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_running.has_value(); }
+    // The action running now.
+    std::optional<Action> runningAction() const { return m_running; }
     // The success mark of an action is shown (for 2 s after it succeeded).
     bool isMarked(Action action) const;
 
@@ -70,7 +72,7 @@ private:
         QJsonObject data;
     };
 
-    bool begin(QWidget* parent);
+    bool begin(Action action, QWidget* parent);
     void end(Action action, bool succeeded);
     QWidget* dialogParent() const { return m_parent.data(); }
     void showMark(Action action);
@@ -88,7 +90,7 @@ private:
     Dialogs& m_dialogs;
     Clock& m_clock;
     QPointer<QWidget> m_parent;
-    bool m_busy = false;
+    std::optional<Action> m_running;
     QMap<Action, Clock::TimerId> m_marks;
     QFutureWatcher<std::optional<QString>> m_exportWatcher;
     QFutureWatcher<ImportRead> m_readWatcher;
