@@ -171,6 +171,10 @@ void SettingsView::showPage()
     if (m_page) {
         m_layout->insertWidget(1, m_page, 1);
         m_page->installEventFilter(this);
+        // A page's rows live in its scroll view's content, whose changes do not reach
+        // the page's own layout: watch the content too.
+        if (QWidget* content = m_page->findChild<QWidget*>(QStringLiteral("pageContent")))
+            content->installEventFilter(this);
         m_page->show();
     }
     fitHeight();
@@ -234,8 +238,18 @@ void SettingsView::showEvent(QShowEvent* event)
 
 bool SettingsView::eventFilter(QObject* watched, QEvent* event)
 {
-    // A row that appears or goes changes the page's wish: the window follows.
-    if (watched == m_page && event->type() == QEvent::LayoutRequest)
-        fitHeight();
+    // A row that appears or goes changes the page's wish: the window follows once the
+    // layout has taken the change. The scroll view between the content and the page
+    // keeps its old wish until told.
+    if (event->type() == QEvent::LayoutRequest && m_page) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget != m_page && m_page->isAncestorOf(widget)) {
+            for (QWidget* between = widget->parentWidget(); between && between != m_page;
+                 between = between->parentWidget())
+                between->updateGeometry();
+        }
+        if (widget == m_page || (widget && m_page->isAncestorOf(widget)))
+            QMetaObject::invokeMethod(this, &SettingsView::fitHeight, Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
 }

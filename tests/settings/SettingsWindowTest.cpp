@@ -277,10 +277,13 @@ private Q_SLOTS:
         QVERIFY(!toggle->isChecked());
         QVERIFY(!approval->isVisible());
 
+        const int height = w.view->height();
         QTest::mouseClick(toggle, Qt::LeftButton);
         QCOMPARE(w.loginItem.registerCalls(), 1);
         QVERIFY(!toggle->isChecked());
         QVERIFY(approval->isVisible());
+        // The window grows with the line, as long as it stays under the cap.
+        QTRY_VERIFY(w.view->height() > height || height == w.view->maxContentHeight());
 
         // Approved elsewhere: seen when the program becomes active again.
         w.loginItem.setStatus(LoginItemStatus::enabled);
