@@ -236,6 +236,14 @@ void SettingsView::showEvent(QShowEvent* event)
     updateHeightCap();
 }
 
+void SettingsView::changeEvent(QEvent* event)
+{
+    // The tab symbols are drawn in the text colour of the appearance in force.
+    if (event->type() == QEvent::PaletteChange)
+        retitle();
+    QWidget::changeEvent(event);
+}
+
 bool SettingsView::eventFilter(QObject* watched, QEvent* event)
 {
     // A row that appears or goes changes the page's wish: the window follows once the

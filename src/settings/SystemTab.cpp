@@ -166,6 +166,10 @@ void SystemTab::buildApplicationCard(QWidget* cardWidget)
     m_shortcutRow->rowLayout()->insertWidget(m_shortcutRow->rowLayout()->indexOf(m_shortcutSwitch),
                                              m_recorder, 0, Qt::AlignVCenter);
     card->addRow(m_shortcutRow);
+    // Keyboard order as the row reads: help, recorder, switch.
+    QWidget::setTabOrder(m_lockRow->switchButton(), m_shortcutHelp);
+    QWidget::setTabOrder(m_shortcutHelp, m_recorder);
+    QWidget::setTabOrder(m_recorder, m_shortcutSwitch);
     connect(m_shortcutSwitch, &QAbstractButton::toggled, this, [this, &state](bool on) {
         state.editConfig([on](AppConfig& config) { config.shortcutEnabled = on; });
         m_recorder->setVisible(on);

@@ -337,6 +337,28 @@ private Q_SLOTS:
         QVERIFY(exportButton->isVisible());
     }
 
+    void anImportOutlivesTheWindow()
+    {
+        WindowWorld w;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("in.rbdata"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            R"({"version": 1, "records": [{"timestamp": "2026-01-05T09:00:00Z", "date": "2026-01-05"}]})");
+        file.close();
+        w.dialogs.openAnswers = {path};
+        w.dialogs.alertAnswers = {Dialogs::AlertAnswer{0, false, {}}};
+        w.open();
+        QSignalSpy finished(w.transfer.get(), &DataTransferController::finished);
+        QTest::mouseClick(w.find<QPushButton>(QStringLiteral("importDataButton")), Qt::LeftButton);
+        w.view.reset();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(finished.first().at(1).toBool());
+        QCOMPARE(w.world.records(), 1);
+        QCOMPARE(w.dialogs.alertsShown.last().message, QStringLiteral("Import Done"));
+    }
+
     void aboutWithoutAnUpdateCheckerShowsNoCheck()
     {
         WindowWorld w;
