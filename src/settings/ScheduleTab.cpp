@@ -386,8 +386,10 @@ void ScheduleTab::refreshQuietRows()
         }
         for (QuietHourRow* row : std::as_const(rows))
             m_quietList->removeWidget(row);
-        for (QuietHourRow* row : std::as_const(rows))
+        for (QuietHourRow* row : std::as_const(rows)) {
             m_quietList->addWidget(row);
+            row->show();
+        }
         m_quietRows = rows;
         if (m_expandedQuietId &&
             !std::any_of(periods.begin(), periods.end(),
