@@ -451,7 +451,7 @@ void ScheduleTab::refresh()
                                      : Palette::withOpacity(palette.color(NamedColor::gray), 0.15);
         const QColor text = on ? QColor(Qt::white) : palette.primary();
         button->setStyleSheet(
-            QStringLiteral("QToolButton { border: none; border-radius: 6px; background: %1; "
+            QStringLiteral("QToolButton { border: none; padding: 0px; border-radius: 6px; background: %1; "
                            "color: %2; } QToolButton:focus { border: 2px solid %3; }")
                 .arg(background.name(QColor::HexArgb), text.name(QColor::HexArgb),
                      palette.color(NamedColor::blue).name()));
