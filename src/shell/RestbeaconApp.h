@@ -4,6 +4,7 @@
 #include "core/model/RandomSource.h"
 #include "core/model/WallClock.h"
 #include "platform/PlatformServices.h"
+#include "settings/SettingsServices.h"
 
 #include <QObject>
 
@@ -13,10 +14,12 @@ class AppDelegate;
 class AppState;
 class BreakOverlayManager;
 class CelebrationWindow;
+class DataTransferController;
 class Database;
 class MenuBarLabel;
 class MenuPanelWindow;
 class ShellAppearance;
+class SystemDialogs;
 class WindowRouter;
 
 // The running program: the one AppState with everything it talks to, the tray icon,
@@ -41,6 +44,7 @@ private:
     void openWindow(const QString& identifier);
     void buildContextMenu();
     void watchOnboarding();
+    void registerSettings();
 
     BuildInfo m_build;
     WallClock m_clock;
@@ -55,4 +59,8 @@ private:
     AppDelegate* m_delegate;
     std::unique_ptr<MenuPanelWindow> m_panel;
     MenuBarLabel* m_label;
+    std::unique_ptr<SystemDialogs> m_dialogs;
+    // Outlives the settings window, so an import finishes when the window closes.
+    std::unique_ptr<DataTransferController> m_dataTransfer;
+    SettingsServices m_settingsServices;
 };

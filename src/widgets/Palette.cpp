@@ -27,6 +27,10 @@ QColor Palette::color(NamedColor name) const
         return m_dark ? QColor(0x40, 0xc8, 0xe0) : QColor(0x30, 0xb0, 0xc7);
     case NamedColor::cyan:
         return m_dark ? QColor(0x64, 0xd2, 0xff) : QColor(0x32, 0xad, 0xe6);
+    case NamedColor::indigo:
+        return m_dark ? QColor(0x5e, 0x5c, 0xe6) : QColor(0x58, 0x56, 0xd6);
+    case NamedColor::pink:
+        return m_dark ? QColor(0xff, 0x37, 0x5f) : QColor(0xff, 0x2d, 0x55);
     }
     return {};
 }
