@@ -91,6 +91,7 @@ BreakTab::BreakTab(SettingsServices& services, QWidget* parent)
     // The preview replaces whatever break surface shows, so it is offered only while
     // working or paused.
     connect(&m_state, &AppState::phaseChanged, this, &BreakTab::refresh);
+    connect(&m_state, &AppState::offWorkSummaryChanged, this, &BreakTab::refresh);
 
     // Which screens.
     m_targetRow = new QWidget;
@@ -145,12 +146,18 @@ BreakTab::BreakTab(SettingsServices& services, QWidget* parent)
     refresh();
 }
 
+void BreakTab::setScreenSource(std::function<QList<Screen>()> source)
+{
+    m_screens = std::move(source);
+    refresh();
+}
+
 void BreakTab::storeFirstScreenIfNeeded()
 {
     const AppConfig& config = m_state.config();
     if (config.breakDisplayTarget != BreakDisplayTarget::specific || config.breakDisplaySpecificUUID)
         return;
-    const QList<Screen> screens = connectedScreens();
+    const QList<Screen> screens = m_screens();
     if (screens.isEmpty() || screens.first().uuid.isEmpty())
         return;
     const QString first = screens.first().uuid;
@@ -170,7 +177,8 @@ void BreakTab::refresh()
         SettingsRows::select(m_positionPicker, BreakPositions::rawValue(config.breakPosition));
     }
     m_preview->setText(L::pick(QStringLiteral("预览"), QStringLiteral("Preview")));
-    m_preview->setEnabled(m_state.phase() == AppPhase::working || m_state.phase() == AppPhase::paused);
+    m_preview->setEnabled((m_state.phase() == AppPhase::working || m_state.phase() == AppPhase::paused) &&
+                          !m_state.offWorkSummary());
 
     const bool showTarget = config.breakPosition != BreakPosition::menuWindow;
     m_targetRow->setVisible(showTarget);
@@ -190,7 +198,7 @@ void BreakTab::refresh()
     m_screenLine->setVisible(specific);
     if (specific) {
         const ScreenOptions screens =
-            buildScreenOptions(connectedScreens(), m_state.config().breakDisplaySpecificUUID);
+            buildScreenOptions(m_screens(), m_state.config().breakDisplaySpecificUUID);
         const QSignalBlocker blocker(m_screenPicker);
         QList<SettingsRows::Option> options;
         for (const ScreenOption& option : screens.options)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class AppState;
@@ -49,6 +50,8 @@ public:
     explicit BreakTab(SettingsServices& services, QWidget* parent = nullptr);
 
     void refresh() override;
+    // Where the screen list comes from (the connected screens unless a test says).
+    void setScreenSource(std::function<QList<Screen>()> source);
 
     QToolButton* previewButton() const { return m_preview; }
 
@@ -69,4 +72,5 @@ private:
     SettingsRow* m_confirm = nullptr;
     SoundRow* m_detectSound = nullptr;
     bool m_targetRowShown = false;
+    std::function<QList<Screen>()> m_screens = &BreakTab::connectedScreens;
 };

@@ -205,7 +205,7 @@ void QuietHourRow::refresh(const QuietHourPeriod& period, bool expanded)
                                      : Palette::withOpacity(palette.color(NamedColor::gray), 0.1);
         const QColor text = on ? QColor(Qt::white) : palette.primary(0.55);
         button->setStyleSheet(
-            QStringLiteral("QToolButton { border: none; border-radius: 4px; background: %1; "
+            QStringLiteral("QToolButton { border: none; padding: 0px; border-radius: 4px; background: %1; "
                            "color: %2; } QToolButton:focus { border: 1px solid %3; }")
                 .arg(background.name(QColor::HexArgb), text.name(QColor::HexArgb),
                      palette.color(NamedColor::blue).name()));

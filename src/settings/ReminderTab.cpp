@@ -268,6 +268,7 @@ void ReminderTab::addMessageRow()
         rule->setPalette(colours);
         line->addWidget(rule);
         m_messageLayout->addWidget(row.divider);
+        row.divider->show();
     }
     row.widget = new QWidget(m_messageCard);
     auto* layout = new QHBoxLayout(row.widget);
@@ -300,6 +301,7 @@ void ReminderTab::addMessageRow()
     layout->addWidget(row.remove);
     connect(row.remove, &QToolButton::clicked, this, [this, index] { deleteMessage(index); });
     m_messageLayout->addWidget(row.widget);
+    row.widget->show();
     m_rows.append(row);
 }
 

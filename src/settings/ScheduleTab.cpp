@@ -386,8 +386,10 @@ void ScheduleTab::refreshQuietRows()
         }
         for (QuietHourRow* row : std::as_const(rows))
             m_quietList->removeWidget(row);
-        for (QuietHourRow* row : std::as_const(rows))
+        for (QuietHourRow* row : std::as_const(rows)) {
             m_quietList->addWidget(row);
+            row->show();
+        }
         m_quietRows = rows;
         if (m_expandedQuietId &&
             !std::any_of(periods.begin(), periods.end(),
@@ -449,7 +451,7 @@ void ScheduleTab::refresh()
                                      : Palette::withOpacity(palette.color(NamedColor::gray), 0.15);
         const QColor text = on ? QColor(Qt::white) : palette.primary();
         button->setStyleSheet(
-            QStringLiteral("QToolButton { border: none; border-radius: 6px; background: %1; "
+            QStringLiteral("QToolButton { border: none; padding: 0px; border-radius: 6px; background: %1; "
                            "color: %2; } QToolButton:focus { border: 2px solid %3; }")
                 .arg(background.name(QColor::HexArgb), text.name(QColor::HexArgb),
                      palette.color(NamedColor::blue).name()));

@@ -133,7 +133,7 @@ QVBoxLayout* SettingsRows::scrollingPage(QWidget* page, int padding)
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(12);
-    scroll->setWidget(content);
+    scroll->setContent(content);
     outer->addWidget(scroll);
     return layout;
 }

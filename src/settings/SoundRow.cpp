@@ -53,7 +53,8 @@ SoundRow::SoundRow(AppState& state, const QString& symbol, NamedColor color, boo
     auto* soundLayout = new QHBoxLayout(m_soundLine);
     soundLayout->setContentsMargins(14, 0, 14, repeatCount ? 0 : 6);
     soundLayout->setSpacing(10);
-    soundLayout->addSpacing(24);
+    // Under the label column: the icon tile and the gap after it.
+    soundLayout->addSpacing(24 + 10);
     m_picker->addItems(SoundNames::all());
     m_picker->setObjectName(QStringLiteral("soundPicker"));
     soundLayout->addWidget(m_picker);
@@ -68,7 +69,7 @@ SoundRow::SoundRow(AppState& state, const QString& symbol, NamedColor color, boo
         auto* repeatLayout = new QHBoxLayout(m_repeatLine);
         repeatLayout->setContentsMargins(14, 0, 14, 6);
         repeatLayout->setSpacing(10);
-        repeatLayout->addSpacing(24);
+        repeatLayout->addSpacing(24 + 10);
         m_repeatLabel = SettingsRows::secondaryLabel(Fonts::callout(), m_repeatLine);
         repeatLayout->addWidget(m_repeatLabel);
         repeatLayout->addStretch(1);

@@ -10,10 +10,13 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 class SettingsRowsTest final : public QObject {
     Q_OBJECT
@@ -80,6 +83,24 @@ private Q_SLOTS:
         QCOMPARE(card.visibleDividers(), 0);
         second->show();
         QCOMPARE(card.visibleDividers(), 1);
+    }
+
+    void aPageAsksForRoomForRowsAddedLater()
+    {
+        QWidget page;
+        QVBoxLayout* layout = SettingsRows::scrollingPage(&page);
+        auto* first = new QLabel(QStringLiteral("first"));
+        first->setFixedHeight(150);
+        layout->addWidget(first);
+        page.show();
+        const int before = page.sizeHint().height();
+        auto* added = new QLabel(QStringLiteral("added"));
+        added->setFixedHeight(100);
+        layout->addWidget(added);
+        QTRY_VERIFY(page.sizeHint().height() >= before + 100);
+        // A page that fits shows no scroll bar.
+        page.resize(640, page.sizeHint().height());
+        QTRY_VERIFY(!page.findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
     }
 
     void switchesCarryTheirLabelAndTakeFocus()
