@@ -108,6 +108,13 @@ const Key kKeys[] = {
     {125, XK_Down, Qt::Key_Down, false},
     {126, XK_Up, Qt::Key_Up, false},
 };
+
+// xkb key codes of the main keyboard's digit and punctuation keys, by position.
+const std::pair<quint32, quint16> kScanCodes[] = {
+    {10, 18}, {11, 19}, {12, 20}, {13, 21}, {14, 23}, {15, 22}, {16, 26},
+    {17, 28}, {18, 25}, {19, 29}, {20, 27}, {21, 24}, {34, 33}, {35, 30},
+    {47, 41}, {48, 39}, {49, 50}, {51, 42}, {59, 43}, {60, 47}, {61, 44},
+};
 } // namespace
 
 namespace MacKeyCodes {
@@ -126,6 +133,24 @@ std::optional<quint16> fromQtKey(int qtKey, bool keypad)
     for (const Key& key : kKeys) {
         if (key.qtKey == qtKey && key.keypad == keypad)
             return key.macKeyCode;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, bool>> qtKey(quint16 macKeyCode)
+{
+    for (const Key& key : kKeys) {
+        if (key.macKeyCode == macKeyCode)
+            return std::pair(key.qtKey, key.keypad);
+    }
+    return std::nullopt;
+}
+
+std::optional<quint16> fromScanCode(quint32 nativeScanCode)
+{
+    for (const auto& [scanCode, macKeyCode] : kScanCodes) {
+        if (scanCode == nativeScanCode)
+            return macKeyCode;
     }
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class AppState;
@@ -7,7 +9,9 @@ class DataTransferController;
 class Dialogs;
 class HolidaySyncSource;
 class LoginItem;
+class PreBreakNotifier;
 class UpdateStatus;
+class QWidget;
 
 // What the settings window's pages use besides `AppState`. The program fills it with the
 // real services; tests with fakes. Absent services hide the rows that need them.
@@ -18,9 +22,14 @@ struct SettingsServices {
     // Export, import and reset; owned by the program so it outlives the window.
     DataTransferController* dataTransfer = nullptr;
     HolidaySyncSource* holidaySync = nullptr;
+    // The pre-break notice: its permission and the Reminders page's preview.
+    PreBreakNotifier* notifier = nullptr;
     UpdateStatus* updates = nullptr;
     // Opens another window by identifier ("onboarding"); false when no such window exists.
     std::function<bool(const QString& identifier)> openWindow;
     // Whether a window identifier is routed (the Setup Guide row needs "onboarding").
     std::function<bool(const QString& identifier)> hasWindow;
+    // Opens the holiday calendar sheet over `parent` on the current month; absent, the
+    // Hours page offers no calendar button.
+    std::function<void(QWidget* parent)> openHolidayCalendar;
 };

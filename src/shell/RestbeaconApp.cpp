@@ -9,6 +9,8 @@
 #include "guide/HelpView.h"
 #include "guide/OnboardingView.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "settings/DataTransferController.h"
+#include "settings/SettingsView.h"
 #include "shell/AppDelegate.h"
 #include "shell/CelebrationWindow.h"
 #include "shell/MenuBarLabel.h"
@@ -16,6 +18,7 @@
 #include "shell/ShellAppearance.h"
 #include "shell/WindowRouter.h"
 #include "store/Database.h"
+#include "widgets/SystemDialogs.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -83,6 +86,7 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
 
     watchOnboarding();
     registerGuides();
+    registerSettings();
     // Texts are picked when the menu is built, so it is built each time it opens.
     connect(&m_label->contextMenu(), &QMenu::aboutToShow, this, &RestbeaconApp::buildContextMenu);
 }
@@ -92,6 +96,7 @@ RestbeaconApp::~RestbeaconApp()
     // The panel and the tray read the state: they go first.
     m_panel.reset();
     delete m_label;
+    m_dataTransfer.reset();
     m_state.reset();
 }
 
@@ -148,4 +153,20 @@ void RestbeaconApp::registerGuides()
     m_router->registerWindow(QStringLiteral("onboarding"),
                              [this] { return new OnboardingView(*m_state, m_database); });
     m_router->registerWindow(QStringLiteral("helpguide"), [] { return new HelpView; });
+}
+
+void RestbeaconApp::registerSettings()
+{
+    m_dialogs = std::make_unique<SystemDialogs>();
+    m_dataTransfer = std::make_unique<DataTransferController>(*m_state, m_database, *m_dialogs, m_clock);
+    m_settingsServices.state = m_state.get();
+    m_settingsServices.dialogs = m_dialogs.get();
+    m_settingsServices.loginItem = m_platform.loginItem.get();
+    m_settingsServices.notifier = m_platform.preBreakNotifier.get();
+    m_settingsServices.dataTransfer = m_dataTransfer.get();
+    m_settingsServices.holidaySync = m_holidays.get();
+    m_settingsServices.openWindow = [this](const QString& identifier) { return m_router->open(identifier); };
+    m_settingsServices.hasWindow = [this](const QString& identifier) { return m_router->has(identifier); };
+    m_router->registerWindow(QStringLiteral("preferences"),
+                             [this] { return new SettingsView(m_settingsServices); });
 }

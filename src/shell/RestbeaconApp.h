@@ -4,6 +4,7 @@
 #include "core/model/RandomSource.h"
 #include "core/model/WallClock.h"
 #include "platform/PlatformServices.h"
+#include "settings/SettingsServices.h"
 
 #include <QObject>
 
@@ -13,12 +14,14 @@ class AppDelegate;
 class AppState;
 class BreakOverlayManager;
 class CelebrationWindow;
-class HolidayCalendarService;
+class DataTransferController;
 class Database;
+class HolidayCalendarService;
 class MenuBarLabel;
 class MenuPanelWindow;
 class QNetworkAccessManager;
 class ShellAppearance;
+class SystemDialogs;
 class WindowRouter;
 
 // The running program: the one AppState with everything it talks to, the tray icon,
@@ -44,6 +47,7 @@ private:
     void buildContextMenu();
     void watchOnboarding();
     void registerGuides();
+    void registerSettings();
 
     BuildInfo m_build;
     WallClock m_clock;
@@ -61,4 +65,8 @@ private:
     AppDelegate* m_delegate;
     std::unique_ptr<MenuPanelWindow> m_panel;
     MenuBarLabel* m_label;
+    std::unique_ptr<SystemDialogs> m_dialogs;
+    // Outlives the settings window, so an import finishes when the window closes.
+    std::unique_ptr<DataTransferController> m_dataTransfer;
+    SettingsServices m_settingsServices;
 };

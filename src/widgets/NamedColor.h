@@ -1,7 +1,7 @@
 #pragma once
 
 // The desktop's usual accent colours; each has a light and a dark variant in `Palette`.
-enum class NamedColor { green, orange, red, blue, purple, gray, yellow };
+enum class NamedColor { green, orange, red, blue, purple, gray, yellow, teal, cyan, indigo, pink };
 
 // A named colour at an opacity: what a view's rules decide, before an appearance turns it
 // into a QColor.

@@ -26,6 +26,12 @@ struct AppConfig {
     static constexpr quint64 commandModifier = 0x100000;
     static constexpr quint64 modifierMask =
         shiftModifier | controlModifier | optionModifier | commandModifier;
+    // Whether a shortcut may be taken from every other program: it needs Control, Option
+    // (Alt) or Command (Super); Shift alone only types capitals and symbols.
+    static constexpr bool isGlobalShortcutModifier(quint64 modifiers)
+    {
+        return (modifiers & (controlModifier | optionModifier | commandModifier)) != 0;
+    }
 
     qint64 workMinutes = 60;
     qint64 breakSeconds = 120;

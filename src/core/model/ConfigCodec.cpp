@@ -448,10 +448,11 @@ AppConfig ConfigCodec::applyImported(const ConfigRows& rows, const AppConfig& ba
             continue;
         s->parse(config, value);
     }
-    // A global shortcut on a bare key would swallow that key in every application.
+    // A global shortcut on a bare key would swallow that key in every application; Shift
+    // alone is no better (Shift+K is how one types a capital K).
     const bool shortcutChanged =
         config.shortcutKeyCode != base.shortcutKeyCode || config.shortcutModifiers != base.shortcutModifiers;
-    if (shortcutChanged && (config.shortcutModifiers & AppConfig::modifierMask) == 0) {
+    if (shortcutChanged && !AppConfig::isGlobalShortcutModifier(config.shortcutModifiers)) {
         config.shortcutKeyCode = base.shortcutKeyCode;
         config.shortcutModifiers = base.shortcutModifiers;
     }

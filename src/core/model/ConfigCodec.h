@@ -40,8 +40,8 @@ public:
 
     // Importing settings over `base`: unknown keys are ignored, numbers are clamped into
     // their ranges, a value that does not parse (or a sound that is not one of the
-    // known names) keeps `base`'s value, and a shortcut left without any modifier is
-    // refused (both shortcut fields keep `base`'s values). The reminder rule of decode()
+    // known names) keeps `base`'s value, and a shortcut left without Control, Option or
+    // Command is refused (both shortcut fields keep `base`'s values). The reminder rule of decode()
     // applies as well.
     static AppConfig applyImported(const ConfigRows& rows, const AppConfig& base);
 

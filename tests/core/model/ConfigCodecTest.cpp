@@ -407,6 +407,12 @@ private Q_SLOTS:
         QTest::newRow("modifiers cleared refused")
             << row("shortcut_modifiers", QStringLiteral("65536")) << "shortcut_modifiers"
             << "393216";
+        const ConfigRows shiftA{{QStringLiteral("shortcut_keycode"), QStringLiteral("0")},
+                                {QStringLiteral("shortcut_modifiers"), QStringLiteral("131072")}};
+        QTest::newRow("shift alone refused: key code") << shiftA << "shortcut_keycode"
+                                                       << "40";
+        QTest::newRow("shift alone refused: modifiers") << shiftA << "shortcut_modifiers"
+                                                        << "393216";
         const ConfigRows optionA{{QStringLiteral("shortcut_keycode"), QStringLiteral("0")},
                                  {QStringLiteral("shortcut_modifiers"), QStringLiteral("524288")}};
         QTest::newRow("with a modifier: key code") << optionA << "shortcut_keycode"

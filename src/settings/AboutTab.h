@@ -1,0 +1,51 @@
+#pragma once
+
+#include "settings/SettingsPage.h"
+#include "settings/SettingsServices.h"
+
+#include <QUrl>
+
+class BusySpinner;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+// The About page: icon, name, version and a line about the program; the update check
+// with its notice and last error (only where the program has an update checker); the link
+// to the release repository (only when the build names a valid one); the footer.
+class AboutTab final : public SettingsPage {
+    Q_OBJECT
+
+public:
+    explicit AboutTab(SettingsServices& services, QWidget* parent = nullptr);
+
+    void refresh() override;
+
+    // The release repository's page named by the build; empty when it is not a valid
+    // web address.
+    static QUrl repositoryUrl();
+    static QUrl repositoryUrl(const QString& text);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void checkForUpdates();
+    void openUpdate();
+    void updateStatus();
+
+    SettingsServices& m_services;
+    QLabel* m_icon;
+    QLabel* m_name;
+    QLabel* m_subtitle;
+    QLabel* m_version;
+    QLabel* m_description;
+    QPushButton* m_check = nullptr;
+    BusySpinner* m_spinner = nullptr;
+    QToolButton* m_notice = nullptr;
+    QLabel* m_error = nullptr;
+    QToolButton* m_github = nullptr;
+    QLabel* m_footerStart;
+    QLabel* m_heart;
+    QLabel* m_footerEnd;
+};

@@ -1,0 +1,410 @@
+#include "settings/ReminderTab.h"
+
+#include "core/engine/AppState.h"
+#include "core/model/L.h"
+#include "platform/PreBreakNotifier.h"
+#include "settings/SettingsCard.h"
+#include "settings/SettingsRow.h"
+#include "settings/SettingsRows.h"
+#include "settings/SettingsServices.h"
+#include "settings/SoundRow.h"
+#include "settings/SwitchButton.h"
+#include "widgets/Fonts.h"
+#include "widgets/HandCursor.h"
+#include "widgets/Palette.h"
+#include "widgets/Symbol.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QLabel* coloured(QLabel* label, const QColor& color)
+{
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, color);
+    label->setPalette(colours);
+    label->setForegroundRole(QPalette::WindowText);
+    return label;
+}
+
+QLabel* indented(QLabel* label)
+{
+    label->setContentsMargins(48, 0, 14, 6);
+    return label;
+}
+
+QPixmap dot()
+{
+    const qreal ratio = 2.0;
+    QPixmap picture(QSize(6, 6) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::withOpacity(Palette::current().color(NamedColor::green), 0.7));
+    painter.drawEllipse(QRectF(0, 0, 6, 6));
+    return picture;
+}
+} // namespace
+
+const QList<int>& ReminderTab::leadTimeOptions()
+{
+    static const QList<int> options{15, 30, 60, 120, 180, 300};
+    return options;
+}
+
+ReminderTab::ReminderTab(SettingsServices& services, QWidget* parent)
+    : SettingsPage(parent), m_services(services), m_state(*services.state)
+{
+    QVBoxLayout* page = SettingsRows::scrollingPage(this, 24);
+
+    // How the user is alerted.
+    m_alertHeader = SettingsRows::sectionHeader();
+    auto* alertCard = new SettingsCard;
+    page->addWidget(SettingsRows::section(m_alertHeader, alertCard, true));
+    m_sound =
+        new SoundRow(m_state, QStringLiteral("speaker.wave.2.fill"), NamedColor::orange,
+                     &AppConfig::soundEnabled, &AppConfig::alertSound, &AppConfig::alertSoundRepeatCount);
+    alertCard->addRow(m_sound);
+    m_notice = SettingsRows::toggleRow(QStringLiteral("bell.badge.fill"), NamedColor::orange);
+    m_notice->setObjectName(QStringLiteral("preBreakNoticeRow"));
+    alertCard->addRow(m_notice);
+    connect(m_notice->switchButton(), &SwitchButton::toggled, this, [this](bool on) {
+        m_state.editConfig([on](AppConfig& config) { config.preBreakNoticeEnabled = on; });
+        if (!on) {
+            setNotificationsDenied(false);
+        } else if (m_services.notifier) {
+            QPointer<ReminderTab> page(this);
+            m_services.notifier->requestAuthorization([page](bool granted) {
+                if (page)
+                    page->setNotificationsDenied(!granted);
+            });
+        }
+        refresh();
+    });
+    m_noticeHint = indented(SettingsRows::caption());
+    alertCard->addToRow(m_noticeHint);
+    m_deniedWarning =
+        indented(coloured(SettingsRows::caption(), Palette::current().color(NamedColor::orange)));
+    m_deniedWarning->setObjectName(QStringLiteral("notificationsDenied"));
+    alertCard->addToRow(m_deniedWarning);
+    m_normalLead = leadTimeRow(&AppConfig::preBreakNoticeSeconds, false);
+    m_normalLead.widget->setObjectName(QStringLiteral("normalLeadTime"));
+    alertCard->addToRow(m_normalLead.widget);
+    m_longLead = leadTimeRow(&AppConfig::preBreakNoticeLongSeconds, true);
+    m_longLead.widget->setObjectName(QStringLiteral("longLeadTime"));
+    alertCard->addToRow(m_longLead.widget);
+
+    // The messages.
+    m_messagesHeader = SettingsRows::sectionHeader();
+    auto* messages = new QWidget;
+    auto* messagesLayout = new QVBoxLayout(messages);
+    messagesLayout->setContentsMargins(0, 0, 0, 0);
+    messagesLayout->setSpacing(12);
+    m_listHint = SettingsRows::secondaryLabel(Fonts::system(11));
+    m_listHint->setContentsMargins(10, 0, 0, 0);
+    messagesLayout->addWidget(m_listHint);
+    m_messageCard = new SettingsCard(nullptr, 0);
+    m_messageCard->setObjectName(QStringLiteral("messageCard"));
+    m_messageLayout = m_messageCard->cardLayout();
+    messagesLayout->addWidget(m_messageCard);
+
+    auto* addCard = new SettingsCard(nullptr, 0);
+    auto* addRow = new QWidget(addCard);
+    auto* add = new QHBoxLayout(addRow);
+    add->setContentsMargins(12, 8, 12, 8);
+    add->setSpacing(8);
+    auto* plus = new QLabel(addRow);
+    plus->setPixmap(Symbol::pixmap(QStringLiteral("plus"), 11, Palette::current().primary(0.35), 2.0));
+    add->addWidget(plus);
+    m_newReminder = new QLineEdit(addRow);
+    m_newReminder->setObjectName(QStringLiteral("newReminder"));
+    m_newReminder->setFrame(false);
+    m_newReminder->setFont(Fonts::callout());
+    m_newReminder->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette clear = m_newReminder->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_newReminder->setPalette(clear);
+    add->addWidget(m_newReminder, 1);
+    m_addButton =
+        SettingsRows::symbolButton(QStringLiteral("arrow.up.circle.fill"), 18, NamedColor::green, addRow);
+    m_addButton->setObjectName(QStringLiteral("addReminder"));
+    add->addWidget(m_addButton);
+    addCard->addRow(addRow);
+    messagesLayout->addWidget(addCard);
+    connect(m_newReminder, &QLineEdit::returnPressed, this, &ReminderTab::addReminder);
+    connect(m_addButton, &QToolButton::clicked, this, &ReminderTab::addReminder);
+    connect(m_newReminder, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_addButton->setVisible(!ReminderListEditor::trimmed(text).isEmpty());
+    });
+    m_addButton->hide();
+
+    page->addWidget(SettingsRows::section(m_messagesHeader, messages, false));
+    page->addStretch(1);
+
+    refresh();
+    checkPermission();
+}
+
+ReminderTab::LeadTimeRow ReminderTab::leadTimeRow(qint64 AppConfig::*field, bool isLong)
+{
+    LeadTimeRow row;
+    row.widget = new QWidget;
+    auto* line = new QHBoxLayout(row.widget);
+    line->setContentsMargins(48, 0, 14, 6);
+    line->setSpacing(10);
+    row.label = SettingsRows::secondaryLabel(Fonts::callout(), row.widget);
+    line->addWidget(row.label);
+    line->addStretch(1);
+    row.picker = new QComboBox(row.widget);
+    for (int seconds : leadTimeOptions())
+        row.picker->addItem(QString(), seconds);
+    line->addWidget(row.picker);
+    row.preview = SettingsRows::linkButton(row.widget);
+    line->addWidget(row.preview);
+    QComboBox* picker = row.picker;
+    connect(picker, &QComboBox::activated, this, [this, picker, field](int index) {
+        const qint64 seconds = picker->itemData(index).toInt();
+        m_state.editConfig([field, seconds](AppConfig& config) { config.*field = seconds; });
+    });
+    connect(row.preview, &QToolButton::clicked, this, [this, field, isLong] {
+        if (m_services.notifier)
+            m_services.notifier->send(m_state.config().*field, isLong, m_state.config().soundEnabled);
+    });
+    return row;
+}
+
+void ReminderTab::showLeadTime(const LeadTimeRow& row, qint64 seconds, const QString& label)
+{
+    row.label->setText(label);
+    row.picker->setAccessibleName(label);
+    row.preview->setText(L::pick(QStringLiteral("预览"), QStringLiteral("Preview")));
+    row.preview->setVisible(m_services.notifier != nullptr);
+    const QSignalBlocker blocker(row.picker);
+    for (int i = 0; i < row.picker->count(); ++i)
+        row.picker->setItemText(i, L::formatBreakDuration(row.picker->itemData(i).toInt()));
+    // A lead time that is none of the options stays stored until one is picked.
+    SettingsRows::select(row.picker, static_cast<int>(seconds));
+}
+
+void ReminderTab::checkPermission()
+{
+    if (!m_state.config().preBreakNoticeEnabled || !m_services.notifier)
+        return;
+    QPointer<ReminderTab> page(this);
+    m_services.notifier->checkDenied([page](bool denied) {
+        if (page)
+            page->setNotificationsDenied(denied);
+    });
+}
+
+void ReminderTab::setNotificationsDenied(bool denied)
+{
+    m_notifDenied = denied;
+    refresh();
+}
+
+void ReminderTab::refresh()
+{
+    const AppConfig& config = m_state.config();
+    m_alertHeader->setText(L::pick(QStringLiteral("提醒方式"), QStringLiteral("Alert Style")));
+    m_sound->refresh(L::pick(QStringLiteral("提醒声音"), QStringLiteral("Reminder Sound")));
+    m_notice->setText(L::pick(QStringLiteral("休息前通知"), QStringLiteral("Pre-break Notification")));
+    {
+        const QSignalBlocker blocker(m_notice->switchButton());
+        m_notice->switchButton()->setChecked(config.preBreakNoticeEnabled);
+    }
+    m_noticeHint->setText(
+        L::pick(QStringLiteral("休息提醒弹出前，先发送系统通知，留出时间保存手头工作"),
+                QStringLiteral("Sends a system notification before the break reminder, so you "
+                               "have time to save your work")));
+    // On this desktop a refusal means no notification service answers, or the desktop
+    // turned our notices off.
+    m_deniedWarning->setText(
+        L::pick(QStringLiteral("通知不可用：桌面没有通知服务，或已在桌面设置中关闭 Restbeacon 的通知"),
+                QStringLiteral("Notifications are unavailable — the desktop has no notification "
+                               "service, or Restbeacon's notifications are off in its settings")));
+    m_deniedWarning->setVisible(config.preBreakNoticeEnabled && m_notifDenied);
+    m_normalLead.widget->setVisible(config.preBreakNoticeEnabled);
+    m_longLead.widget->setVisible(config.preBreakNoticeEnabled);
+    showLeadTime(m_normalLead, config.preBreakNoticeSeconds,
+                 L::pick(QStringLiteral("普通休息提前通知"), QStringLiteral("Notify before normal break")));
+    showLeadTime(m_longLead, config.preBreakNoticeLongSeconds,
+                 L::pick(QStringLiteral("长休息提前通知"), QStringLiteral("Notify before long break")));
+
+    m_messagesHeader->setText(L::pick(QStringLiteral("提醒文案"), QStringLiteral("Reminder Messages")));
+    m_listHint->setText(L::pick(QStringLiteral("休息时随机展示一条提醒"),
+                                QStringLiteral("A random reminder is shown during breaks")));
+    m_newReminder->setPlaceholderText(
+        L::pick(QStringLiteral("添加新的提醒内容..."), QStringLiteral("Add a new reminder...")));
+    m_newReminder->setAccessibleName(m_newReminder->placeholderText());
+    m_addButton->setAccessibleName(L::pick(QStringLiteral("添加"), QStringLiteral("Add")));
+    refreshMessages();
+}
+
+void ReminderTab::addMessageRow()
+{
+    const int index = static_cast<int>(m_rows.size());
+    MessageRow row;
+    if (index > 0) {
+        row.divider = new QWidget(m_messageCard);
+        auto* line = new QHBoxLayout(row.divider);
+        line->setContentsMargins(14, 0, 0, 0);
+        auto* rule = new QWidget(row.divider);
+        rule->setFixedHeight(1);
+        rule->setAutoFillBackground(true);
+        QPalette colours = rule->palette();
+        colours.setColor(QPalette::Window, Palette::current().primary(0.12));
+        rule->setPalette(colours);
+        line->addWidget(rule);
+        m_messageLayout->addWidget(row.divider);
+        row.divider->show();
+    }
+    row.widget = new QWidget(m_messageCard);
+    auto* layout = new QHBoxLayout(row.widget);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(10);
+    auto* bullet = new QLabel(row.widget);
+    bullet->setPixmap(dot());
+    layout->addWidget(bullet);
+    row.text = new QLabel(row.widget);
+    row.text->setObjectName(QStringLiteral("message%1").arg(index));
+    row.text->setTextFormat(Qt::PlainText);
+    row.text->setWordWrap(true);
+    row.text->setFont(Fonts::callout());
+    row.text->setFocusPolicy(Qt::StrongFocus);
+    row.text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row.text->installEventFilter(this);
+    HandCursor::apply(row.text);
+    layout->addWidget(row.text, 1);
+    row.edit = new QLineEdit(row.widget);
+    row.edit->setObjectName(QStringLiteral("messageEdit%1").arg(index));
+    row.edit->setFont(Fonts::callout());
+    row.edit->installEventFilter(this);
+    row.edit->hide();
+    layout->addWidget(row.edit, 1);
+    connect(row.edit, &QLineEdit::returnPressed, this, &ReminderTab::saveEdit);
+    connect(row.edit, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_editor.setEditingText(text); });
+    row.remove = SettingsRows::deleteButton(row.widget);
+    row.remove->setObjectName(QStringLiteral("deleteMessage%1").arg(index));
+    layout->addWidget(row.remove);
+    connect(row.remove, &QToolButton::clicked, this, [this, index] { deleteMessage(index); });
+    m_messageLayout->addWidget(row.widget);
+    row.widget->show();
+    m_rows.append(row);
+}
+
+void ReminderTab::refreshMessages()
+{
+    const QStringList& reminders = m_state.config().reminders;
+    while (m_rows.size() > reminders.size()) {
+        const MessageRow row = m_rows.takeLast();
+        delete row.divider;
+        delete row.widget;
+    }
+    while (m_rows.size() < reminders.size())
+        addMessageRow();
+    const bool deletable = reminders.size() >= 2;
+    for (int i = 0; i < reminders.size(); ++i) {
+        const MessageRow& row = m_rows.at(i);
+        const bool editing = m_editor.editingIndex() == i;
+        row.text->setText(reminders.at(i));
+        row.text->setAccessibleName(reminders.at(i));
+        row.text->setVisible(!editing);
+        if (editing && row.edit->isHidden()) {
+            row.edit->setText(m_editor.editingText());
+            row.edit->show();
+            row.edit->setFocus();
+        } else if (!editing) {
+            row.edit->hide();
+        }
+        row.remove->setVisible(deletable);
+        row.remove->setAccessibleName(L::pick(QStringLiteral("删除提醒"), QStringLiteral("Delete reminder")));
+    }
+    m_messageCard->setVisible(!reminders.isEmpty());
+}
+
+void ReminderTab::beginEdit(int index)
+{
+    // Another message's unsaved edit is dropped.
+    if (const std::optional<int> previous = m_editor.editingIndex(); previous && *previous < m_rows.size())
+        m_rows.at(*previous).edit->hide();
+    m_editor.beginEdit(m_state.config().reminders, index);
+    refreshMessages();
+}
+
+void ReminderTab::saveEdit()
+{
+    if (const std::optional<int> index = m_editor.editingIndex(); index && *index < m_rows.size())
+        m_editor.setEditingText(m_rows.at(*index).edit->text());
+    QStringList reminders = m_state.config().reminders;
+    if (m_editor.saveEdit(reminders))
+        m_state.editConfig([&reminders](AppConfig& config) { config.reminders = reminders; });
+    refreshMessages();
+}
+
+void ReminderTab::cancelEdit()
+{
+    m_editor.cancelEdit();
+    refreshMessages();
+}
+
+void ReminderTab::deleteMessage(int index)
+{
+    if (const std::optional<int> editing = m_editor.editingIndex(); editing && *editing < m_rows.size())
+        m_editor.setEditingText(m_rows.at(*editing).edit->text());
+    const std::optional<int> before = m_editor.editingIndex();
+    QStringList reminders = m_state.config().reminders;
+    if (!m_editor.remove(reminders, index))
+        return;
+    // The open edit moves with its message: hide it where it was, show it where it is.
+    if (before && before != m_editor.editingIndex())
+        m_rows.at(*before).edit->hide();
+    m_state.editConfig([&reminders](AppConfig& config) { config.reminders = reminders; });
+    refreshMessages();
+}
+
+void ReminderTab::addReminder()
+{
+    QStringList reminders = m_state.config().reminders;
+    // An empty or blank field adds nothing and keeps what was typed.
+    if (!ReminderListEditor::add(reminders, m_newReminder->text()))
+        return;
+    m_state.editConfig([&reminders](AppConfig& config) { config.reminders = reminders; });
+    m_newReminder->clear();
+    refreshMessages();
+}
+
+bool ReminderTab::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const MessageRow& row = m_rows.at(i);
+        if (watched == row.text) {
+            const bool click = event->type() == QEvent::MouseButtonRelease;
+            const bool key = event->type() == QEvent::KeyPress &&
+                             (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter ||
+                              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space);
+            if (click || key) {
+                beginEdit(i);
+                return true;
+            }
+        } else if (watched == row.edit && event->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            cancelEdit();
+            return true;
+        }
+    }
+    return SettingsPage::eventFilter(watched, event);
+}

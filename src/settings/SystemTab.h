@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/LoginItemStatus.h"
+#include "settings/DataTransferController.h"
+#include "settings/SettingsPage.h"
+#include "settings/SettingsServices.h"
+#include "widgets/NamedColor.h"
+
+#include <QList>
+
+class BusySpinner;
+class HelpButton;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class SettingsRow;
+class ShortcutRecorder;
+class SwitchButton;
+
+// The General page: language, appearance, launch at login, automatic update checks, the
+// timer reset after a screen lock and the quick-confirm shortcut; then the maintenance
+// rows (setup guide, reset settings, import, export, reset data).
+class SystemTab final : public SettingsPage {
+    Q_OBJECT
+
+public:
+    explicit SystemTab(SettingsServices& services, QWidget* parent = nullptr);
+
+    void refresh() override;
+
+    // The login item's status as the system reports it, read again (at creation, after a
+    // toggle, and whenever the program becomes active).
+    void readLaunchStatus();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct DataRow {
+        DataTransferController::Action action;
+        SettingsRow* row = nullptr;
+        QLabel* subtitle = nullptr;
+        QPushButton* button = nullptr;
+        QLabel* mark = nullptr;
+        BusySpinner* spinner = nullptr;
+        NamedColor color = NamedColor::gray;
+    };
+
+    void buildApplicationCard(QWidget* card);
+    void buildDataCard(QWidget* card);
+    DataRow& addDataRow(QWidget* card, const QString& symbol, NamedColor iconColor, NamedColor buttonColor,
+                        DataTransferController::Action action, bool withSubtitle);
+    void toggleLaunchAtLogin(bool on);
+    void updateDataRows();
+    void styleActionButton(QPushButton* button, NamedColor color) const;
+
+    SettingsServices& m_services;
+    LoginItemStatus m_launchStatus = LoginItemStatus::notRegistered;
+
+    QLabel* m_applicationHeader = nullptr;
+    QLabel* m_dataHeader = nullptr;
+    SettingsRow* m_languageRow = nullptr;
+    QComboBox* m_languagePicker = nullptr;
+    SettingsRow* m_appearanceRow = nullptr;
+    QComboBox* m_appearancePicker = nullptr;
+    SettingsRow* m_loginRow = nullptr;
+    QPushButton* m_approval = nullptr;
+    SettingsRow* m_updatesRow = nullptr;
+    SettingsRow* m_lockRow = nullptr;
+    QLabel* m_lockHint = nullptr;
+    SettingsRow* m_shortcutRow = nullptr;
+    HelpButton* m_shortcutHelp = nullptr;
+    ShortcutRecorder* m_recorder = nullptr;
+    SwitchButton* m_shortcutSwitch = nullptr;
+
+    SettingsRow* m_guideRow = nullptr;
+    QPushButton* m_guideButton = nullptr;
+    QList<DataRow> m_dataRows;
+};

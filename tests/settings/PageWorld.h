@@ -1,0 +1,34 @@
+#pragma once
+
+#include "../engine/support/EngineWorld.h"
+#include "settings/SettingsServices.h"
+
+#include <QSignalSpy>
+
+#include <chrono>
+#include <functional>
+
+// A running state on a clean store, with the services a settings page takes: the
+// scripted holiday download and the recording notifier. Texts start in English.
+struct PageWorld {
+    explicit PageWorld(const std::function<void(AppConfig&)>& stored = {})
+    {
+        if (stored)
+            world.configure(stored);
+        world.launch();
+        L::lang = AppLanguage::en;
+        services.state = &world.state();
+        services.holidaySync = &world.holidays;
+        services.notifier = &world.notifier;
+        // Let the start-up's own writes pass before a test starts counting.
+        settle();
+    }
+
+    AppState& state() { return world.state(); }
+    const AppConfig& config() { return world.state().config(); }
+    // Past the auto-save and whatever it schedules.
+    void settle() { world.advance(std::chrono::seconds(2)); }
+
+    EngineWorld world;
+    SettingsServices services;
+};

@@ -1,0 +1,224 @@
+#include "settings/SettingsRows.h"
+#include "../engine/support/EngineWorld.h"
+#include "settings/HelpButton.h"
+#include "settings/SettingsCard.h"
+#include "settings/SettingsRow.h"
+#include "settings/SoundRow.h"
+#include "settings/SwitchButton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimeZone>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+class SettingsRowsTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void timeTextsBecomeTodaysDates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const QDate today(2026, 3, 2);
+        const QTimeZone utc = QTimeZone::utc();
+        const QDateTime now(today, QTime(15, 42, 17), utc);
+        QTest::newRow("short pieces") << "9:5" << QDateTime(today, QTime(9, 5), utc);
+        QTest::newRow("a piece that is no number is skipped")
+            << "12:xx:30" << QDateTime(today, QTime(12, 30), utc);
+        QTest::newRow("three numbers") << "12:30:15" << now;
+        QTest::newRow("one number") << "12" << now;
+        QTest::newRow("no number") << "abc" << now;
+        QTest::newRow("empty") << "" << now;
+        QTest::newRow("past the clock rolls into tomorrow")
+            << "25:70" << QDateTime(today.addDays(1), QTime(2, 10), utc);
+        QTest::newRow("midnight") << "00:00" << QDateTime(today, QTime(0, 0), utc);
+        QTest::newRow("empty pieces are dropped") << "::7::45" << QDateTime(today, QTime(7, 45), utc);
+        QTest::newRow("negative minutes go back")
+            << "0:-30" << QDateTime(today.addDays(-1), QTime(23, 30), utc);
+    }
+
+    void timeTextsBecomeTodaysDates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        const QDateTime now(QDate(2026, 3, 2), QTime(15, 42, 17), QTimeZone::utc());
+        QCOMPARE(SettingsRows::dateFromHHmm(text, now), expected);
+    }
+
+    void datesBecomeTwoDigitTimes()
+    {
+        const QTimeZone utc = QTimeZone::utc();
+        QCOMPARE(SettingsRows::hhmmFromDate(QDateTime(QDate(2026, 3, 2), QTime(7, 5, 59), utc)),
+                 QStringLiteral("07:05"));
+        QCOMPARE(SettingsRows::hhmmFromDate(QDateTime(QDate(2026, 3, 2), QTime(23, 59), utc)),
+                 QStringLiteral("23:59"));
+        // A text read and written back loses only what was never a time.
+        const QDateTime now(QDate(2026, 3, 2), QTime(1, 2), utc);
+        QCOMPARE(SettingsRows::hhmmFromDate(SettingsRows::dateFromHHmm(QStringLiteral("9:5"), now)),
+                 QStringLiteral("09:05"));
+    }
+
+    void cardDividersFollowTheShownRows()
+    {
+        SettingsCard card;
+        auto* first = new QLabel(QStringLiteral("a"));
+        auto* second = new QLabel(QStringLiteral("b"));
+        auto* third = new QLabel(QStringLiteral("c"));
+        card.addRow(first);
+        card.addRow(second);
+        card.addRow(third);
+        card.show();
+        QCOMPARE(card.visibleDividers(), 2);
+        second->hide();
+        QCOMPARE(card.visibleDividers(), 1);
+        first->hide();
+        // The top shown row never has a line above it.
+        QCOMPARE(card.visibleDividers(), 0);
+        second->show();
+        QCOMPARE(card.visibleDividers(), 1);
+    }
+
+    void aPageAsksForRoomForRowsAddedLater()
+    {
+        QWidget page;
+        QVBoxLayout* layout = SettingsRows::scrollingPage(&page);
+        auto* first = new QLabel(QStringLiteral("first"));
+        first->setFixedHeight(150);
+        layout->addWidget(first);
+        page.show();
+        const int before = page.sizeHint().height();
+        auto* added = new QLabel(QStringLiteral("added"));
+        added->setFixedHeight(100);
+        layout->addWidget(added);
+        QTRY_VERIFY(page.sizeHint().height() >= before + 100);
+        // A page that fits shows no scroll bar.
+        page.resize(640, page.sizeHint().height());
+        QTRY_VERIFY(!page.findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+    }
+
+    void switchesCarryTheirLabelAndTakeFocus()
+    {
+        std::unique_ptr<SettingsRow> row(SettingsRows::toggleRow(QStringLiteral("eye"), NamedColor::cyan));
+        row->setText(QStringLiteral("Eye Care"));
+        SwitchButton* toggle = row->switchButton();
+        QVERIFY(toggle);
+        QCOMPARE(toggle->accessibleName(), QStringLiteral("Eye Care"));
+        QCOMPARE(toggle->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(toggle->cursor().shape(), Qt::PointingHandCursor);
+        row->show();
+        toggle->setFocus();
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QVERIFY(toggle->isChecked());
+    }
+
+    void helpOpensAPopoverThatAClickElsewhereCloses()
+    {
+        QWidget window;
+        auto* help = new HelpButton(&window);
+        help->setHelpText(QStringLiteral("<b>plain</b> help"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(help, Qt::LeftButton);
+        QVERIFY(help->isPopoverOpen());
+        QFrame* popover = help->popover();
+        QVERIFY(popover->windowFlags() & Qt::Popup);
+        QVERIFY(popover->testAttribute(Qt::WA_NoMouseReplay));
+        auto* label = popover->findChild<QLabel*>();
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), QStringLiteral("<b>plain</b> help"));
+        popover->close();
+        QTRY_VERIFY(!help->isPopoverOpen());
+    }
+
+    void soundRowWritesItsFieldsAndPreviewsEvenWhenSoundIsOff()
+    {
+        EngineWorld world;
+        world.configure([](AppConfig& config) {
+            config.soundEnabled = false;
+            config.alertSound = QStringLiteral("Hero");
+            config.alertSoundRepeatCount = 3;
+        });
+        AppState& state = world.launch();
+        SoundRow row(state, QStringLiteral("speaker.wave.2.fill"), NamedColor::orange,
+                     &AppConfig::soundEnabled, &AppConfig::alertSound, &AppConfig::alertSoundRepeatCount);
+        row.refresh(QStringLiteral("Reminder Sound"));
+        row.show();
+        QVERIFY(!row.soundPicker()->isVisible());
+
+        row.switchLine()->switchButton()->click();
+        QVERIFY(state.config().soundEnabled);
+        QVERIFY(row.soundPicker()->isVisible());
+        QCOMPARE(row.soundPicker()->currentText(), QStringLiteral("Hero"));
+        QCOMPARE(row.repeatStepper()->value(), 3);
+
+        row.repeatStepper()->stepUp();
+        QCOMPARE(state.config().alertSoundRepeatCount, 4);
+        for (int i = 0; i < 12; ++i)
+            row.repeatStepper()->stepUp();
+        QCOMPARE(state.config().alertSoundRepeatCount, 10);
+
+        row.soundPicker()->setCurrentIndex(row.soundPicker()->findText(QStringLiteral("Tink")));
+        Q_EMIT row.soundPicker()->activated(row.soundPicker()->currentIndex());
+        QCOMPARE(state.config().alertSound, QStringLiteral("Tink"));
+
+        // Turn the master switch off again: the preview still sounds, every time asked.
+        row.switchLine()->switchButton()->click();
+        QVERIFY(!state.config().soundEnabled);
+        world.sound.clear();
+        row.previewButton()->click();
+        world.advance(std::chrono::seconds(10));
+        QCOMPARE(world.sound.played(), QStringList(10, QStringLiteral("Tink")));
+    }
+
+    void soundRowShowsAnUnknownSoundUnselectedAndWritesNothing()
+    {
+        EngineWorld world;
+        world.configure([](AppConfig& config) {
+            config.breakDetectSound = true;
+            config.breakDetectSoundName = QStringLiteral("Tink");
+        });
+        AppState& state = world.launch();
+        // An imported or hand-edited value that is none of the offered sounds.
+        state.editConfig([](AppConfig& config) { config.breakDetectSoundName = QStringLiteral("Chime"); });
+        world.advance(std::chrono::seconds(1));
+        SoundRow row(state, QStringLiteral("ear.fill"), NamedColor::teal, &AppConfig::breakDetectSound,
+                     &AppConfig::breakDetectSoundName);
+        const qint64 writes = world.storeWrites();
+        row.refresh(QStringLiteral("Activity Detection Sound"));
+        world.advance(std::chrono::seconds(1));
+        QCOMPARE(row.soundPicker()->currentIndex(), -1);
+        QVERIFY(!row.repeatStepper());
+        QCOMPARE(state.config().breakDetectSoundName, QStringLiteral("Chime"));
+        QCOMPARE(world.storeWrites(), writes);
+        world.sound.clear();
+        row.previewButton()->click();
+        QCOMPARE(world.sound.played(), QStringList{QStringLiteral("Chime")});
+    }
+
+    void optionsAreRenamedInPlaceAndUnknownValuesShowNoSelection()
+    {
+        QComboBox picker;
+        const AppLanguage saved = L::lang;
+        L::lang = AppLanguage::en;
+        SettingsRows::setOptions(&picker, SettingsRows::breakPositionOptions());
+        SettingsRows::select(&picker, QStringLiteral("center"));
+        QCOMPARE(picker.currentText(), QStringLiteral("Center"));
+        L::lang = AppLanguage::zh;
+        SettingsRows::setOptions(&picker, SettingsRows::breakPositionOptions());
+        QCOMPARE(picker.currentText(), QStringLiteral("屏幕中央"));
+        QCOMPARE(picker.count(), 5);
+        SettingsRows::select(&picker, QStringLiteral("bottom_left"));
+        QCOMPARE(picker.currentIndex(), -1);
+        L::lang = saved;
+    }
+};
+
+QTEST_MAIN(SettingsRowsTest)
+#include "SettingsRowsTest.moc"

@@ -1,0 +1,430 @@
+#include "../engine/support/EngineWorld.h"
+#include "core/engine/UpdateStatus.h"
+#include "core/model/L.h"
+#include "platform/fake/FakeLoginItem.h"
+#include "settings/AboutTab.h"
+#include "settings/DataTransferController.h"
+#include "settings/HelpButton.h"
+#include "settings/SettingsView.h"
+#include "settings/ShortcutRecorder.h"
+#include "settings/SwitchButton.h"
+#include "settings/SystemTab.h"
+#include "widgets/fake/ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace std::chrono_literals;
+
+namespace {
+// An update checker whose answers the test sets.
+class FakeUpdateStatus final : public UpdateStatus {
+public:
+    bool isChecking() const override { return checking; }
+    bool hasUpdate() const override { return update; }
+    std::optional<QString> latestVersion() const override { return latest; }
+    std::optional<QString> checkError() const override { return error; }
+    void check(bool silent) override
+    {
+        checks.append(silent);
+        checking = true;
+        error.reset();
+        Q_EMIT statusChanged();
+    }
+    void showUpdateWindow() override { ++windowsShown; }
+    void set(const std::function<void(FakeUpdateStatus&)>& change)
+    {
+        change(*this);
+        Q_EMIT statusChanged();
+    }
+
+    bool checking = false;
+    bool update = false;
+    std::optional<QString> latest;
+    std::optional<QString> error;
+    QList<bool> checks;
+    int windowsShown = 0;
+};
+
+// A running program and the settings window over it, with every service faked.
+struct WindowWorld {
+    explicit WindowWorld(AppLanguage language = AppLanguage::en, bool withUpdates = false)
+    {
+        world.configure([language](AppConfig& config) { config.language = language; });
+        state = &world.launch();
+        transfer = std::make_unique<DataTransferController>(*state, world.db, dialogs, world.clock);
+        services.state = state;
+        services.dialogs = &dialogs;
+        services.loginItem = &loginItem;
+        services.dataTransfer = transfer.get();
+        services.updates = withUpdates ? &updates : nullptr;
+        services.openWindow = [this](const QString& identifier) {
+            opened.append(identifier);
+            return true;
+        };
+        services.hasWindow = [this](const QString& identifier) { return routed.contains(identifier); };
+    }
+
+    SettingsView& open()
+    {
+        view = std::make_unique<SettingsView>(services);
+        view->show();
+        return *view;
+    }
+
+    template <typename T = QWidget> T* find(const QString& name) const { return view->findChild<T*>(name); }
+    QStringList tabTitles() const
+    {
+        QStringList titles;
+        const auto* bar = find<QTabBar>(QStringLiteral("settingsTabs"));
+        for (int i = 0; i < bar->count(); ++i)
+            titles << bar->tabText(i);
+        return titles;
+    }
+    void choose(const QString& pickerName, const QString& rawValue)
+    {
+        auto* picker = find<QComboBox>(pickerName);
+        const int index = picker->findData(rawValue);
+        picker->setCurrentIndex(index);
+        Q_EMIT picker->activated(index);
+    }
+
+    EngineWorld world;
+    AppState* state = nullptr;
+    ScriptedDialogs dialogs;
+    FakeLoginItem loginItem;
+    FakeUpdateStatus updates;
+    std::unique_ptr<DataTransferController> transfer;
+    SettingsServices services;
+    QStringList routed;
+    QStringList opened;
+    std::unique_ptr<SettingsView> view;
+};
+} // namespace
+
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { L::lang = AppLanguage::en; }
+    void cleanup() { L::lang = AppLanguage::en; }
+
+    void heightCapFollowsTheScreen_data()
+    {
+        QTest::addColumn<std::optional<int>>("available");
+        QTest::addColumn<int>("cap");
+        QTest::newRow("400 high") << std::optional<int>(400) << 360;
+        QTest::newRow("412 high") << std::optional<int>(412) << 360;
+        QTest::newRow("413 high") << std::optional<int>(413) << 361;
+        QTest::newRow("900 high") << std::optional<int>(900) << 848;
+        QTest::newRow("no screen") << std::optional<int>() << 748;
+    }
+
+    void heightCapFollowsTheScreen()
+    {
+        QFETCH(std::optional<int>, available);
+        QFETCH(int, cap);
+        QCOMPARE(SettingsView::heightCap(available), cap);
+    }
+
+    void windowIs640WideAndNoTallerThanTheCap()
+    {
+        WindowWorld w;
+        SettingsView& view = w.open();
+        QCOMPARE(view.width(), 640);
+        QVERIFY(view.height() <= view.maxContentHeight());
+        QCOMPARE(view.maxContentHeight(),
+                 SettingsView::heightCap(view.screen()->availableGeometry().height()));
+        QVERIFY(view.height() > 100);
+    }
+
+    void choosingALanguageRetitlesEverythingAtOnce()
+    {
+        WindowWorld w(AppLanguage::zh);
+        SettingsView& view = w.open();
+        QCOMPARE(w.tabTitles(), (QStringList{"通用", "计时", "作息", "休息", "提醒", "关于"}));
+        QCOMPARE(view.windowTitle(), QStringLiteral("设置"));
+        auto* picker = w.find<QComboBox>(QStringLiteral("languagePicker"));
+        const QPointer<SettingsPage> page = view.currentPage();
+
+        w.choose(QStringLiteral("languagePicker"), QStringLiteral("en"));
+        // No save has run yet: the window follows the setting itself.
+        QCOMPARE(w.tabTitles(), (QStringList{"General", "Timing", "Hours", "Break", "Reminders", "About"}));
+        QCOMPARE(view.windowTitle(), QStringLiteral("Settings"));
+        QVERIFY(w.view->findChildren<QLabel*>().size() > 0);
+        QCOMPARE(w.state->config().language, AppLanguage::en);
+        // Refreshed in place: the same page and picker, showing English texts.
+        QCOMPARE(view.currentPage(), page.data());
+        QCOMPARE(w.find<QComboBox>(QStringLiteral("languagePicker")), picker);
+        QCOMPARE(picker->currentData().toString(), QStringLiteral("en"));
+        const QList<QLabel*> labels = view.findChildren<QLabel*>();
+        const auto shows = [&](const QString& text) {
+            return std::any_of(labels.begin(), labels.end(),
+                               [&](QLabel* label) { return label->text() == text; });
+        };
+        QVERIFY(shows(QStringLiteral("Application")));
+        QVERIFY(shows(QStringLiteral("Data & Maintenance")));
+        QVERIFY(!shows(QStringLiteral("应用")));
+    }
+
+    void onlyTheChosenPageExistsAndStartsAfresh()
+    {
+        WindowWorld w;
+        SettingsView& view = w.open();
+        QVERIFY(qobject_cast<SystemTab*>(view.currentPage()));
+        const QPointer<SettingsPage> general = view.currentPage();
+        view.setCurrentTab(SettingsView::Tab::about);
+        QVERIFY(general.isNull());
+        QVERIFY(!view.findChild<SystemTab*>());
+        QVERIFY(qobject_cast<AboutTab*>(view.currentPage()));
+        view.setCurrentTab(SettingsView::Tab::system);
+        QVERIFY(view.findChild<SystemTab*>());
+        QVERIFY(!view.findChild<AboutTab*>());
+    }
+
+    void ctrlTabMovesBetweenPages()
+    {
+        WindowWorld w;
+        SettingsView& view = w.open();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QTest::keyClick(&view, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(view.currentTab(), SettingsView::Tab::rhythm);
+        QTest::keyClick(&view, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(&view, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(view.currentTab(), SettingsView::Tab::about);
+        QCOMPARE(w.find<QTabBar>(QStringLiteral("settingsTabs"))->currentIndex(), 5);
+    }
+
+    void recordingEndsWithTheTab()
+    {
+        WindowWorld w;
+        w.state->editConfig([](AppConfig& config) { config.shortcutEnabled = true; });
+        SettingsView& view = w.open();
+        auto* recorder = w.find<ShortcutRecorder>(QStringLiteral("shortcutRecorder"));
+        QVERIFY(recorder->isVisible());
+        QTest::mouseClick(recorder, Qt::LeftButton);
+        QVERIFY(recorder->isRecording());
+
+        w.find<QTabBar>(QStringLiteral("settingsTabs"))->setCurrentIndex(5);
+        QVERIFY(!w.find<ShortcutRecorder>(QStringLiteral("shortcutRecorder")));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier, 45, 0, 0);
+        QApplication::sendEvent(&view, &press);
+        QCOMPARE(w.state->config().shortcutKeyCode, quint16(36));
+        QCOMPARE(w.state->config().shortcutModifiers, quint64(AppConfig::commandModifier));
+    }
+
+    void eachControlWritesItsField()
+    {
+        WindowWorld w;
+        w.open();
+        QTest::mouseClick(w.find<SwitchButton>(QStringLiteral("autoCheckUpdateSwitch")), Qt::LeftButton);
+        QCOMPARE(w.state->config().autoCheckUpdate, false);
+        QTest::mouseClick(w.find<SwitchButton>(QStringLiteral("resetOnScreenLockSwitch")), Qt::LeftButton);
+        QCOMPARE(w.state->config().resetOnScreenLock, false);
+        w.choose(QStringLiteral("appearancePicker"), QStringLiteral("dark"));
+        QCOMPARE(w.state->config().appearance, AppAppearance::dark);
+
+        auto* recorder = w.find<ShortcutRecorder>(QStringLiteral("shortcutRecorder"));
+        QVERIFY(!recorder->isVisible());
+        QTest::mouseClick(w.find<SwitchButton>(QStringLiteral("shortcutSwitch")), Qt::LeftButton);
+        QCOMPARE(w.state->config().shortcutEnabled, true);
+        QVERIFY(recorder->isVisible());
+
+        // Saved once, 0.3 s after the last change.
+        w.world.advance(300ms);
+        QCOMPARE(w.world.db.loadConfig().autoCheckUpdate, false);
+        QCOMPARE(w.world.db.loadConfig().shortcutEnabled, true);
+    }
+
+    void openingThePageWritesNothing()
+    {
+        WindowWorld w;
+        const qint64 writes = w.world.storeWrites();
+        QSignalSpy changes(w.state, &AppState::configChanged);
+        w.open();
+        w.view->setCurrentTab(SettingsView::Tab::about);
+        w.view->setCurrentTab(SettingsView::Tab::system);
+        w.world.advance(1s);
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(w.world.storeWrites(), writes);
+    }
+
+    void shortcutHelpSaysTheKeyWorksEverywhere()
+    {
+        WindowWorld w;
+        w.open();
+        const QString help = w.find<HelpButton>(QStringLiteral("shortcutHelp"))->helpText();
+        QVERIFY(help.endsWith(QStringLiteral(
+            "Works while other apps are in front; unavailable where the desktop offers no global "
+            "shortcuts.")));
+    }
+
+    void launchAtLoginShowsWhatTheSystemReports()
+    {
+        WindowWorld w;
+        w.loginItem.setRequiresApproval(true);
+        w.open();
+        auto* toggle = w.find<SwitchButton>(QStringLiteral("launchAtLoginSwitch"));
+        auto* approval = w.find<QPushButton>(QStringLiteral("launchApproval"));
+        QVERIFY(!toggle->isChecked());
+        QVERIFY(!approval->isVisible());
+
+        const int height = w.view->height();
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(w.loginItem.registerCalls(), 1);
+        QVERIFY(!toggle->isChecked());
+        QVERIFY(approval->isVisible());
+        // The window grows with the line, as long as it stays under the cap.
+        QTRY_VERIFY(w.view->height() > height || height == w.view->maxContentHeight());
+
+        // Approved elsewhere: seen when the program becomes active again.
+        w.loginItem.setStatus(LoginItemStatus::enabled);
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+        QVERIFY(toggle->isChecked());
+        QVERIFY(!approval->isVisible());
+
+        // A failure goes to the log only; the switch follows the status.
+        w.loginItem.setFailure(QStringLiteral("read-only folder"));
+        QTest::ignoreMessage(QtWarningMsg, "Restbeacon: launch at login toggle failed: read-only folder");
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(w.loginItem.unregisterCalls(), 1);
+        QVERIFY(toggle->isChecked());
+    }
+
+    void setupGuideRowOnlyWhenTheGuideIsRouted()
+    {
+        WindowWorld w;
+        w.open();
+        QVERIFY(!w.find<QPushButton>(QStringLiteral("setupGuideButton")));
+        w.routed << QStringLiteral("onboarding");
+        w.view->setCurrentTab(SettingsView::Tab::about);
+        w.view->setCurrentTab(SettingsView::Tab::system);
+        auto* guide = w.find<QPushButton>(QStringLiteral("setupGuideButton"));
+        QVERIFY(guide);
+        QTest::mouseClick(guide, Qt::LeftButton);
+        QCOMPARE(w.opened, QStringList{QStringLiteral("onboarding")});
+        QVERIFY(w.state->showOnboarding());
+    }
+
+    void buttonsWaitWhileAFileIsWorkedOn()
+    {
+        WindowWorld w;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.rbdata"));
+        w.dialogs.saveAnswers = {path};
+        w.open();
+        auto* exportButton = w.find<QPushButton>(QStringLiteral("exportDataButton"));
+        auto* importButton = w.find<QPushButton>(QStringLiteral("importDataButton"));
+        QSignalSpy finished(w.transfer.get(), &DataTransferController::finished);
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        // The file is written on a worker: the row shows the wheel, the others wait.
+        QVERIFY(!exportButton->isVisible());
+        QVERIFY(!importButton->isEnabled());
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(QFile::exists(path));
+        QVERIFY(importButton->isEnabled());
+        QVERIFY(w.find<QLabel>(QStringLiteral("exportDataDone"))->isVisible());
+        w.world.advance(2s);
+        QVERIFY(!w.find<QLabel>(QStringLiteral("exportDataDone"))->isVisible());
+        QVERIFY(exportButton->isVisible());
+    }
+
+    void anImportOutlivesTheWindow()
+    {
+        WindowWorld w;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("in.rbdata"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            R"({"version": 1, "records": [{"timestamp": "2026-01-05T09:00:00Z", "date": "2026-01-05"}]})");
+        file.close();
+        w.dialogs.openAnswers = {path};
+        w.dialogs.alertAnswers = {Dialogs::AlertAnswer{0, false, {}}};
+        w.open();
+        QSignalSpy finished(w.transfer.get(), &DataTransferController::finished);
+        QTest::mouseClick(w.find<QPushButton>(QStringLiteral("importDataButton")), Qt::LeftButton);
+        w.view.reset();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(finished.first().at(1).toBool());
+        QCOMPARE(w.world.records(), 1);
+        QCOMPARE(w.dialogs.alertsShown.last().message, QStringLiteral("Import Done"));
+    }
+
+    void aboutWithoutAnUpdateCheckerShowsNoCheck()
+    {
+        WindowWorld w;
+        w.open().setCurrentTab(SettingsView::Tab::about);
+        QVERIFY(!w.find<QPushButton>(QStringLiteral("checkForUpdates")));
+        QVERIFY(!w.find<QToolButton>(QStringLiteral("updateNotice")));
+        QVERIFY(!w.find<QLabel>(QStringLiteral("updateError")));
+        QCOMPARE(w.find<QLabel>(QStringLiteral("appSubtitle"))->text(), QStringLiteral("Pausewell"));
+        QCOMPARE(w.find<QLabel>(QStringLiteral("appDescription"))->text(),
+                 QStringLiteral("Sit Reminder · Forced Break · Habit Building"));
+        QVERIFY(w.find<QLabel>(QStringLiteral("appVersion"))->text().startsWith(u'v'));
+    }
+
+    void aboutFollowsTheUpdateChecker()
+    {
+        WindowWorld w(AppLanguage::zh, true);
+        w.updates.error = QStringLiteral("<b>no source</b>");
+        w.open().setCurrentTab(SettingsView::Tab::about);
+        auto* check = w.find<QPushButton>(QStringLiteral("checkForUpdates"));
+        auto* notice = w.find<QToolButton>(QStringLiteral("updateNotice"));
+        auto* error = w.find<QLabel>(QStringLiteral("updateError"));
+        QCOMPARE(check->text(), QStringLiteral("检查更新"));
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->textFormat(), Qt::PlainText);
+        QVERIFY(!notice->isVisible());
+
+        QTest::mouseClick(check, Qt::LeftButton);
+        QCOMPARE(w.updates.checks, QList<bool>{false});
+        QVERIFY(!check->isEnabled());
+        QVERIFY(check->text().endsWith(QStringLiteral("检查中...")));
+        QVERIFY(!error->isVisible());
+
+        w.updates.set([](FakeUpdateStatus& u) {
+            u.checking = false;
+            u.update = true;
+            u.latest = QStringLiteral("2.1.0");
+        });
+        QVERIFY(check->isEnabled());
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("v2.1.0 可用，点击更新"));
+        QTest::mouseClick(notice, Qt::LeftButton);
+        QCOMPARE(w.updates.windowsShown, 1);
+
+        // Known version without the flag: no notice.
+        w.updates.set([](FakeUpdateStatus& u) { u.update = false; });
+        QVERIFY(!notice->isVisible());
+    }
+
+    void repositoryLinkOnlyForAValidAddress_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("https page") << QStringLiteral("https://github.com/owner/project") << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("no scheme") << QStringLiteral("github.com/owner/project") << false;
+        QTest::newRow("other scheme") << QStringLiteral("file:///etc/passwd") << false;
+        QTest::newRow("space") << QStringLiteral("https://git hub.com/x") << false;
+    }
+
+    void repositoryLinkOnlyForAValidAddress()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(AboutTab::repositoryUrl(text).isValid(), valid);
+    }
+};
+
+QTEST_MAIN(SettingsWindowTest)
+#include "SettingsWindowTest.moc"
