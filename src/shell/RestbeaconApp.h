@@ -16,7 +16,10 @@ class CelebrationWindow;
 class Database;
 class MenuBarLabel;
 class MenuPanelWindow;
+class QNetworkAccessManager;
 class ShellAppearance;
+class SystemDialogs;
+class UpdateChecker;
 class WindowRouter;
 
 // The running program: the one AppState with everything it talks to, the tray icon,
@@ -41,6 +44,7 @@ private:
     void openWindow(const QString& identifier);
     void buildContextMenu();
     void watchOnboarding();
+    void setUpUpdates();
 
     BuildInfo m_build;
     WallClock m_clock;
@@ -52,6 +56,9 @@ private:
     std::unique_ptr<BreakOverlayManager> m_overlay;
     std::unique_ptr<AppState> m_state;
     WindowRouter* m_router;
+    std::unique_ptr<SystemDialogs> m_dialogs;
+    QNetworkAccessManager* m_network;
+    std::unique_ptr<UpdateChecker> m_updates;
     AppDelegate* m_delegate;
     std::unique_ptr<MenuPanelWindow> m_panel;
     MenuBarLabel* m_label;
