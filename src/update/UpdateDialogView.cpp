@@ -8,6 +8,7 @@
 #include "widgets/Palette.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -291,6 +292,20 @@ void UpdateDialogView::refresh()
     m_installRestartButton->setText(
         L::pick(QStringLiteral("安装并重启"), QStringLiteral("Install & Restart")));
 
+    reportHeight();
+}
+
+bool UpdateDialogView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // Fonts and styles settle when the window is shown; the height follows them too.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+        reportHeight();
+    return handled;
+}
+
+void UpdateDialogView::reportHeight()
+{
     const int height = contentHeight();
     if (height != m_reportedHeight) {
         m_reportedHeight = height;

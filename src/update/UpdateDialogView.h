@@ -32,12 +32,16 @@ public:
 Q_SIGNALS:
     void contentHeightChanged(int height);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     QWidget* buildAvailableView(MarkdownWebView::LinkOpener openLink);
     QWidget* buildDownloadView();
     QWidget* header(QWidget* parent, QLabel* title, int spacing, QWidget* below);
     QWidget* divider(QWidget* parent);
     void refresh();
+    void reportHeight();
 
     UpdateChecker& m_updater;
     QStackedLayout* m_stack;

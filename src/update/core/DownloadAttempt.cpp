@@ -44,7 +44,7 @@ void DownloadAttempt::abort()
     m_ended = true;
     stopReply();
     m_file.close();
-    if (m_created)
+    if (m_created && !m_succeeded)
         m_file.remove();
 }
 
@@ -109,6 +109,7 @@ void DownloadAttempt::finish()
         return;
     }
     m_ended = true;
+    m_succeeded = true;
     stopReply();
     Q_EMIT succeeded(m_request.filePath);
 }

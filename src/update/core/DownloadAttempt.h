@@ -35,7 +35,7 @@ public:
     // on the next turn of the event loop.
     void start();
     // Stops without reporting anything: the reply is disconnected before it is aborted, so
-    // no late callback of this attempt arrives. The file is removed.
+    // no late callback of this attempt arrives. The file is removed unless it was verified.
     void abort();
 
 Q_SIGNALS:
@@ -58,4 +58,6 @@ private:
     qint64 m_received = 0;
     bool m_created = false;
     bool m_ended = false;
+    // The verified file is the caller's from then on.
+    bool m_succeeded = false;
 };
