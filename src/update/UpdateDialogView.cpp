@@ -62,6 +62,12 @@ QPushButton* button(const QString& objectName, bool prominent, QWidget* parent)
     return result;
 }
 
+// Button titles are plain text: "&" is a letter here, not a keyboard mnemonic.
+void setTitle(QPushButton* button, const QString& title)
+{
+    button->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
 QWidget* buttonRow(QWidget* parent, QHBoxLayout** layoutOut)
 {
     auto* row = new QWidget(parent);
@@ -266,11 +272,11 @@ void UpdateDialogView::refresh()
                 QStringLiteral("This release publishes no checksum and cannot be installed here.")));
     m_noChecksumLine->setVisible(!m_updater.canInstall());
     m_installButton->setEnabled(m_updater.canInstall());
-    findChild<QPushButton*>(QStringLiteral("skipButton"))
-        ->setText(L::pick(QStringLiteral("跳过此版本"), QStringLiteral("Skip This Version")));
-    findChild<QPushButton*>(QStringLiteral("remindButton"))
-        ->setText(L::pick(QStringLiteral("稍后提醒"), QStringLiteral("Remind Me Later")));
-    m_installButton->setText(L::pick(QStringLiteral("立即更新"), QStringLiteral("Install Update")));
+    setTitle(findChild<QPushButton*>(QStringLiteral("skipButton")),
+             L::pick(QStringLiteral("跳过此版本"), QStringLiteral("Skip This Version")));
+    setTitle(findChild<QPushButton*>(QStringLiteral("remindButton")),
+             L::pick(QStringLiteral("稍后提醒"), QStringLiteral("Remind Me Later")));
+    setTitle(m_installButton, L::pick(QStringLiteral("立即更新"), QStringLiteral("Install Update")));
 
     const bool complete = m_updater.downloadComplete();
     m_downloadTitle->setText(
@@ -287,10 +293,10 @@ void UpdateDialogView::refresh()
     m_sizeLine->setVisible(!complete && total >= 1);
     m_sizeLine->setText(byteCount(m_updater.downloadedBytes()) + QStringLiteral(" / ") + byteCount(total));
     m_cancelButton->setVisible(!complete);
-    m_cancelButton->setText(L::pick(QStringLiteral("取消"), QStringLiteral("Cancel")));
+    setTitle(m_cancelButton, L::pick(QStringLiteral("取消"), QStringLiteral("Cancel")));
     m_installRestartButton->setVisible(complete);
-    m_installRestartButton->setText(
-        L::pick(QStringLiteral("安装并重启"), QStringLiteral("Install & Restart")));
+    setTitle(m_installRestartButton,
+             L::pick(QStringLiteral("安装并重启"), QStringLiteral("Install & Restart")));
 
     reportHeight();
 }

@@ -158,6 +158,8 @@ private Q_SLOTS:
         QTRY_VERIFY(world.checker().downloadComplete());
         QCOMPARE(child<QLabel>(window, "downloadTitle")->text(), QString("Ready to install"));
         QVERIFY(shown(window, "installRestartButton"));
+        // Shown as "Install & Restart": the ampersand is no keyboard mnemonic.
+        QCOMPARE(child<QPushButton>(window, "installRestartButton")->text(), QString("Install && Restart"));
         QVERIFY(!shown(window, "cancelButton"));
         QVERIFY(!shown(window, "sizeLine"));
         QCOMPARE(child<QProgressBar>(window, "progressBar")->value(), 1000);
