@@ -116,6 +116,19 @@ private Q_SLOTS:
                  QStringList{UpdateWorld::fileName("2.0")});
     }
 
+    void redirectsBetweenHttpsHostsAreFollowed()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.site.route(UpdateWorld::siteInstallerPath("2.0"),
+                         Response::redirect((world.web.origin() + "/storage/archive").toUtf8()));
+        world.web.route("/storage/archive", Response::with(kArchive));
+        QVERIFY(world.checkAndWait(false));
+        world.checker().downloadUpdate();
+        QTRY_VERIFY(world.checker().downloadComplete());
+        QCOMPARE(world.checker().currentCandidateIndex(), 0);
+    }
+
     void redirectToPlainHttpIsRefused()
     {
         UpdateWorld world;

@@ -62,6 +62,9 @@ void DownloadAttempt::stopReply()
 void DownloadAttempt::metaDataArrived()
 {
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A redirect's own answer comes first; the policy decides whether it is followed.
+    if (status.isValid() && status.toInt() >= 300 && status.toInt() < 400)
+        return;
     if (status.isValid() && status.toInt() != 200) {
         fail(m_request.incompleteMessage);
         return;
