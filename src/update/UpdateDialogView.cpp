@@ -136,11 +136,11 @@ QWidget* UpdateDialogView::buildAvailableView(MarkdownWebView::LinkOpener openLi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    QLabel* title = leadingLabel(QString(), Fonts::system(13, QFont::DemiBold), palette.primary(), view);
-    title->setObjectName(QStringLiteral("availableTitle"));
+    m_availableTitle = leadingLabel(QString(), Fonts::system(13, QFont::DemiBold), palette.primary(), view);
+    m_availableTitle->setObjectName(QStringLiteral("availableTitle"));
     m_versionLine = leadingLabel(QString(), Fonts::system(11), palette.primary(0.55), view);
     m_versionLine->setObjectName(QStringLiteral("versionLine"));
-    layout->addWidget(header(view, title, 4, m_versionLine));
+    layout->addWidget(header(view, m_availableTitle, 4, m_versionLine));
 
     m_notesFrame = new QWidget(view);
     auto* notesPadding = new QHBoxLayout(m_notesFrame);
@@ -173,18 +173,18 @@ QWidget* UpdateDialogView::buildAvailableView(MarkdownWebView::LinkOpener openLi
 
     QHBoxLayout* buttons = nullptr;
     layout->addWidget(buttonRow(view, &buttons));
-    QPushButton* skip = button(QStringLiteral("skipButton"), false, view);
-    QPushButton* remind = button(QStringLiteral("remindButton"), false, view);
+    m_skipButton = button(QStringLiteral("skipButton"), false, view);
+    m_remindButton = button(QStringLiteral("remindButton"), false, view);
     m_installButton = button(QStringLiteral("installButton"), true, view);
-    buttons->addWidget(skip);
+    buttons->addWidget(m_skipButton);
     buttons->addStretch(1);
-    buttons->addWidget(remind);
+    buttons->addWidget(m_remindButton);
     buttons->addWidget(m_installButton);
-    connect(skip, &QPushButton::clicked, this, [this] {
+    connect(m_skipButton, &QPushButton::clicked, this, [this] {
         m_updater.skipVersion();
         m_updater.closeUpdateWindow();
     });
-    connect(remind, &QPushButton::clicked, this, [this] { m_updater.closeUpdateWindow(); });
+    connect(m_remindButton, &QPushButton::clicked, this, [this] { m_updater.closeUpdateWindow(); });
     connect(m_installButton, &QPushButton::clicked, this, [this] { m_updater.downloadUpdate(); });
     return view;
 }
@@ -255,8 +255,7 @@ void UpdateDialogView::refresh()
     m_availableView->setVisible(!download);
     m_downloadView->setVisible(download);
 
-    m_availableView->findChild<QLabel*>(QStringLiteral("availableTitle"))
-        ->setText(L::pick(QStringLiteral("发现新版本"), QStringLiteral("New Version Available")));
+    m_availableTitle->setText(L::pick(QStringLiteral("发现新版本"), QStringLiteral("New Version Available")));
     m_versionLine->setText(
         L::updateVersionInfo(m_updater.latestVersion().value_or(QString()), m_updater.appVersion()));
     const QString notes = m_updater.releaseNotes().value_or(QString());
@@ -272,10 +271,8 @@ void UpdateDialogView::refresh()
                 QStringLiteral("This release publishes no checksum and cannot be installed here.")));
     m_noChecksumLine->setVisible(!m_updater.canInstall());
     m_installButton->setEnabled(m_updater.canInstall());
-    setTitle(findChild<QPushButton*>(QStringLiteral("skipButton")),
-             L::pick(QStringLiteral("跳过此版本"), QStringLiteral("Skip This Version")));
-    setTitle(findChild<QPushButton*>(QStringLiteral("remindButton")),
-             L::pick(QStringLiteral("稍后提醒"), QStringLiteral("Remind Me Later")));
+    setTitle(m_skipButton, L::pick(QStringLiteral("跳过此版本"), QStringLiteral("Skip This Version")));
+    setTitle(m_remindButton, L::pick(QStringLiteral("稍后提醒"), QStringLiteral("Remind Me Later")));
     setTitle(m_installButton, L::pick(QStringLiteral("立即更新"), QStringLiteral("Install Update")));
 
     const bool complete = m_updater.downloadComplete();

@@ -47,11 +47,14 @@ private:
     QStackedLayout* m_stack;
     QWidget* m_availableView;
     QWidget* m_downloadView;
+    QLabel* m_availableTitle = nullptr;
     QLabel* m_versionLine = nullptr;
     QWidget* m_notesFrame = nullptr;
     MarkdownWebView* m_notes = nullptr;
     QLabel* m_errorLine = nullptr;
     QLabel* m_noChecksumLine = nullptr;
+    QPushButton* m_skipButton = nullptr;
+    QPushButton* m_remindButton = nullptr;
     QPushButton* m_installButton = nullptr;
     QLabel* m_downloadTitle = nullptr;
     QProgressBar* m_progress = nullptr;

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -186,6 +187,23 @@ private Q_SLOTS:
         QVERIFY(!world.checker().downloadComplete());
         QVERIFY(world.checker().checkError().has_value());
         QVERIFY(filesUnder(world.home.path() + "/.cache/restbeacon/updates").isEmpty());
+    }
+
+    void aDownloadsFolderThatIsALinkIsRefused()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.serveArchiveEverywhere("2.0", kArchive);
+        QVERIFY(world.checkAndWait(false));
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir().mkpath(world.home.path() + "/.cache/restbeacon"));
+        QVERIFY(QFile::link(elsewhere.path(), world.home.path() + "/.cache/restbeacon/updates"));
+        world.checker().downloadUpdate();
+        QVERIFY(!world.checker().isDownloading());
+        QCOMPARE(world.checker().checkError(),
+                 std::optional<QString>("Download failed: the download folder cannot be created"));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        QCOMPARE(world.site.requestCount(UpdateWorld::siteInstallerPath("2.0")), 0);
     }
 
     void withoutAChecksumNothingIsRequested()

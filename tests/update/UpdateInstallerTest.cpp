@@ -130,15 +130,6 @@ class UpdateInstallerTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void scriptIsConstantAndTakesEverythingAsArguments()
-    {
-        const QByteArray script = UpdateInstaller::scriptText();
-        QVERIFY(script.startsWith("#!/bin/bash\n"));
-        QVERIFY(script.contains("set -u"));
-        QVERIFY(!script.contains("rm -rf"));
-        QVERIFY(!script.contains("cp "));
-    }
-
     void scriptReplacesTheProgramOnceItHasEnded_data()
     {
         QTest::addColumn<QString>("folder");

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+class QNetworkReply;
+
 // Requests to release hosts: https only, at most five redirects and never to plain http,
 // and given up after `timeout` without data.
 class SecureRequest final {
@@ -17,5 +19,5 @@ public:
     // `reload` skips any cached answer (the feed must be fresh).
     static QNetworkRequest make(const QUrl& url, std::chrono::milliseconds timeout, bool reload);
     // The announced body length, or -1 when none was announced.
-    static qint64 announcedLength(const class QNetworkReply& reply);
+    static qint64 announcedLength(const QNetworkReply& reply);
 };
