@@ -242,6 +242,18 @@ private Q_SLOTS:
         QCOMPARE(world.checker().latestVersion(), std::optional<QString>("2.0"));
     }
 
+    void aBuildWithoutVersionCountsAsOneZeroZero()
+    {
+        UpdateWorld::Options options;
+        options.appVersion = "";
+        UpdateWorld world(options);
+        QCOMPARE(world.checker().appVersion(), QString("1.0.0"));
+        world.serveFeed(world.feed("1.0", "a"));
+        QVERIFY(world.checkAndWait(false));
+        QCOMPARE(world.events,
+                 QStringList{"alert:No Update Available|Current version v1.0.0 is already up to date."});
+    }
+
     void skippedVersionIsQuietOnlyForSilentChecks()
     {
         UpdateWorld world;
