@@ -105,7 +105,6 @@ RestbeaconApp::~RestbeaconApp()
     m_panel.reset();
     delete m_label;
     m_state.reset();
-    UpdateChecker::setShared(nullptr);
 }
 
 void RestbeaconApp::start()
