@@ -14,6 +14,8 @@ packages=(
     xvfb xauth dbus dbus-x11 x11-xserver-utils
     fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
     sound-theme-freedesktop
+    # self-update: unpacking the release archive, showing its folder; test certificates
+    tar xdg-utils openssl
 )
 
 missing=()

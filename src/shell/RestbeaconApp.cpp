@@ -18,9 +18,12 @@
 #include "shell/ShellAppearance.h"
 #include "shell/WindowRouter.h"
 #include "store/Database.h"
+#include "update/UpdateWindow.h"
+#include "update/core/UpdateChecker.h"
 #include "widgets/SystemDialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QSystemTrayIcon>
@@ -32,7 +35,7 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
       m_overlay(std::make_unique<BreakOverlayManager>(Probe::shared(), m_platform.sessionEvents.get())),
       m_network(std::make_unique<QNetworkAccessManager>()),
       m_holidays(std::make_unique<HolidayCalendarService>(*m_network, m_clock)),
-      m_router(new WindowRouter(this))
+      m_router(new WindowRouter(this)), m_dialogs(std::make_unique<SystemDialogs>())
 {
     m_state = std::make_unique<AppState>(AppStateDependencies{
         .clock = m_clock,
@@ -53,8 +56,9 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
         .probe = &Probe::shared(),
     });
 
-    // No update checker exists yet: the scheduled silent checks find nothing to call.
-    m_delegate = new AppDelegate(m_clock, m_database, {}, this);
+    setUpUpdates();
+    m_delegate = new AppDelegate(
+        m_clock, m_database, [this] { m_updates->check(true); }, this);
     connect(m_router, &WindowRouter::windowOpened, m_delegate, &AppDelegate::noteWindowOpened);
 
     MenuView::Services services;
@@ -63,6 +67,18 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
         return new BreakCardView(*m_state, false, parent);
     };
     services.quit = [] { QCoreApplication::quit(); };
+    // The panel reads the update state when it is built; it does not follow it.
+    services.stats.availableUpdate = [this]() -> std::optional<QString> {
+        if (m_updates->hasUpdate())
+            return m_updates->latestVersion();
+        return std::nullopt;
+    };
+    services.stats.openUpdate = [this] {
+        if (m_updates->hasUpdate())
+            m_updates->showUpdateWindow();
+        else
+            m_updates->check(false);
+    };
     m_panel = std::make_unique<MenuPanelWindow>(*m_state, m_clock, *m_platform.userDefaults, Probe::shared(),
                                                 services);
 
@@ -133,8 +149,9 @@ void RestbeaconApp::buildContextMenu()
         connect(menu.addAction(command.title), &QAction::triggered, this,
                 [this, identifier] { openWindow(identifier); });
     }
-    if (!menu.isEmpty())
-        menu.addSeparator();
+    connect(menu.addAction(L::pick(QStringLiteral("检查更新..."), QStringLiteral("Check for Updates..."))),
+            &QAction::triggered, this, [this] { m_updates->check(false); });
+    menu.addSeparator();
     connect(menu.addAction(L::pick(QStringLiteral("退出 Restbeacon"), QStringLiteral("Quit Restbeacon"))),
             &QAction::triggered, this, [] { QCoreApplication::quit(); });
 }
@@ -157,7 +174,6 @@ void RestbeaconApp::registerGuides()
 
 void RestbeaconApp::registerSettings()
 {
-    m_dialogs = std::make_unique<SystemDialogs>();
     m_dataTransfer = std::make_unique<DataTransferController>(*m_state, m_database, *m_dialogs, m_clock);
     m_settingsServices.state = m_state.get();
     m_settingsServices.dialogs = m_dialogs.get();
@@ -165,8 +181,42 @@ void RestbeaconApp::registerSettings()
     m_settingsServices.notifier = m_platform.preBreakNotifier.get();
     m_settingsServices.dataTransfer = m_dataTransfer.get();
     m_settingsServices.holidaySync = m_holidays.get();
+    m_settingsServices.updates = m_updates.get();
     m_settingsServices.openWindow = [this](const QString& identifier) { return m_router->open(identifier); };
     m_settingsServices.hasWindow = [this](const QString& identifier) { return m_router->has(identifier); };
     m_router->registerWindow(QStringLiteral("preferences"),
                              [this] { return new SettingsView(m_settingsServices); });
+}
+
+void RestbeaconApp::setUpUpdates()
+{
+    UpdateInstaller::Environment installer = UpdateInstaller::Environment::current();
+    installer.openFolder = [](const QString& folder) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    };
+    installer.quit = [] { QCoreApplication::quit(); };
+    m_updates = std::make_unique<UpdateChecker>(UpdateChecker::Dependencies{
+        .network = *m_network,
+        .clock = m_clock,
+        .defaults = *m_platform.userDefaults,
+        .build = m_build,
+        .endpoints = UpdateEndpoints::production(),
+        .downloadsFolder = UpdateChecker::defaultDownloadsFolder(),
+        .installer = installer,
+        .fetchTimeout = std::chrono::seconds(10),
+        .downloadTimeout = std::chrono::seconds(30),
+        .showWindow = [this] { openWindow(QStringLiteral("update")); },
+        .closeWindow = [this] { m_router->close(QStringLiteral("update")); },
+        .showNoUpdateAlert =
+            [this](const QString& title, const QString& message) {
+                Dialogs::Alert alert;
+                alert.message = title;
+                alert.informativeText = message;
+                m_dialogs->alert(nullptr, alert);
+            },
+    });
+    UpdateChecker::setShared(m_updates.get());
+    m_router->registerWindow(QStringLiteral("update"), [this]() -> QWidget* {
+        return new UpdateWindow(*m_updates, [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    });
 }

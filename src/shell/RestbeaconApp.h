@@ -22,6 +22,7 @@ class MenuPanelWindow;
 class QNetworkAccessManager;
 class ShellAppearance;
 class SystemDialogs;
+class UpdateChecker;
 class WindowRouter;
 
 // The running program: the one AppState with everything it talks to, the tray icon,
@@ -48,6 +49,7 @@ private:
     void watchOnboarding();
     void registerGuides();
     void registerSettings();
+    void setUpUpdates();
 
     BuildInfo m_build;
     WallClock m_clock;
@@ -62,10 +64,11 @@ private:
     std::unique_ptr<HolidayCalendarService> m_holidays;
     std::unique_ptr<AppState> m_state;
     WindowRouter* m_router;
+    std::unique_ptr<SystemDialogs> m_dialogs;
+    std::unique_ptr<UpdateChecker> m_updates;
     AppDelegate* m_delegate;
     std::unique_ptr<MenuPanelWindow> m_panel;
     MenuBarLabel* m_label;
-    std::unique_ptr<SystemDialogs> m_dialogs;
     // Outlives the settings window, so an import finishes when the window closes.
     std::unique_ptr<DataTransferController> m_dataTransfer;
     SettingsServices m_settingsServices;

@@ -23,3 +23,10 @@ bool WindowRouter::open(const QString& identifier)
     Q_EMIT windowOpened(identifier);
     return true;
 }
+
+void WindowRouter::close(const QString& identifier)
+{
+    // The window deletes itself on close; the next open() builds a new one.
+    if (const QPointer<QWidget> window = m_open.take(identifier))
+        window->close();
+}

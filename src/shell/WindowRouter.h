@@ -23,6 +23,8 @@ public:
     // Opens (or raises) the window and brings it to the user; false for an identifier
     // without a window.
     bool open(const QString& identifier);
+    // Closes the window if it is open; nothing otherwise.
+    void close(const QString& identifier);
 
 Q_SIGNALS:
     // A window was opened or raised for the user.

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QObject>
+#include <QUrl>
+
+#include <chrono>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// One try at one installer address: the body is streamed into a new file and hashed on the
+// way. The file is kept only when the status was exactly 200, the body had the announced
+// length, stayed within the size limit, and its SHA-256 equals the expected one. Every
+// failure removes the file.
+class DownloadAttempt final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Request {
+        QUrl url;
+        QString filePath;
+        QString expectedSha256;
+        qint64 sizeLimit = 0;
+        std::chrono::milliseconds timeout{30000};
+        // The message of a rejected file (wrong status, length or checksum, unwritable).
+        QString incompleteMessage;
+    };
+
+    DownloadAttempt(QNetworkAccessManager& network, Request request, QObject* parent = nullptr);
+    ~DownloadAttempt() override;
+
+    // Opens the file (it must not exist yet) and sends the request; a failure is reported
+    // on the next turn of the event loop.
+    void start();
+    // Stops without reporting anything: the reply is disconnected before it is aborted, so
+    // no late callback of this attempt arrives. The file is removed unless it was verified.
+    void abort();
+
+Q_SIGNALS:
+    void progress(qint64 received, qint64 total);
+    void succeeded(const QString& filePath);
+    void failed(const QString& message);
+
+private:
+    void metaDataArrived();
+    void readAvailable();
+    void finish();
+    void fail(const QString& message);
+    void stopReply();
+
+    QNetworkAccessManager& m_network;
+    Request m_request;
+    QFile m_file;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    QNetworkReply* m_reply = nullptr;
+    qint64 m_received = 0;
+    bool m_created = false;
+    bool m_ended = false;
+    // The verified file is the caller's from then on.
+    bool m_succeeded = false;
+};

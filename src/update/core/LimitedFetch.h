@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// One GET of a small document from a release host. The body is delivered only for a
+// status of exactly 200 within `limit` bytes; anything else (transport error, timeout,
+// other status, a longer body or announced length, a plain-http address) gives none.
+// The object deletes itself after calling back.
+class LimitedFetch final : public QObject {
+    Q_OBJECT
+
+public:
+    using Done = std::function<void(std::optional<QByteArray>)>;
+
+    static void get(QNetworkAccessManager& network, const QUrl& url, bool reload, qint64 limit,
+                    std::chrono::milliseconds timeout, QObject* context, Done done);
+
+private:
+    LimitedFetch(QNetworkReply* reply, qint64 limit, QObject* context, Done done);
+
+    void readAvailable();
+    void finish();
+    void fail();
+    void deliver(std::optional<QByteArray> body);
+
+    QNetworkReply* m_reply;
+    qint64 m_limit;
+    Done m_done;
+    QByteArray m_body;
+    bool m_delivered = false;
+};

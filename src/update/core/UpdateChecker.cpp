@@ -1,0 +1,402 @@
+#include "update/core/UpdateChecker.h"
+
+#include "core/model/Clock.h"
+#include "core/model/L.h"
+#include "platform/UserDefaults.h"
+#include "update/core/DownloadAttempt.h"
+#include "update/core/LatestFeed.h"
+#include "update/core/LimitedFetch.h"
+#include "update/core/ReleaseInfo.h"
+#include "update/core/SecureRequest.h"
+#include "update/core/UpdateChecksum.h"
+#include "update/core/UpdateVersion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+UpdateChecker* g_shared = nullptr;
+
+constexpr auto kDownloadPrefix = "download-";
+
+// The downloads root must be a real folder of ours that nobody else can enter.
+bool ensurePrivateFolder(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray native = QFile::encodeName(path);
+    if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
+        return false;
+    return (info.st_mode & 0777) == 0700 || chmod(native.constData(), 0700) == 0;
+}
+} // namespace
+
+UpdateChecker::UpdateChecker(Dependencies dependencies, QObject* parent)
+    : UpdateStatus(parent), m_network(dependencies.network), m_clock(dependencies.clock),
+      m_defaults(dependencies.defaults), m_build(std::move(dependencies.build)),
+      m_endpoints(std::move(dependencies.endpoints)),
+      m_downloadsFolder(std::move(dependencies.downloadsFolder)),
+      m_installer(std::move(dependencies.installer)), m_fetchTimeout(dependencies.fetchTimeout),
+      m_downloadTimeout(dependencies.downloadTimeout), m_showWindow(std::move(dependencies.showWindow)),
+      m_closeWindow(std::move(dependencies.closeWindow)),
+      m_showNoUpdateAlert(std::move(dependencies.showNoUpdateAlert)),
+      m_appVersion(m_build.shortVersion.isEmpty() ? QStringLiteral("1.0.0") : m_build.shortVersion)
+{
+    if (m_installer.platformKey.isEmpty())
+        m_installer.platformKey = UpdateVersion::platformKey();
+}
+
+UpdateChecker::~UpdateChecker()
+{
+    stopAttempt();
+    if (g_shared == this)
+        g_shared = nullptr;
+}
+
+UpdateChecker* UpdateChecker::shared()
+{
+    return g_shared;
+}
+
+void UpdateChecker::setShared(UpdateChecker* checker)
+{
+    g_shared = checker;
+}
+
+QString UpdateChecker::defaultDownloadsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/restbeacon/updates");
+}
+
+QString UpdateChecker::resolvedLatestJsonURL() const
+{
+    if (m_build.isDevelopment()) {
+        // Development builds may point at a test feed, but only over https.
+        const std::optional<QString> override =
+            m_defaults.string(QLatin1String(UserDefaults::kDevLatestJsonOverride));
+        if (override && !override->isEmpty() && SecureRequest::isSecure(QUrl(*override, QUrl::StrictMode)))
+            return *override;
+    }
+    return m_endpoints.feedAddress();
+}
+
+void UpdateChecker::check(bool silent)
+{
+    if (m_isChecking)
+        return;
+    m_isChecking = true;
+    m_checkError.reset();
+    Q_EMIT statusChanged();
+    checkForUpdates(silent);
+}
+
+void UpdateChecker::checkForUpdates(bool silent)
+{
+    m_expectedSHA256.reset();
+    QString address = resolvedLatestJsonURL();
+    address += address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
+    address += QStringLiteral("t=") + QString::number(m_clock.now().toSecsSinceEpoch());
+    LimitedFetch::get(m_network, QUrl(address, QUrl::StrictMode), true, kDocumentLimit, m_fetchTimeout, this,
+                      [this, silent](std::optional<QByteArray> body) {
+                          if (body) {
+                              if (const std::optional<LatestFeed> feed = LatestFeed::decode(*body)) {
+                                  feedSucceeded(*feed, silent);
+                                  return;
+                              }
+                          }
+                          fetchRelease(m_endpoints.mirrorReleaseApi(), silent, [this, silent] {
+                              fetchRelease(m_endpoints.hostingReleaseApi(), silent,
+                                           [this, silent] { allSourcesFailed(silent); });
+                          });
+                      });
+}
+
+void UpdateChecker::fetchRelease(const QString& address, bool silent, std::function<void()> otherwise)
+{
+    LimitedFetch::get(m_network, QUrl(address, QUrl::StrictMode), false, kDocumentLimit, m_fetchTimeout, this,
+                      [this, silent, otherwise = std::move(otherwise)](std::optional<QByteArray> body) {
+                          if (body) {
+                              if (const std::optional<ReleaseInfo> release = ReleaseInfo::decode(*body)) {
+                                  releaseSucceeded(*release, silent);
+                                  return;
+                              }
+                          }
+                          otherwise();
+                      });
+}
+
+void UpdateChecker::feedSucceeded(const LatestFeed& feed, bool silent)
+{
+    const QString zh = feed.notesZh.value_or(QString());
+    const QString en = feed.notesEn.value_or(QString());
+    const QString notes = L::isChinese() ? (zh.isEmpty() ? en : zh) : (en.isEmpty() ? zh : en);
+
+    std::optional<QUrl> preferred;
+    const auto entry = feed.downloads.constFind(m_installer.platformKey);
+    if (entry != feed.downloads.constEnd()) {
+        if (entry->size)
+            m_totalBytes = *entry->size;
+        m_expectedSHA256 = UpdateChecksum::normalized(entry->sha256);
+        preferred = QUrl(entry->url, QUrl::StrictMode);
+    }
+    applyRelease(feed.version, notes, preferred, silent);
+}
+
+void UpdateChecker::releaseSucceeded(const ReleaseInfo& release, bool silent)
+{
+    const QString fileName = UpdateVersion::installerFileName(release.version, m_installer.platformKey);
+    if (release.assets) {
+        for (const ReleaseInfo::Asset& asset : *release.assets) {
+            if (asset.name != fileName)
+                continue;
+            if (asset.size)
+                m_totalBytes = *asset.size;
+            break;
+        }
+    }
+    applyRelease(release.version, release.body, std::nullopt, silent);
+}
+
+void UpdateChecker::applyRelease(const QString& version, const std::optional<QString>& notes,
+                                 const std::optional<QUrl>& preferred, bool silent)
+{
+    if (m_latestVersion != version) {
+        if (m_isDownloading)
+            cancelDownload();
+        m_downloadComplete = false;
+        m_downloadedFile.reset();
+        m_verifiedSha256.reset();
+        m_downloadProgress = 0;
+        m_downloadedBytes = 0;
+    }
+    m_latestVersion = version;
+    m_releaseNotes = notes;
+
+    // The feed's own address when it is a usable https address, else the web site's.
+    const QString fileName = UpdateVersion::installerFileName(version, m_installer.platformKey);
+    QList<QUrl> candidates;
+    candidates.append(preferred && SecureRequest::isSecure(*preferred) ? *preferred
+                                                                       : m_endpoints.siteInstaller(fileName));
+    candidates.append(m_endpoints.mirrorInstaller(version, fileName));
+    candidates.append(m_endpoints.hostingInstaller(version, fileName));
+    m_downloadCandidates.clear();
+    for (const QUrl& candidate : candidates) {
+        if (SecureRequest::isSecure(candidate))
+            m_downloadCandidates.append(candidate);
+    }
+    m_currentCandidateIndex = 0;
+
+    const std::optional<QString> skipped = m_defaults.string(QLatin1String(UserDefaults::kSkippedVersion));
+    if (silent && skipped == version) {
+        m_hasUpdate = false;
+    } else if (UpdateVersion::compareVersions(version, m_appVersion)) {
+        m_hasUpdate = true;
+        Q_EMIT statusChanged();
+        showUpdateWindow();
+    } else if (!silent) {
+        Q_EMIT statusChanged();
+        if (m_showNoUpdateAlert)
+            m_showNoUpdateAlert(L::pick(QStringLiteral("暂无更新"), QStringLiteral("No Update Available")),
+                                L::noUpdateMsg(m_appVersion));
+    }
+    m_isChecking = false;
+    Q_EMIT statusChanged();
+}
+
+void UpdateChecker::allSourcesFailed(bool silent)
+{
+    if (!silent)
+        m_checkError = L::networkError(QStringLiteral("latest.json / Gitee / GitHub"));
+    m_isChecking = false;
+    Q_EMIT statusChanged();
+}
+
+void UpdateChecker::showUpdateWindow()
+{
+    if (m_showWindow)
+        m_showWindow();
+}
+
+void UpdateChecker::closeUpdateWindow()
+{
+    if (m_closeWindow)
+        m_closeWindow();
+}
+
+void UpdateChecker::skipVersion()
+{
+    if (m_latestVersion)
+        m_defaults.setString(QLatin1String(UserDefaults::kSkippedVersion), *m_latestVersion);
+    m_hasUpdate = false;
+    Q_EMIT statusChanged();
+}
+
+QString UpdateChecker::incompleteMessage()
+{
+    return L::pick(QStringLiteral("下载不完整或校验失败，请重试"),
+                   QStringLiteral("Download incomplete or failed verification, please retry"));
+}
+
+QString UpdateChecker::prepareDownloadFolder() const
+{
+    if (m_downloadsFolder.isEmpty() || !ensurePrivateFolder(m_downloadsFolder))
+        return {};
+    // Earlier downloads are done with: a new one starts from an empty folder.
+    QDir root(m_downloadsFolder);
+    const QStringList older = root.entryList({QLatin1String(kDownloadPrefix) + QLatin1Char('*')},
+                                             QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : older)
+        QDir(root.filePath(name)).removeRecursively();
+    QByteArray pattern =
+        QFile::encodeName(root.filePath(QLatin1String(kDownloadPrefix) + QStringLiteral("XXXXXX")));
+    if (!mkdtemp(pattern.data()))
+        return {};
+    return QFile::decodeName(pattern);
+}
+
+void UpdateChecker::downloadUpdate()
+{
+    // Nothing that could not be verified is ever fetched.
+    if (m_downloadCandidates.isEmpty() || !m_expectedSHA256 || !m_latestVersion)
+        return;
+    stopAttempt();
+    m_currentCandidateIndex = 0;
+    m_isDownloading = true;
+    m_downloadProgress = 0;
+    m_downloadedBytes = 0;
+    m_downloadComplete = false;
+    m_downloadedFile.reset();
+    m_verifiedSha256.reset();
+    m_downloadSha256 = *m_expectedSHA256;
+    m_downloadVersion = *m_latestVersion;
+    m_downloadFolder = prepareDownloadFolder();
+    if (m_downloadFolder.isEmpty()) {
+        m_isDownloading = false;
+        m_checkError = L::downloadFailed(L::pick(QStringLiteral("无法创建下载文件夹"),
+                                                 QStringLiteral("the download folder cannot be created")));
+        Q_EMIT statusChanged();
+        return;
+    }
+    Q_EMIT statusChanged();
+    startDownloadFrom(m_downloadCandidates.first());
+}
+
+void UpdateChecker::startDownloadFrom(const QUrl& url)
+{
+    stopAttempt();
+    const quint64 generation = m_generation;
+    DownloadAttempt::Request request;
+    request.url = url;
+    request.filePath = m_downloadFolder + QStringLiteral("/attempt-") + QString::number(generation) +
+                       QStringLiteral(".part");
+    request.expectedSha256 = m_downloadSha256;
+    request.sizeLimit = kArchiveLimit;
+    request.timeout = m_downloadTimeout;
+    request.incompleteMessage = incompleteMessage();
+    auto* attempt = new DownloadAttempt(m_network, request, this);
+    m_attempt = attempt;
+    connect(attempt, &DownloadAttempt::progress, this, [this, generation](qint64 received, qint64 total) {
+        if (generation != m_generation)
+            return;
+        m_downloadProgress = static_cast<double>(received) / static_cast<double>(std::max<qint64>(total, 1));
+        m_downloadedBytes = received;
+        m_totalBytes = total;
+        Q_EMIT statusChanged();
+    });
+    connect(attempt, &DownloadAttempt::failed, this, [this, generation](const QString& message) {
+        if (generation == m_generation)
+            attemptFailed(message);
+    });
+    connect(attempt, &DownloadAttempt::succeeded, this, [this, generation](const QString& path) {
+        if (generation == m_generation)
+            attemptSucceeded(path);
+    });
+    attempt->start();
+}
+
+void UpdateChecker::stopAttempt()
+{
+    // A new generation first: whatever the old attempt still reports is ignored.
+    ++m_generation;
+    if (m_attempt) {
+        m_attempt->abort();
+        m_attempt->deleteLater();
+        m_attempt = nullptr;
+    }
+}
+
+void UpdateChecker::attemptFailed(const QString& message)
+{
+    stopAttempt();
+    if (m_currentCandidateIndex + 1 < m_downloadCandidates.size()) {
+        ++m_currentCandidateIndex;
+        m_downloadProgress = 0;
+        m_downloadedBytes = 0;
+        Q_EMIT statusChanged();
+        startDownloadFrom(m_downloadCandidates.at(m_currentCandidateIndex));
+        return;
+    }
+    m_isDownloading = false;
+    m_checkError = L::downloadFailed(message);
+    Q_EMIT statusChanged();
+}
+
+void UpdateChecker::attemptSucceeded(const QString& path)
+{
+    stopAttempt();
+    const QString destination = m_downloadFolder + QLatin1Char('/') +
+                                UpdateVersion::installerFileName(m_downloadVersion, m_installer.platformKey);
+    if (!QFile::rename(path, destination)) {
+        QFile::remove(path);
+        attemptFailed(incompleteMessage());
+        return;
+    }
+    m_downloadComplete = true;
+    m_downloadedFile = destination;
+    m_verifiedSha256 = m_downloadSha256;
+    m_isDownloading = false;
+    Q_EMIT statusChanged();
+}
+
+void UpdateChecker::cancelDownload()
+{
+    stopAttempt();
+    m_isDownloading = false;
+    m_downloadProgress = 0;
+    m_downloadComplete = false;
+    Q_EMIT statusChanged();
+}
+
+void UpdateChecker::installAndRestart()
+{
+    if (!m_downloadComplete || !m_downloadedFile || !m_verifiedSha256)
+        return;
+    const UpdateInstaller installer(m_installer);
+    if (installer.install(*m_downloadedFile, *m_verifiedSha256) == UpdateInstaller::Outcome::refused) {
+        // The file changed since it was verified: it is not offered again.
+        m_downloadComplete = false;
+        m_downloadedFile.reset();
+        m_verifiedSha256.reset();
+        m_checkError = L::downloadFailed(incompleteMessage());
+        Q_EMIT statusChanged();
+    }
+}
+
+void UpdateChecker::closeWindowAndInstall()
+{
+    closeUpdateWindow();
+    QPointer<UpdateChecker> self(this);
+    m_clock.scheduleOnce(kInstallDelay, [self] {
+        if (self)
+            self->installAndRestart();
+    });
+}

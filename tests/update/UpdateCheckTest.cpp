@@ -1,0 +1,320 @@
+#include "support/UpdateWorld.h"
+
+#include "core/model/L.h"
+#include "platform/UserDefaults.h"
+#include "update/core/UpdateVersion.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+QByteArray json(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson();
+}
+
+QJsonObject mirrorRelease()
+{
+    return QJsonObject{
+        {"tag_name", "vV3.0v"},
+        {"body", "mirror notes"},
+        {"assets", QJsonArray{QJsonObject{{"name", "other.tar.gz"}, {"size", 1}},
+                              QJsonObject{{"name", UpdateWorld::fileName("3.0")}, {"size", 77}}}}};
+}
+} // namespace
+
+class UpdateCheckTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { L::lang = AppLanguage::en; }
+
+    void feedOffersANewerVersionWithItsAddressesAndChecksum_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("English") << AppLanguage::en << "## New\n- faster";
+        QTest::newRow("Chinese") << AppLanguage::zh << "## 新功能\n- 更快";
+    }
+
+    void feedOffersANewerVersionWithItsAddressesAndChecksum()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, notes);
+        L::lang = language;
+        UpdateWorld world;
+        const QByteArray archive(1000, 'a');
+        const QJsonObject feed = world.feed("2.0", archive);
+        world.serveFeed(feed);
+        QVERIFY(world.checkAndWait(true));
+
+        UpdateChecker& checker = world.checker();
+        QCOMPARE(world.events, QStringList{"window"});
+        QVERIFY(checker.hasUpdate());
+        QCOMPARE(checker.latestVersion(), std::optional<QString>("2.0"));
+        QCOMPARE(checker.releaseNotes(), std::optional<QString>(notes));
+        QCOMPARE(checker.totalBytes(), 1000);
+        QVERIFY(checker.canInstall());
+        const QString entryUrl = feed["downloads"][UpdateVersion::platformKey()]["url"].toString();
+        QCOMPARE(checker.downloadCandidates(),
+                 (QList<QUrl>{QUrl(entryUrl),
+                              QUrl(world.mirror.origin() + UpdateWorld::releaseInstallerPath("2.0")),
+                              QUrl(world.web.origin() + UpdateWorld::releaseInstallerPath("2.0"))}));
+        // Only the feed was asked, and nothing was downloaded.
+        QCOMPARE(world.site.requests(), QStringList{UpdateWorld::feedPath()});
+        QVERIFY(world.mirror.requests().isEmpty());
+    }
+
+    void unusableFeedsFallBackToTheMirror_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        const QByteArray valid = R"({"version": "2.0", "downloads": {}})";
+        QTest::newRow("not json") << QByteArray("<html>hello</html>") << 200;
+        QTest::newRow("array") << QByteArray("[" + valid + "]") << 200;
+        QTest::newRow("version a number") << QByteArray(R"({"version": 2, "downloads": {}})") << 200;
+        QTest::newRow("version a path") << QByteArray(R"({"version": "../1", "downloads": {}})") << 200;
+        QTest::newRow("foreign entry without url")
+            << QByteArray(R"({"version": "2.0", "downloads": {"sparc": {"size": 1}}})") << 200;
+        QTest::newRow("size as text")
+            << QByteArray(R"({"version": "2.0", "downloads": {"x86_64": {"url": "u", "size": "12"}}})")
+            << 200;
+        QTest::newRow("size a fraction")
+            << QByteArray(R"({"version": "2.0", "downloads": {"x86_64": {"url": "u", "size": 1.5}}})") << 200;
+        QTest::newRow("one byte over 1 MiB")
+            << valid + QByteArray(UpdateChecker::kDocumentLimit + 1 - valid.size(), ' ') << 200;
+        QTest::newRow("not found") << valid << 404;
+        QTest::newRow("server error") << valid << 500;
+    }
+
+    void unusableFeedsFallBackToTheMirror()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        UpdateWorld world;
+        world.site.route(UpdateWorld::feedPath(), LocalReleaseServer::Response::with(body, status));
+        world.mirror.route(UpdateWorld::mirrorApiPath(),
+                           LocalReleaseServer::Response::with(json(mirrorRelease())));
+        QVERIFY(world.checkAndWait(false));
+
+        UpdateChecker& checker = world.checker();
+        QCOMPARE(checker.latestVersion(), std::optional<QString>("3.0"));
+        QCOMPARE(checker.releaseNotes(), std::optional<QString>("mirror notes"));
+        QCOMPARE(checker.totalBytes(), 77);
+        // A release page publishes no checksum: nothing can be installed from it.
+        QCOMPARE(checker.expectedSHA256(), std::nullopt);
+        QVERIFY(!checker.canInstall());
+        QCOMPARE(checker.downloadCandidates().first(),
+                 QUrl(world.site.origin() + UpdateWorld::siteInstallerPath("3.0")));
+        QCOMPARE(checker.downloadCandidates().at(1).path(), UpdateWorld::releaseInstallerPath("3.0"));
+        QVERIFY(checker.downloadCandidates().at(1).path().endsWith("download/v3.0/" +
+                                                                   UpdateWorld::fileName("3.0")));
+        QCOMPARE(world.api.requestCount(UpdateWorld::hostingApiPath()), 0);
+        QCOMPARE(world.events, QStringList{"window"});
+    }
+
+    void feedEntriesAreTakenOnlyWhereSafe_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("sha256");
+        QTest::addColumn<bool>("entryAddressUsed");
+        QTest::addColumn<QString>("expected");
+        const QString digits = QStringLiteral("0123456789abcdef").repeated(4);
+        QTest::newRow("https entry, upper-case checksum")
+            << "https://127.0.0.1:1/a.tar.gz" << digits.toUpper() << true << digits;
+        QTest::newRow("plain http entry") << "http://127.0.0.1:1/a.tar.gz" << digits << false << digits;
+        QTest::newRow("file entry") << "file:///etc/passwd" << digits << false << digits;
+        QTest::newRow("no host") << "https:///a.tar.gz" << digits << false << digits;
+        QTest::newRow("not an address") << "::::" << digits << false << digits;
+        QTest::newRow("63 digits") << "https://127.0.0.1:1/a" << digits.left(63) << true << "";
+        QTest::newRow("spaced checksum") << "https://127.0.0.1:1/a"
+                                         << " " + digits << true << "";
+        QTest::newRow("empty checksum") << "https://127.0.0.1:1/a"
+                                        << "" << true << "";
+    }
+
+    void feedEntriesAreTakenOnlyWhereSafe()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, sha256);
+        QFETCH(bool, entryAddressUsed);
+        QFETCH(QString, expected);
+        UpdateWorld world;
+        world.serveFeed(QJsonObject{
+            {"version", "2.0"},
+            {"downloads",
+             QJsonObject{{UpdateVersion::platformKey(), QJsonObject{{"url", url}, {"sha256", sha256}}}}}});
+        QVERIFY(world.checkAndWait(false));
+        const QList<QUrl>& candidates = world.checker().downloadCandidates();
+        QCOMPARE(candidates.size(), 3);
+        QCOMPARE(candidates.first(), entryAddressUsed
+                                         ? QUrl(url)
+                                         : QUrl(world.site.origin() + UpdateWorld::siteInstallerPath("2.0")));
+        QCOMPARE(world.checker().expectedSHA256().value_or(QString()), expected);
+        QCOMPARE(world.checker().canInstall(), !expected.isEmpty());
+    }
+
+    void feedWithoutThisMachinesEntryKeepsTheSizeAndHasNoChecksum()
+    {
+        UpdateWorld world;
+        world.serveFeed(QJsonObject{
+            {"version", "2.0"},
+            {"notes_zh", ""},
+            {"notes_en", "english"},
+            {"downloads", QJsonObject{{"sparc", QJsonObject{{"url", "https://a/b"}, {"size", 5}}}}}});
+        L::lang = AppLanguage::zh;
+        QVERIFY(world.checkAndWait(false));
+        QCOMPARE(world.checker().releaseNotes(), std::optional<QString>("english"));
+        QCOMPARE(world.checker().totalBytes(), 0);
+        QVERIFY(!world.checker().canInstall());
+    }
+
+    void everySourceFailing_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("asked, English")
+            << false << AppLanguage::en << "Network error: latest.json / Gitee / GitHub";
+        QTest::newRow("asked, Chinese")
+            << false << AppLanguage::zh << "网络错误: latest.json / Gitee / GitHub";
+        QTest::newRow("silent") << true << AppLanguage::en << "";
+    }
+
+    void everySourceFailing()
+    {
+        QFETCH(bool, silent);
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, error);
+        L::lang = language;
+        UpdateWorld world;
+        QVERIFY(world.checkAndWait(silent));
+        QCOMPARE(world.checker().checkError().value_or(QString()), error);
+        QVERIFY(world.events.isEmpty());
+        QCOMPARE(world.checker().latestVersion(), std::nullopt);
+        QCOMPARE(world.api.requestCount(UpdateWorld::hostingApiPath()), 1);
+    }
+
+    void redirectsStayOnHttps()
+    {
+        UpdateWorld world;
+        LocalReleaseServer plain(LocalReleaseServer::Scheme::http);
+        plain.route(UpdateWorld::feedPath(),
+                    LocalReleaseServer::Response::with(json(world.feed("2.0", "a"))));
+        world.site.route(UpdateWorld::feedPath(), LocalReleaseServer::Response::redirect(
+                                                      (plain.origin() + UpdateWorld::feedPath()).toUtf8()));
+        // The mirror moved its API to another https address, which is followed.
+        world.mirror.route(UpdateWorld::mirrorApiPath(),
+                           LocalReleaseServer::Response::redirect((world.web.origin() + "/moved").toUtf8()));
+        world.web.route("/moved", LocalReleaseServer::Response::with(json(mirrorRelease())));
+        QVERIFY(world.checkAndWait(false));
+        QVERIFY(plain.requests().isEmpty());
+        QCOMPARE(world.checker().latestVersion(), std::optional<QString>("3.0"));
+    }
+
+    void upToDate_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("asked, English")
+            << false << AppLanguage::en
+            << QStringList{"alert:No Update Available|Current version v2.0.0 is already up to date."};
+        QTest::newRow("asked, Chinese")
+            << false << AppLanguage::zh << QStringList{"alert:暂无更新|当前版本 v2.0.0 已是最新。"};
+        QTest::newRow("silent") << true << AppLanguage::en << QStringList{};
+    }
+
+    void upToDate()
+    {
+        QFETCH(bool, silent);
+        QFETCH(AppLanguage, language);
+        QFETCH(QStringList, events);
+        L::lang = language;
+        UpdateWorld::Options options;
+        options.appVersion = "2.0.0";
+        UpdateWorld world(options);
+        world.serveFeed(world.feed("2.0", "a"));
+        QVERIFY(world.checkAndWait(silent));
+        QCOMPARE(world.events, events);
+        QVERIFY(!world.checker().hasUpdate());
+        QCOMPARE(world.checker().latestVersion(), std::optional<QString>("2.0"));
+    }
+
+    void aBuildWithoutVersionCountsAsOneZeroZero()
+    {
+        UpdateWorld::Options options;
+        options.appVersion = "";
+        UpdateWorld world(options);
+        QCOMPARE(world.checker().appVersion(), QString("1.0.0"));
+        world.serveFeed(world.feed("1.0", "a"));
+        QVERIFY(world.checkAndWait(false));
+        QCOMPARE(world.events,
+                 QStringList{"alert:No Update Available|Current version v1.0.0 is already up to date."});
+    }
+
+    void skippedVersionIsQuietOnlyForSilentChecks()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", "a"));
+        QVERIFY(world.checkAndWait(false));
+        world.checker().skipVersion();
+        QCOMPARE(world.defaults.string(UserDefaults::kSkippedVersion), std::optional<QString>("2.0"));
+        QVERIFY(!world.checker().hasUpdate());
+
+        world.events.clear();
+        QVERIFY(world.checkAndWait(true));
+        QVERIFY(world.events.isEmpty());
+        QVERIFY(!world.checker().hasUpdate());
+
+        QVERIFY(world.checkAndWait(false));
+        QCOMPARE(world.events, QStringList{"window"});
+        QVERIFY(world.checker().hasUpdate());
+    }
+
+    void aSecondCheckWhileOneRunsChangesNothing()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", "a"));
+        world.checker().check(false);
+        QVERIFY(world.checker().isChecking());
+        world.checker().check(false);
+        QTRY_VERIFY(!world.checker().isChecking());
+        QCOMPARE(world.site.requestCount(UpdateWorld::feedPath()), 1);
+        QCOMPARE(world.events, QStringList{"window"});
+    }
+
+    void feedAddressOverrideOnlyInDevelopmentBuildsAndOnlyHttps_data()
+    {
+        QTest::addColumn<bool>("development");
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<bool>("overrideUsed");
+        QTest::newRow("development, https") << true << "https" << true;
+        QTest::newRow("development, http") << true << "http" << false;
+        QTest::newRow("release build") << false << "https" << false;
+    }
+
+    void feedAddressOverrideOnlyInDevelopmentBuildsAndOnlyHttps()
+    {
+        QFETCH(bool, development);
+        QFETCH(QString, scheme);
+        QFETCH(bool, overrideUsed);
+        UpdateWorld::Options options;
+        options.development = development;
+        UpdateWorld world(options);
+        const QString address = scheme + "://127.0.0.1:" + QString::number(QUrl(world.web.origin()).port()) +
+                                "/test/latest.json?channel=beta";
+        world.defaults.setString(UserDefaults::kDevLatestJsonOverride, address);
+        world.web.route("/test/latest.json",
+                        LocalReleaseServer::Response::with(json(world.feed("5.0", "a"))));
+        world.serveFeed(world.feed("2.0", "a"));
+        QCOMPARE(world.checker().resolvedLatestJsonURL(),
+                 overrideUsed ? address : world.site.origin() + UpdateWorld::feedPath());
+        QVERIFY(world.checkAndWait(false));
+        QCOMPARE(world.checker().latestVersion(), std::optional<QString>(overrideUsed ? "5.0" : "2.0"));
+    }
+};
+
+QTEST_GUILESS_MAIN(UpdateCheckTest)
+#include "UpdateCheckTest.moc"

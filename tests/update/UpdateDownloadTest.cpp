@@ -1,0 +1,327 @@
+#include "support/UpdateWorld.h"
+
+#include "core/model/L.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+using Response = LocalReleaseServer::Response;
+
+const QByteArray kArchive = QByteArray("release archive ").repeated(500);
+
+// Every file left under the downloads folder.
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QFileInfo(it.next()).fileName());
+    return files;
+}
+
+// Files written by this process may not grow beyond `bytes` while it lives: a full disk.
+class FileSizeLimit final {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+} // namespace
+
+class UpdateDownloadTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { L::lang = AppLanguage::en; }
+
+    void verifiedArchiveIsKeptInAPrivateFolder()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.serveArchiveEverywhere("2.0", kArchive);
+        QVERIFY(world.checkAndWait(false));
+        UpdateChecker& checker = world.checker();
+        checker.downloadUpdate();
+        QVERIFY(checker.isDownloading());
+        QTRY_VERIFY(checker.downloadComplete());
+
+        QVERIFY(!checker.isDownloading());
+        QCOMPARE(checker.currentCandidateIndex(), 0);
+        QCOMPARE(checker.downloadedBytes(), kArchive.size());
+        QCOMPARE(checker.totalBytes(), kArchive.size());
+        QCOMPARE(checker.downloadProgress(), 1.0);
+        const QString file = checker.downloadedFile().value_or(QString());
+        QCOMPARE(QFileInfo(file).fileName(), UpdateWorld::fileName("2.0"));
+        QFile content(file);
+        QVERIFY(content.open(QIODevice::ReadOnly));
+        QCOMPARE(content.readAll(), kArchive);
+        const QString root = world.home.path() + "/.cache/restbeacon/updates";
+        QVERIFY(file.startsWith(root + "/"));
+        struct stat info {};
+        QCOMPARE(stat(QFile::encodeName(root).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0700u);
+        QCOMPARE(filesUnder(root), QStringList{UpdateWorld::fileName("2.0")});
+        QVERIFY(world.mirror.requests().isEmpty());
+    }
+
+    void aRejectedAddressMovesOnToTheNext_data()
+    {
+        QTest::addColumn<Response>("first");
+        QTest::newRow("wrong checksum") << Response::with(QByteArray(kArchive).replace('r', 'R'));
+        QTest::newRow("truncated") << Response::announcing(kArchive.left(100), kArchive.size());
+        QTest::newRow("not found") << Response::with(kArchive, 404);
+        QTest::newRow("server error") << Response::with(kArchive, 500);
+        QTest::newRow("silence") << Response::silence();
+        QTest::newRow("no length announced, wrong body") << Response::announcing("short", -2);
+        QTest::newRow("over the size limit") << Response::announcing("", UpdateChecker::kArchiveLimit + 1);
+    }
+
+    void aRejectedAddressMovesOnToTheNext()
+    {
+        QFETCH(Response, first);
+        UpdateWorld::Options options;
+        options.downloadTimeout = std::chrono::milliseconds(400);
+        UpdateWorld world(options);
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.serveArchiveEverywhere("2.0", kArchive);
+        world.site.route(UpdateWorld::siteInstallerPath("2.0"), first);
+        QVERIFY(world.checkAndWait(false));
+        world.checker().downloadUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(world.checker().downloadComplete(), 10000);
+        QCOMPARE(world.checker().currentCandidateIndex(), 1);
+        QCOMPARE(world.checker().checkError(), std::nullopt);
+        // Nothing of the rejected attempt stays behind.
+        QCOMPARE(filesUnder(world.home.path() + "/.cache/restbeacon/updates"),
+                 QStringList{UpdateWorld::fileName("2.0")});
+    }
+
+    void redirectsBetweenHttpsHostsAreFollowed()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.site.route(UpdateWorld::siteInstallerPath("2.0"),
+                         Response::redirect((world.web.origin() + "/storage/archive").toUtf8()));
+        world.web.route("/storage/archive", Response::with(kArchive));
+        QVERIFY(world.checkAndWait(false));
+        world.checker().downloadUpdate();
+        QTRY_VERIFY(world.checker().downloadComplete());
+        QCOMPARE(world.checker().currentCandidateIndex(), 0);
+    }
+
+    void redirectToPlainHttpIsRefused()
+    {
+        UpdateWorld world;
+        LocalReleaseServer plain(LocalReleaseServer::Scheme::http);
+        plain.route("/archive", Response::with(kArchive));
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.serveArchiveEverywhere("2.0", kArchive);
+        world.site.route(UpdateWorld::siteInstallerPath("2.0"),
+                         Response::redirect((plain.origin() + "/archive").toUtf8()));
+        QVERIFY(world.checkAndWait(false));
+        world.checker().downloadUpdate();
+        QTRY_VERIFY(world.checker().downloadComplete());
+        QCOMPARE(world.checker().currentCandidateIndex(), 1);
+        QVERIFY(plain.requests().isEmpty());
+    }
+
+    void failingEverywhereEndsWithTheLastMessage_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("English")
+            << AppLanguage::en << "Download failed: Download incomplete or failed verification, please retry";
+        QTest::newRow("Chinese") << AppLanguage::zh << "下载失败: 下载不完整或校验失败，请重试";
+    }
+
+    void failingEverywhereEndsWithTheLastMessage()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, error);
+        L::lang = language;
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.serveArchiveEverywhere("2.0", "tampered");
+        QVERIFY(world.checkAndWait(false));
+        world.checker().downloadUpdate();
+        QTRY_VERIFY(!world.checker().isDownloading());
+        QCOMPARE(world.checker().checkError(), std::optional<QString>(error));
+        QVERIFY(!world.checker().downloadComplete());
+        QCOMPARE(world.checker().currentCandidateIndex(), 2);
+        QCOMPARE(world.web.requestCount(UpdateWorld::releaseInstallerPath("2.0")), 1);
+        QVERIFY(filesUnder(world.home.path() + "/.cache/restbeacon/updates").isEmpty());
+    }
+
+    void fullDiskFailsEveryAddressAndLeavesNothing()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.serveArchiveEverywhere("2.0", kArchive);
+        QVERIFY(world.checkAndWait(false));
+        {
+            const FileSizeLimit full(1000);
+            world.checker().downloadUpdate();
+            QTRY_VERIFY(!world.checker().isDownloading());
+        }
+        QVERIFY(!world.checker().downloadComplete());
+        QVERIFY(world.checker().checkError().has_value());
+        QVERIFY(filesUnder(world.home.path() + "/.cache/restbeacon/updates").isEmpty());
+    }
+
+    void aDownloadsFolderThatIsALinkIsRefused()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.serveArchiveEverywhere("2.0", kArchive);
+        QVERIFY(world.checkAndWait(false));
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir().mkpath(world.home.path() + "/.cache/restbeacon"));
+        QVERIFY(QFile::link(elsewhere.path(), world.home.path() + "/.cache/restbeacon/updates"));
+        world.checker().downloadUpdate();
+        QVERIFY(!world.checker().isDownloading());
+        QCOMPARE(world.checker().checkError(),
+                 std::optional<QString>("Download failed: the download folder cannot be created"));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        QCOMPARE(world.site.requestCount(UpdateWorld::siteInstallerPath("2.0")), 0);
+    }
+
+    void withoutAChecksumNothingIsRequested()
+    {
+        UpdateWorld world;
+        world.mirror.route(UpdateWorld::mirrorApiPath(), Response::with(R"({"tag_name": "v2.0"})"));
+        world.serveArchiveEverywhere("2.0", kArchive);
+        QVERIFY(world.checkAndWait(false));
+        QCOMPARE(world.checker().downloadCandidates().size(), 3);
+        world.checker().downloadUpdate();
+        QVERIFY(!world.checker().isDownloading());
+        world.checker().installAndRestart();
+        QCOMPARE(world.site.requestCount(UpdateWorld::siteInstallerPath("2.0")), 0);
+        QCOMPARE(world.mirror.requestCount(UpdateWorld::releaseInstallerPath("2.0")), 0);
+        QCOMPARE(world.checker().checkError(), std::nullopt);
+    }
+
+    void cancelStopsWithoutFallback()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.serveArchiveEverywhere("2.0", kArchive);
+        world.site.route(UpdateWorld::siteInstallerPath("2.0"), Response::silence());
+        QVERIFY(world.checkAndWait(false));
+        world.checker().downloadUpdate();
+        QTRY_COMPARE(world.site.requestCount(UpdateWorld::siteInstallerPath("2.0")), 1);
+        world.checker().cancelDownload();
+        QVERIFY(!world.checker().isDownloading());
+        QCOMPARE(world.checker().downloadProgress(), 0.0);
+        // The aborted connection reaches the server; no later address is asked.
+        QTRY_COMPARE(world.site.findChildren<QTcpSocket*>().size(), 0);
+        QVERIFY(world.mirror.requests().isEmpty());
+        QCOMPARE(world.checker().checkError(), std::nullopt);
+    }
+
+    void installingAgainRightAfterCancelIgnoresTheOldAttempt()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.serveArchiveEverywhere("2.0", kArchive);
+        QVERIFY(world.checkAndWait(false));
+        world.checker().downloadUpdate();
+        world.checker().cancelDownload();
+        world.checker().downloadUpdate();
+        QTRY_VERIFY(world.checker().downloadComplete());
+        QCOMPARE(world.checker().currentCandidateIndex(), 0);
+        QCOMPARE(world.checker().checkError(), std::nullopt);
+        QVERIFY(world.mirror.requests().isEmpty());
+        QCOMPARE(filesUnder(world.home.path() + "/.cache/restbeacon/updates"),
+                 QStringList{UpdateWorld::fileName("2.0")});
+    }
+
+    void aLaterCheckKeepsTheSameVersionsDownloadAndDropsAnOlderOne()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.serveArchiveEverywhere("2.0", kArchive);
+        QVERIFY(world.checkAndWait(true));
+        world.checker().downloadUpdate();
+        QTRY_VERIFY(world.checker().downloadComplete());
+        const std::optional<QString> file = world.checker().downloadedFile();
+
+        QVERIFY(world.checkAndWait(true));
+        QVERIFY(world.checker().downloadComplete());
+        QCOMPARE(world.checker().downloadedFile(), file);
+
+        world.serveFeed(world.feed("2.1", kArchive));
+        QVERIFY(world.checkAndWait(true));
+        QVERIFY(!world.checker().downloadComplete());
+        QCOMPARE(world.checker().downloadedFile(), std::nullopt);
+        QCOMPARE(world.checker().latestVersion(), std::optional<QString>("2.1"));
+    }
+
+    void aDifferentVersionFoundWhileDownloadingCancelsTheDownload()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.site.route(UpdateWorld::siteInstallerPath("2.0"), Response::silence());
+        QVERIFY(world.checkAndWait(true));
+        world.checker().downloadUpdate();
+        QTRY_COMPARE(world.site.requestCount(UpdateWorld::siteInstallerPath("2.0")), 1);
+        world.serveFeed(world.feed("2.1", kArchive));
+        QVERIFY(world.checkAndWait(true));
+        QVERIFY(!world.checker().isDownloading());
+        QCOMPARE(world.checker().checkError(), std::nullopt);
+    }
+
+    void anArchiveChangedAfterVerificationIsNeverInstalled()
+    {
+        UpdateWorld::Options options;
+        bool started = false;
+        QString opened;
+        options.installer.startDetached = [&started](const QString&, const QStringList&) {
+            return started = true;
+        };
+        options.installer.openFolder = [&opened](const QString& folder) { opened = folder; };
+        UpdateWorld world(options);
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.serveArchiveEverywhere("2.0", kArchive);
+        QVERIFY(world.checkAndWait(false));
+        world.checker().downloadUpdate();
+        QTRY_VERIFY(world.checker().downloadComplete());
+        QFile file(*world.checker().downloadedFile());
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("x");
+        file.close();
+
+        world.checker().closeWindowAndInstall();
+        QCOMPARE(world.events.last(), QString("close"));
+        world.clock.advance(UpdateChecker::kInstallDelay);
+        QVERIFY(!started);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(!world.checker().downloadComplete());
+        QCOMPARE(world.checker().checkError(),
+                 std::optional<QString>(
+                     "Download failed: Download incomplete or failed verification, please retry"));
+    }
+};
+
+QTEST_GUILESS_MAIN(UpdateDownloadTest)
+#include "UpdateDownloadTest.moc"
