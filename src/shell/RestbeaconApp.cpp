@@ -7,23 +7,28 @@
 #include "core/model/Probe.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "shell/AppDelegate.h"
-#include "shell/CelebrationWindow.h"
 #include "shell/MenuBarLabel.h"
 #include "shell/MenuPanelWindow.h"
 #include "shell/ShellAppearance.h"
 #include "shell/WindowRouter.h"
+#include "stats/CelebrationPanel.h"
+#include "stats/ShareManager.h"
+#include "stats/StatsWindowView.h"
 #include "store/Database.h"
+#include "widgets/SystemDialogs.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
     : QObject(parent), m_build(build), m_platform(LinuxPlatform::create(build)),
       m_database(Database::shared()), m_appearance(std::make_unique<ShellAppearance>()),
-      m_celebration(std::make_unique<CelebrationWindow>()),
+      m_celebration(std::make_unique<CelebrationPanel>(m_clock, m_random)),
       m_overlay(std::make_unique<BreakOverlayManager>(Probe::shared(), m_platform.sessionEvents.get())),
-      m_router(new WindowRouter(this))
+      m_router(new WindowRouter(this)), m_dialogs(std::make_unique<SystemDialogs>())
 {
     m_state = std::make_unique<AppState>(AppStateDependencies{
         .clock = m_clock,
@@ -48,8 +53,12 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
     m_delegate = new AppDelegate(m_clock, m_database, {}, this);
     connect(m_router, &WindowRouter::windowOpened, m_delegate, &AppDelegate::noteWindowOpened);
 
+    m_share = new ShareManager(*m_state, m_database, m_clock, *m_dialogs, this);
+    registerStatsWindow();
+
     MenuView::Services services;
     services.router = m_router;
+    services.stats.share = [this] { m_share->showPreview(); };
     services.breakCard = [this](QWidget* parent) -> QWidget* {
         return new BreakCardView(*m_state, false, parent);
     };
@@ -82,9 +91,10 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
 
 RestbeaconApp::~RestbeaconApp()
 {
-    // The panel and the tray read the state: they go first.
+    // The panel, the tray and the card preview read the state: they go first.
     m_panel.reset();
     delete m_label;
+    delete m_share;
     m_state.reset();
 }
 
@@ -133,5 +143,20 @@ void RestbeaconApp::watchOnboarding()
     connect(m_state.get(), &AppState::showOnboardingChanged, this, [this] {
         if (m_state->showOnboarding())
             openWindow(QStringLiteral("onboarding"));
+    });
+}
+
+void RestbeaconApp::registerStatsWindow()
+{
+    m_router->registerWindow(QStringLiteral("stats"), [this]() -> QWidget* {
+        auto* window = new StatsWindowView(*m_state, m_database);
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        // Room for the window's frame below the available height.
+        const int available =
+            screen ? screen->availableGeometry().height() - 48 : StatsWindowView::kMinimumHeight;
+        window->resize(window->openingSize(available));
+        return window;
     });
 }

@@ -12,11 +12,13 @@
 class AppDelegate;
 class AppState;
 class BreakOverlayManager;
-class CelebrationWindow;
+class CelebrationPanel;
 class Database;
 class MenuBarLabel;
 class MenuPanelWindow;
+class ShareManager;
 class ShellAppearance;
+class SystemDialogs;
 class WindowRouter;
 
 // The running program: the one AppState with everything it talks to, the tray icon,
@@ -41,6 +43,7 @@ private:
     void openWindow(const QString& identifier);
     void buildContextMenu();
     void watchOnboarding();
+    void registerStatsWindow();
 
     BuildInfo m_build;
     WallClock m_clock;
@@ -48,10 +51,12 @@ private:
     PlatformServices m_platform;
     Database& m_database;
     std::unique_ptr<ShellAppearance> m_appearance;
-    std::unique_ptr<CelebrationWindow> m_celebration;
+    std::unique_ptr<CelebrationPanel> m_celebration;
     std::unique_ptr<BreakOverlayManager> m_overlay;
     std::unique_ptr<AppState> m_state;
     WindowRouter* m_router;
+    std::unique_ptr<SystemDialogs> m_dialogs;
+    ShareManager* m_share;
     AppDelegate* m_delegate;
     std::unique_ptr<MenuPanelWindow> m_panel;
     MenuBarLabel* m_label;

@@ -96,6 +96,9 @@ public:
     ScriptedHolidaySync holidays;
     RecordingAppearance appearance;
     Probe probe;
+    // When set before launch(), the state shows celebrations through it instead of the
+    // recording one (a test of a real celebration window).
+    CelebrationPresenter* celebrationPresenter = nullptr;
 
 private:
     QDateTime m_origin;
