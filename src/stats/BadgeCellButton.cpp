@@ -6,6 +6,7 @@
 #include "widgets/HandCursor.h"
 #include "widgets/Palette.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 BadgeCellButton::BadgeCellButton(QWidget* parent) : QAbstractButton(parent)

@@ -78,6 +78,13 @@ QSize HeatmapSectionView::sizeHint() const
     return {740, heightForWidth(740)};
 }
 
+void HeatmapSectionView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Square cells: the height follows the width the layout gave.
+    setFixedHeight(heightForWidth(width()));
+}
+
 QRectF HeatmapSectionView::bodyRect() const
 {
     return {kPadX, kPadY + kHeader + kSpacing, width() - 2 * kPadX, bodyHeight(width())};

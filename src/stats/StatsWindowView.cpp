@@ -8,6 +8,7 @@
 #include "widgets/Palette.h"
 #include "widgets/Symbol.h"
 
+#include <QLayout>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTimer>
@@ -87,7 +88,11 @@ void StatsWindowView::refresh()
 
 QSize StatsWindowView::openingSize(int availableHeight) const
 {
-    const int page = std::max(m_statsTab->sizeHint().height(), m_badgeWall->sizeHint().height());
+    // The figures just set may have changed what the tab needs: measure afresh.
+    m_statsTab->layout()->invalidate();
+    m_statsTab->layout()->activate();
+    const int page =
+        std::max(m_statsTab->layout()->totalHeightForWidth(kWidth), m_badgeWall->sizeHint().height());
     const int wanted = std::max(page + tabBar()->sizeHint().height() + 4, kMinimumHeight);
     return {kWidth, std::max(std::min(wanted, availableHeight), 200)};
 }
