@@ -2,7 +2,8 @@
 // history, offscreen: opening the window to its first paint, a check-in while it is open,
 // the card warm, a day step in the card preview, and one celebration frame at twice the
 // size. With "--pictures DIR" it also writes pictures of each, in both languages and
-// appearances, for looking at.
+// appearances, for looking at; with "--store HOME" it copies its ten years of history to
+// HOME/.rest-beacon/data.db, to run the program on by hand.
 
 #include "BenchFigures.h"
 #include "TenYearDatabase.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -196,6 +198,14 @@ int main(int argc, char** argv)
     state.start();
     L::lang = AppLanguage::en;
 
+    const qsizetype storeAt = arguments.indexOf(QStringLiteral("--store"));
+    if (storeAt >= 0 && storeAt + 1 < arguments.size()) {
+        const auto copy = db.backupDatabase();
+        const QString folder = arguments.at(storeAt + 1) + QStringLiteral("/.rest-beacon");
+        QDir().mkpath(folder);
+        QFile::remove(folder + QStringLiteral("/data.db"));
+        return copy && QFile::copy(copy.value(), folder + QStringLiteral("/data.db")) ? 0 : 1;
+    }
     if (picturesAt >= 0 && picturesAt + 1 < arguments.size()) {
         writePictures(arguments.at(picturesAt + 1), state, db, clock, random);
         return 0;

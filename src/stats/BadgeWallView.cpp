@@ -174,6 +174,7 @@ void BadgeWallView::paintEvent(QPaintEvent*)
     StatsPainting::text(painter, QRectF(rowLeft + 28, inner.top(), headingWidth + 2, 22),
                         Qt::AlignLeft | Qt::AlignVCenter, headingFont, gold, heading);
     const QRectF progress(inner.left(), inner.top() + 22 + 6, inner.width(), 6);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(palette.primary(0.1));
     painter.drawRoundedRect(progress, 3, 3);
     if (m_model.next->fraction > 0) {
