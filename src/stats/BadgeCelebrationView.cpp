@@ -278,9 +278,14 @@ void BadgeCelebrationView::paintFrame(QPainter& p, double seconds)
     if (v[V::cardOpacity] > 0) {
         p.save();
         p.setOpacity(std::clamp(v[V::cardOpacity], 0.0, 1.0));
-        p.translate(card.center());
-        p.scale(v[V::cardScale], v[V::cardScale]);
-        p.translate(-card.center());
+        // Once the spring has settled the card is drawn unscaled: a pixel-aligned copy of
+        // the cached picture instead of a filtered one.
+        const double scale = std::abs(v[V::cardScale] - 1) < 0.002 ? 1.0 : v[V::cardScale];
+        if (scale != 1.0) {
+            p.translate(card.center());
+            p.scale(scale, scale);
+            p.translate(-card.center());
+        }
         p.drawPixmap(QPointF(card.left() - kShadowMargin, card.top() - kShadowMargin),
                      cardPixmap(p.device()->devicePixelRatioF()));
 

@@ -29,7 +29,7 @@ QImage ShareManager::renderCard(const ShareCardData& data)
 
 void ShareManager::showPreview()
 {
-    const QString today = Database::dayKey(m_clock.now());
+    const QString today = Database::dayKey(m_db.clock().now());
     const QImage image = renderCard(ShareCardData::fromState(m_state, today));
     if (image.isNull())
         return;

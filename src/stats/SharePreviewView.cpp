@@ -111,7 +111,8 @@ SharePreviewView::~SharePreviewView()
 
 QString SharePreviewView::today() const
 {
-    return Database::dayKey(m_clock.now());
+    // Today as the store counts it.
+    return Database::dayKey(m_db.clock().now());
 }
 
 bool SharePreviewView::showsToday() const
