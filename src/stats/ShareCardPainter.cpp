@@ -26,13 +26,6 @@ QFont font(int size, QFont::Weight weight = QFont::Normal)
     return Fonts::system(size, weight);
 }
 
-QFont rounded(int size, QFont::Weight weight)
-{
-    QFont f = font(size, weight);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
-}
-
 void text(QPainter& p, const QRectF& rect, int flags, const QFont& f, const QColor& color, const QString& s)
 {
     p.setFont(f);
@@ -120,8 +113,8 @@ void ring(QPainter& p, const ShareCardModel& model, double top)
                                              p.device()->devicePixelRatioF());
         p.drawPixmap(QPointF(W / 2 - 6.5, y - 14), check);
     }
-    const QFont big = rounded(36, QFont::Bold);
-    const QFont small = rounded(16, QFont::Medium);
+    const QFont big = font(36, QFont::Bold);
+    const QFont small = font(16, QFont::Medium);
     const QString done = QString::number(model.data.todayDone);
     const QString goal = QStringLiteral("/ ") + QString::number(model.data.dailyGoal);
     const double doneWidth = QFontMetricsF(big).horizontalAdvance(done);
@@ -189,7 +182,7 @@ void ShareCardPainter::paintShareCard(QPainter& p, const ShareCardModel& model)
         mixedLine(p, list.left() + 16, -1, mid, row.labelBefore, row.emoji, row.labelAfter, font(13),
                   white(0.55), 13);
         text(p, QRectF(list.left() + 16, rowTop, list.width() - 32, rowHeight),
-             Qt::AlignRight | Qt::AlignVCenter, rounded(15, QFont::Bold), row.color, row.value);
+             Qt::AlignRight | Qt::AlignVCenter, font(15, QFont::Bold), row.color, row.value);
         rowTop += rowHeight;
     }
     y = list.bottom();

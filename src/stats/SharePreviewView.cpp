@@ -304,7 +304,7 @@ void SharePreviewView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const Palette palette = Palette::current();
-    painter.fillRect(rect(), palette.isDark() ? QColor(0x1e, 0x1e, 0x1e) : QColor(0xec, 0xec, 0xec));
+    painter.fillRect(rect(), this->palette().color(QPalette::Window));
 
     // Header: the walking figure, the product name, a dot and the title.
     const QString product = QStringLiteral("Restbeacon");
@@ -347,7 +347,7 @@ void SharePreviewView::paintEvent(QPaintEvent*)
 
     // The action bar's background.
     const QRectF bar = QRectF(m_bar->geometry());
-    painter.setBrush(palette.isDark() ? QColor(50, 50, 52, 235) : QColor(250, 250, 250, 235));
+    painter.setBrush(palette.cardBackground());
     painter.setPen(QPen(palette.primary(0.08), 0.5));
     painter.drawRoundedRect(bar, 14, 14);
 }
