@@ -72,7 +72,7 @@ void StatsTab::setData(const StatsSummary& summary, const DaySeries& week, const
     QPalette colours = m_encourage->palette();
     colours.setColor(QPalette::WindowText, palette.color(NamedColor::green));
     // The faint green over the window colour, so the line keeps its tint without a compositor.
-    const QColor window = colours.color(QPalette::Window);
+    const QColor window = this->palette().color(QPalette::Window);
     const QColor green = palette.color(NamedColor::green);
     colours.setColor(QPalette::Window, QColor::fromRgbF(window.redF() * 0.96f + green.redF() * 0.04f,
                                                         window.greenF() * 0.96f + green.greenF() * 0.04f,

@@ -8,6 +8,7 @@
 #include "widgets/Palette.h"
 #include "widgets/Symbol.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QScrollArea>
 #include <QTabBar>
@@ -67,6 +68,13 @@ void StatsWindowView::showEvent(QShowEvent* event)
     if (m_stale)
         refresh();
     QTabWidget::showEvent(event);
+}
+
+void StatsWindowView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        scheduleRefresh();
+    QTabWidget::changeEvent(event);
 }
 
 void StatsWindowView::refresh()

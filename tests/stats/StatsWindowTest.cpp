@@ -10,6 +10,7 @@
 #include "stats/SummaryCardView.h"
 #include "stats/WeekChartView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -182,6 +183,15 @@ private Q_SLOTS:
         QCOMPARE(window.statsTab()->cards().first()->card().value, QStringLiteral("3/8"));
         window.show();
         QCOMPARE(window.statsTab()->cards().first()->card().value, QStringLiteral("5/8"));
+
+        // A dark appearance recolours the encouragement line's background.
+        const QColor before = window.statsTab()->encouragement()->palette().color(QPalette::Window);
+        QPalette dark = QApplication::palette();
+        dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+        QApplication::setPalette(dark);
+        QTRY_VERIFY(window.statsTab()->encouragement()->palette().color(QPalette::Window).lightness() < 60);
+        QApplication::setPalette(QPalette());
+        QVERIFY(before.lightness() > 150);
     }
 
     void openingSize()
