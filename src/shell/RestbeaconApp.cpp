@@ -12,26 +12,30 @@
 #include "settings/DataTransferController.h"
 #include "settings/SettingsView.h"
 #include "shell/AppDelegate.h"
-#include "shell/CelebrationWindow.h"
 #include "shell/MenuBarLabel.h"
 #include "shell/MenuPanelWindow.h"
 #include "shell/ShellAppearance.h"
 #include "shell/WindowRouter.h"
+#include "stats/CelebrationPanel.h"
+#include "stats/ShareManager.h"
+#include "stats/StatsWindowView.h"
 #include "store/Database.h"
 #include "update/UpdateWindow.h"
 #include "update/core/UpdateChecker.h"
 #include "widgets/SystemDialogs.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QNetworkAccessManager>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
     : QObject(parent), m_build(build), m_platform(LinuxPlatform::create(build)),
       m_database(Database::shared()), m_appearance(std::make_unique<ShellAppearance>()),
-      m_celebration(std::make_unique<CelebrationWindow>()),
+      m_celebration(std::make_unique<CelebrationPanel>(m_clock, m_random)),
       m_overlay(std::make_unique<BreakOverlayManager>(Probe::shared(), m_platform.sessionEvents.get())),
       m_network(std::make_unique<QNetworkAccessManager>()),
       m_holidays(std::make_unique<HolidayCalendarService>(*m_network, m_clock)),
@@ -61,8 +65,12 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
         m_clock, m_database, [this] { m_updates->check(true); }, this);
     connect(m_router, &WindowRouter::windowOpened, m_delegate, &AppDelegate::noteWindowOpened);
 
+    m_share = new ShareManager(*m_state, m_database, m_clock, *m_dialogs, this);
+    registerStatsWindow();
+
     MenuView::Services services;
     services.router = m_router;
+    services.stats.share = [this] { m_share->showPreview(); };
     services.breakCard = [this](QWidget* parent) -> QWidget* {
         return new BreakCardView(*m_state, false, parent);
     };
@@ -109,10 +117,11 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
 
 RestbeaconApp::~RestbeaconApp()
 {
-    // The panel and the tray read the state: they go first.
+    // The panel, the tray and the card preview read the state: they go first.
     m_panel.reset();
     delete m_label;
     m_dataTransfer.reset();
+    delete m_share;
     m_state.reset();
 }
 
@@ -218,5 +227,20 @@ void RestbeaconApp::setUpUpdates()
     UpdateChecker::setShared(m_updates.get());
     m_router->registerWindow(QStringLiteral("update"), [this]() -> QWidget* {
         return new UpdateWindow(*m_updates, [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    });
+}
+
+void RestbeaconApp::registerStatsWindow()
+{
+    m_router->registerWindow(QStringLiteral("stats"), [this]() -> QWidget* {
+        auto* window = new StatsWindowView(*m_state, m_database);
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        // Room for the window's frame below the available height.
+        const int available =
+            screen ? screen->availableGeometry().height() - 48 : StatsWindowView::kMinimumHeight;
+        window->resize(window->openingSize(available));
+        return window;
     });
 }

@@ -13,13 +13,14 @@
 class AppDelegate;
 class AppState;
 class BreakOverlayManager;
-class CelebrationWindow;
+class CelebrationPanel;
 class DataTransferController;
 class Database;
 class HolidayCalendarService;
 class MenuBarLabel;
 class MenuPanelWindow;
 class QNetworkAccessManager;
+class ShareManager;
 class ShellAppearance;
 class SystemDialogs;
 class UpdateChecker;
@@ -50,6 +51,7 @@ private:
     void registerGuides();
     void registerSettings();
     void setUpUpdates();
+    void registerStatsWindow();
 
     BuildInfo m_build;
     WallClock m_clock;
@@ -57,7 +59,7 @@ private:
     PlatformServices m_platform;
     Database& m_database;
     std::unique_ptr<ShellAppearance> m_appearance;
-    std::unique_ptr<CelebrationWindow> m_celebration;
+    std::unique_ptr<CelebrationPanel> m_celebration;
     std::unique_ptr<BreakOverlayManager> m_overlay;
     // The program's one network access point, and the holiday download on it.
     std::unique_ptr<QNetworkAccessManager> m_network;
@@ -66,6 +68,7 @@ private:
     WindowRouter* m_router;
     std::unique_ptr<SystemDialogs> m_dialogs;
     std::unique_ptr<UpdateChecker> m_updates;
+    ShareManager* m_share;
     AppDelegate* m_delegate;
     std::unique_ptr<MenuPanelWindow> m_panel;
     MenuBarLabel* m_label;

@@ -33,8 +33,56 @@ QColor Palette::color(NamedColor name) const
         return m_dark ? QColor(0x5e, 0x5c, 0xe6) : QColor(0x58, 0x56, 0xd6);
     case NamedColor::pink:
         return m_dark ? QColor(0xff, 0x37, 0x5f) : QColor(0xff, 0x2d, 0x55);
+    case NamedColor::mint:
+        return m_dark ? QColor(0x63, 0xe6, 0xe2) : QColor(0x00, 0xc7, 0xbe);
     }
     return {};
+}
+
+QColor Palette::fixed(FixedColor name)
+{
+    switch (name) {
+    case FixedColor::badgeGold:
+        return QColor::fromRgbF(0.82f, 0.68f, 0.30f);
+    case FixedColor::cardAccentGreen:
+        return QColor::fromRgbF(0.2f, 0.83f, 0.6f);
+    case FixedColor::cardBadgeGold:
+        return QColor::fromRgbF(0.85f, 0.7f, 0.32f);
+    case FixedColor::cardSoftCyan:
+        return QColor::fromRgbF(0.3f, 0.8f, 0.9f);
+    case FixedColor::cardWarmOrange:
+        return QColor::fromRgbF(0.95f, 0.6f, 0.25f);
+    case FixedColor::cardBackgroundTop:
+        return QColor::fromRgbF(0.07f, 0.15f, 0.12f);
+    case FixedColor::cardBackgroundMiddle:
+        return QColor::fromRgbF(0.04f, 0.09f, 0.07f);
+    case FixedColor::cardBackgroundBottom:
+        return QColor::fromRgbF(0.02f, 0.06f, 0.05f);
+    case FixedColor::celebrationCardTop:
+        return QColor::fromRgbF(0.14f, 0.12f, 0.22f);
+    case FixedColor::celebrationCardMiddle:
+        return QColor::fromRgbF(0.10f, 0.08f, 0.18f);
+    case FixedColor::celebrationCardBottom:
+        return QColor::fromRgbF(0.08f, 0.06f, 0.14f);
+    case FixedColor::celebrationHaze:
+        return QColor::fromRgbF(0.4f, 0.3f, 0.7f, 0.15f);
+    case FixedColor::celebrationGlowShadow:
+        return QColor::fromRgbF(0.3f, 0.2f, 0.5f, 0.4f);
+    case FixedColor::celebrationHeading:
+        return QColor::fromRgbF(0.65f, 0.55f, 0.9f);
+    }
+    return {};
+}
+
+QColor Palette::confetti(int index)
+{
+    static const QColor colours[8] = {
+        QColor::fromRgbF(1.0f, 0.22f, 0.22f), QColor::fromRgbF(1.0f, 0.6f, 0.0f),
+        QColor::fromRgbF(1.0f, 0.84f, 0.0f),  QColor::fromRgbF(0.2f, 0.78f, 0.35f),
+        QColor::fromRgbF(0.25f, 0.52f, 1.0f), QColor::fromRgbF(0.69f, 0.32f, 0.87f),
+        QColor::fromRgbF(1.0f, 0.42f, 0.62f), QColor::fromRgbF(0.0f, 0.8f, 0.82f),
+    };
+    return colours[((index % 8) + 8) % 8];
 }
 
 QColor Palette::color(Tint tint) const

@@ -18,6 +18,9 @@ public:
     bool isDark() const { return m_dark; }
     QColor color(NamedColor name) const;
     QColor color(Tint tint) const;
+    static QColor fixed(FixedColor name);
+    // The eight confetti colours, by index (taken modulo 8).
+    static QColor confetti(int index);
     // The panels' and windows' text colour at an opacity.
     QColor primary(double opacity = 1.0) const;
 

@@ -294,6 +294,8 @@ Q_SIGNALS:
     void snoozeActiveChanged();
     void showRestartPromptChanged();
     void suppressNextRestartPromptChanged();
+    // The interface language (L::lang) was set from the settings: open windows relabel.
+    void languageChanged();
 
 private:
     // Sets `field` and emits `changed` when the value differs.

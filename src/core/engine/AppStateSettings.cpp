@@ -37,8 +37,10 @@ void AppState::autoSave()
         m_overlay.warmUpMenuPanelIfNeeded(0);
     if (current.dailyGoal != old.dailyGoal)
         refreshStats();
-    if (current.language != old.language)
+    if (current.language != old.language) {
         L::lang = current.language;
+        Q_EMIT languageChanged();
+    }
     if (current.appearance != old.appearance)
         applyAppearance(current.appearance);
 
@@ -101,6 +103,7 @@ void AppState::reloadAfterImport(bool configChanged)
         m_lastSavedConfig = m_config;
         m_appliedConfig = m_config;
         L::lang = m_config.language;
+        Q_EMIT languageChanged();
         applyAppearance(m_config.appearance);
         setupShortcutMonitors();
         checkQuietHours();
@@ -117,6 +120,7 @@ void AppState::resetToDefaults()
     m_lastSavedConfig = m_config;
     m_appliedConfig = m_config;
     L::lang = m_config.language;
+    Q_EMIT languageChanged();
     abandonCycle();
     startWork();
     refreshStats();

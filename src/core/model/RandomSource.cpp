@@ -11,6 +11,11 @@ int RandomSource::bounded(int bound)
     return bound <= 0 ? 0 : static_cast<int>(m_generator.bounded(bound));
 }
 
+double RandomSource::uniform(double a, double b)
+{
+    return a + (b - a) * m_generator.generateDouble();
+}
+
 QString RandomSource::token()
 {
     QByteArray bytes(16, Qt::Uninitialized);

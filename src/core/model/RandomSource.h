@@ -12,6 +12,8 @@ public:
 
     // A whole number in [0, bound); 0 when bound <= 0.
     int bounded(int bound);
+    // A real number uniformly distributed in [a, b].
+    double uniform(double a, double b);
     // A fresh opaque token (a UUID text) for cancelling delayed work.
     QString token();
 

@@ -47,7 +47,7 @@ AppState& EngineWorld::launch()
         .build = m_build,
         .db = db,
         .overlay = overlay,
-        .celebration = celebration,
+        .celebration = celebrationPresenter ? *celebrationPresenter : celebration,
         .idleTime = idle,
         .sessionEvents = sessionEvents,
         .preBreakNotifier = notifier,

@@ -98,6 +98,9 @@ public:
     HolidaySyncSource* holidaySource = &holidays;
     RecordingAppearance appearance;
     Probe probe;
+    // When set before launch(), the state shows celebrations through it instead of the
+    // recording one (a test of a real celebration window).
+    CelebrationPresenter* celebrationPresenter = nullptr;
 
 private:
     QDateTime m_origin;

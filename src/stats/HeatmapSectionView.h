@@ -1,0 +1,57 @@
+#pragma once
+
+#include "stats/HeatmapMode.h"
+#include "store/DayValue.h"
+
+#include <QWidget>
+
+#include <optional>
+
+// The last-30-days section: a switch between the check-in heat map and the work-time bar
+// chart. A work-time column is selected by a click, or with Left/Right and Space while
+// the section has focus; help texts come from the cell or column under the pointer.
+class HeatmapSectionView final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit HeatmapSectionView(QWidget* parent = nullptr);
+
+    void setData(const DaySeries& checkIns, const DaySeries& workMinutes, qint64 goal);
+    HeatmapMode mode() const { return m_mode; }
+    void setMode(HeatmapMode mode);
+    std::optional<int> selectedBarIndex() const { return m_selected; }
+
+    // Hit areas, in widget coordinates.
+    QRectF modeButtonRect(HeatmapMode mode) const;
+    QRectF cellRect(int index) const;
+    QRectF workColumnRect(int index) const;
+    // The help text at a point, empty where there is none.
+    QString helpAt(const QPointF& point) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {360, sizeHint().height()}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    double cellSide(double width) const;
+    double bodyHeight(double width) const;
+    QRectF bodyRect() const;
+    void tapColumn(int index);
+    void paintHeatmap(QPainter& painter) const;
+    void paintWorkChart(QPainter& painter) const;
+
+    DaySeries m_checkIns;
+    DaySeries m_work;
+    qint64 m_goal = 0;
+    HeatmapMode m_mode = HeatmapMode::checkIns;
+    std::optional<int> m_selected;
+    int m_focusColumn = 29;
+};

@@ -1,0 +1,51 @@
+#include "stats/ShareManager.h"
+
+#include "core/model/Clock.h"
+#include "stats/ShareCardData.h"
+#include "stats/ShareCardPainter.h"
+#include "stats/SharePreviewView.h"
+#include "store/Database.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+
+ShareManager::ShareManager(AppState& state, Database& db, Clock& clock, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), m_state(state), m_db(db), m_clock(clock), m_dialogs(dialogs),
+      m_opener([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+{
+}
+
+ShareManager::~ShareManager()
+{
+    delete m_preview;
+}
+
+QImage ShareManager::renderCard(const ShareCardData& data)
+{
+    return ShareCardPainter::render(data);
+}
+
+void ShareManager::showPreview()
+{
+    const QString today = Database::dayKey(m_db.clock().now());
+    const QImage image = renderCard(ShareCardData::fromState(m_state, today));
+    if (image.isNull())
+        return;
+    delete m_preview;
+    auto* preview = new SharePreviewView(m_state, m_db, m_clock, m_dialogs, image, m_opener);
+    preview->adjustSize();
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect frame = preview->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        preview->move(frame.topLeft());
+    }
+    preview->show();
+    preview->raise();
+    preview->activateWindow();
+    m_preview = preview;
+}

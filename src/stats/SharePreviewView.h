@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/model/Clock.h"
+
+#include <QDate>
+#include <QImage>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class AppState;
+class Database;
+class Dialogs;
+class PreviewButton;
+class QLabel;
+
+// The floating preview of the achievement card: the day navigator (back without limit,
+// forward up to today), the picture, and Copy, Save and Share. It is a snapshot of the
+// state, redrawn only when the user steps to another day. Keys: Left/Right, Ctrl+C,
+// Ctrl+S, Esc.
+class SharePreviewView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 440;
+    static constexpr auto kConfirmation = std::chrono::seconds(2);
+    using Opener = std::function<bool(const QUrl&)>;
+
+    SharePreviewView(AppState& state, Database& db, Clock& clock, Dialogs& dialogs,
+                     const QImage& initialImage, Opener opener, QWidget* parent = nullptr);
+    ~SharePreviewView() override;
+
+    QString currentDateString() const { return m_currentDateString; }
+    const QImage& cardImage() const { return m_cardImage; }
+    bool copied() const { return m_copied; }
+    bool saved() const { return m_saved; }
+    bool showsToday() const;
+
+    // "Today" / "今天" for today, else "Mar 5" / "3月5日"; a key that is not three pieces
+    // comes back unchanged.
+    static QString formatNavigatorDate(const QString& dayKey, const QString& today);
+    // The proposed file name for the day shown.
+    QString saveFileName() const;
+
+    void step(int days);
+    void copy();
+    void save();
+    void share();
+
+    PreviewButton* previousButton() const { return m_previous; }
+    PreviewButton* nextButton() const { return m_next; }
+    PreviewButton* copyButton() const { return m_copy; }
+    PreviewButton* saveButton() const { return m_save; }
+    PreviewButton* shareButton() const { return m_share; }
+    QLabel* dateLabel() const { return m_dateLabel; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString today() const;
+    void renderForCurrentDate();
+    void relabel();
+    void setCopied(bool copied);
+    void setSaved(bool saved);
+    QRectF cardRect() const;
+    // Writes the picture through a save file; the reason on failure.
+    std::optional<QString> writePicture(const QString& path) const;
+    void reportSaveFailure(const QString& reason);
+
+    AppState& m_state;
+    Database& m_db;
+    Clock& m_clock;
+    Dialogs& m_dialogs;
+    Opener m_opener;
+    QDate m_selectedDate;
+    QString m_currentDateString;
+    QImage m_cardImage;
+    bool m_copied = false;
+    bool m_saved = false;
+    QList<Clock::TimerId> m_timers;
+    PreviewButton* m_previous;
+    PreviewButton* m_next;
+    QLabel* m_dateLabel;
+    QWidget* m_bar;
+    PreviewButton* m_copy;
+    PreviewButton* m_save;
+    PreviewButton* m_share;
+};

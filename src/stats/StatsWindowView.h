@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QTabWidget>
+
+class AppState;
+class BadgeWallView;
+class Database;
+class StatsTab;
+
+// The "Achievements" window: the statistics tab and the badge wall. Built fresh at each
+// open; while shown it follows the state's counters and the interface language, and a
+// hidden window catches up when it is shown again.
+class StatsWindowView final : public QTabWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 780;
+    static constexpr int kMinimumHeight = 620;
+
+    StatsWindowView(AppState& state, Database& db, QWidget* parent = nullptr);
+
+    // Recomputes every figure, chart and badge and relabels the window now.
+    void refresh();
+    // As tall as the content needs (at least 620), but no taller than `availableHeight`.
+    QSize openingSize(int availableHeight) const;
+
+    StatsTab* statsTab() const { return m_statsTab; }
+    BadgeWallView* badgeWall() const { return m_badgeWall; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // A new light or dark appearance recolours the pieces that hold their colours.
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Several counters change together for one check-in: one refresh covers them all.
+    void scheduleRefresh();
+
+    AppState& m_state;
+    Database& m_db;
+    StatsTab* m_statsTab;
+    BadgeWallView* m_badgeWall;
+    bool m_stale = true;
+    bool m_refreshQueued = false;
+};

@@ -1,0 +1,294 @@
+#include "../engine/support/EngineWorld.h"
+#include "core/model/L.h"
+#include "stats/BadgeCellButton.h"
+#include "stats/BadgeWallView.h"
+#include "stats/HeatmapSectionView.h"
+#include "stats/OverviewView.h"
+#include "stats/StatsSummary.h"
+#include "stats/StatsTab.h"
+#include "stats/StatsWindowView.h"
+#include "stats/SummaryCardView.h"
+#include "stats/WeekChartView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(AppLanguage)
+
+namespace {
+
+// A world on Monday 2 March 2026 with an English (or Chinese) interface and some history.
+struct StatsWorld {
+    explicit StatsWorld(AppLanguage language = AppLanguage::en,
+                        const QDateTime& start = EngineWorld::defaultStart())
+        : world(start)
+    {
+        world.configure([language](AppConfig& config) {
+            config.language = language;
+            config.dailyGoal = 8;
+        });
+    }
+    AppState& launch() { return world.launch(); }
+
+    EngineWorld world;
+};
+
+QStringList cardValues(const StatsTab& tab)
+{
+    QStringList values;
+    for (const SummaryCardView* card : tab.cards())
+        values.append(card->card().value);
+    return values;
+}
+
+QStringList rowValues(const StatsTab& tab)
+{
+    QStringList values;
+    for (const StatsSummary::Row& row : tab.overview()->rows())
+        values.append(row.label + QLatin1Char('=') + row.value);
+    return values;
+}
+
+} // namespace
+
+class StatsWindowTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { L::lang = AppLanguage::en; }
+
+    void emptyStore()
+    {
+        StatsWorld stats;
+        AppState& state = stats.launch();
+        const StatsSummary summary = StatsSummary::compute(state, stats.world.db);
+        QCOMPARE(summary.todayProgress(), 0.0);
+        StatsWindowView window(state, stats.world.db);
+        QCOMPARE(cardValues(*window.statsTab()),
+                 (QStringList{"0/8", "0", "0", "0", "0m", "0/1", "0/2", "0"}));
+        QCOMPARE(rowValues(*window.statsTab()),
+                 (QStringList{"Days Using=0", "Active Days=0", "Daily Avg=0.0", "Best Day=-"}));
+    }
+
+    void figures()
+    {
+        StatsWorld stats;
+        stats.world.insertRecords(QStringLiteral("2026-03-01"), 8);
+        stats.world.insertRecords(QStringLiteral("2026-02-05"), 12);
+        stats.world.insertRecords(QStringLiteral("2026-03-02"), 10);
+        AppState& state = stats.launch();
+        const StatsSummary summary = StatsSummary::compute(state, stats.world.db);
+        QCOMPARE(summary.activeDays, 3);
+        QCOMPARE(summary.totalCount, 30);
+        QCOMPARE(summary.dailyAverage, 10.0);
+        QCOMPARE(summary.daysInUse, 26);
+        // Over the goal: 10/8 with the ring fraction past 1, drawn as a full circle.
+        QCOMPARE(summary.cards().first().value, QStringLiteral("10/8"));
+        QVERIFY(*summary.cards().first().progress > 1.0);
+        QCOMPARE(summary.overviewRows().at(3).value, QStringLiteral("12 (2/5)"));
+        L::lang = AppLanguage::zh;
+        QCOMPARE(summary.overviewRows().at(3).value, QStringLiteral("12（2月5日）"));
+        QCOMPARE(summary.overviewRows().at(3).label, QStringLiteral("单日最高"));
+    }
+
+    void daysInUse_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("days");
+        QTest::newRow("today") << "2026-03-02" << 1;
+        QTest::newRow("yesterday") << "2026-03-01" << 2;
+        QTest::newRow("after today") << "2026-03-09" << 1;
+        QTest::newRow("unreadable") << "2026-3" << 0;
+    }
+    void daysInUse()
+    {
+        QFETCH(QString, first);
+        QTEST(StatsSummary::daysInUseFrom(first, EngineWorld::defaultStart().addSecs(5 * 3600)), "days");
+        QCOMPARE(StatsSummary::daysInUseFrom(std::nullopt, EngineWorld::defaultStart()), 0);
+    }
+
+    void averagesAndSkips()
+    {
+        StatsSummary summary;
+        summary.totalCount = 10;
+        summary.activeDays = 3;
+        summary.dailyAverage = 10.0 / 3;
+        QCOMPARE(summary.overviewRows().at(2).value, QStringLiteral("3.3"));
+        QCOMPARE(summary.overviewRows().size(), 4);
+        summary.todaySkipCount = 2;
+        QCOMPARE(summary.overviewRows().size(), 5);
+        QCOMPARE(summary.overviewRows().at(4).value, QStringLiteral("2"));
+        summary.goal = 0;
+        summary.todayDone = 2;
+        QCOMPARE(summary.cards().first().value, QStringLiteral("2/0"));
+        QCOMPARE(summary.todayProgress(), 2.0);
+    }
+
+    void labels_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("en") << AppLanguage::en
+                            << QStringList{"Achievements", "Statistics", "Badges", "Today",
+                                           "No records yet. Start today!"};
+        QTest::newRow("zh") << AppLanguage::zh
+                            << QStringList{"成就", "统计", "徽章墙", "今日完成",
+                                           "还没有达标记录，今天开始吧！"};
+    }
+    void labels()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QStringList, texts);
+        StatsWorld stats(language);
+        AppState& state = stats.launch();
+        StatsWindowView window(state, stats.world.db);
+        QCOMPARE(window.windowTitle(), texts.at(0));
+        QCOMPARE(window.tabText(0), texts.at(1));
+        QCOMPARE(window.tabText(1), texts.at(2));
+        QCOMPARE(window.statsTab()->cards().first()->card().label, texts.at(3));
+        QCOMPARE(window.statsTab()->encouragement()->text(), texts.at(4));
+        QCOMPARE(window.currentIndex(), 0);
+        QCOMPARE(window.statsTab()->heatmapSection()->mode(), HeatmapMode::checkIns);
+        QCOMPARE(window.statsTab()->heatmapSection()->selectedBarIndex(), std::nullopt);
+    }
+
+    void followsTheStateWhileOpen()
+    {
+        StatsWorld stats;
+        AppState& state = stats.launch();
+        StatsWindowView window(state, stats.world.db);
+        window.resize(window.openingSize(2000));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        stats.world.insertRecords(QStringLiteral("2026-03-02"), 3);
+        state.refreshStats();
+        QTRY_COMPARE(window.statsTab()->cards().first()->card().value, QStringLiteral("3/8"));
+        QCOMPARE(window.statsTab()->weekChart()->days().last().value, 3);
+
+        // The language is switched 0.3 s after the settings change; the open window relabels.
+        state.editConfig([](AppConfig& config) { config.language = AppLanguage::zh; });
+        stats.world.advance(300ms);
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("成就"));
+        QCOMPARE(window.tabText(1), QStringLiteral("徽章墙"));
+
+        // Hidden, it waits; shown again, it catches up.
+        window.hide();
+        stats.world.insertRecords(QStringLiteral("2026-03-02"), 2);
+        state.refreshStats();
+        QCoreApplication::processEvents();
+        QCOMPARE(window.statsTab()->cards().first()->card().value, QStringLiteral("3/8"));
+        window.show();
+        QCOMPARE(window.statsTab()->cards().first()->card().value, QStringLiteral("5/8"));
+
+        // A dark appearance recolours the encouragement line's background.
+        const QColor before = window.statsTab()->encouragement()->palette().color(QPalette::Window);
+        QPalette dark = QApplication::palette();
+        dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+        QApplication::setPalette(dark);
+        QTRY_VERIFY(window.statsTab()->encouragement()->palette().color(QPalette::Window).lightness() < 60);
+        QApplication::setPalette(QPalette());
+        QVERIFY(before.lightness() > 150);
+    }
+
+    void openingSize()
+    {
+        StatsWorld stats;
+        AppState& state = stats.launch();
+        StatsWindowView window(state, stats.world.db);
+        const QSize tall = window.openingSize(2000);
+        QCOMPARE(tall.width(), 780);
+        QVERIFY(tall.height() >= 620);
+        QVERIFY(tall.height() < 900);
+        // A short screen: the window fits and its tab scrolls instead.
+        QCOMPARE(window.openingSize(560).height(), 560);
+    }
+
+    void workTimeBars()
+    {
+        StatsWorld stats;
+        AppState& state = stats.launch();
+        StatsWindowView window(state, stats.world.db);
+        window.resize(780, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        HeatmapSectionView* section = window.statsTab()->heatmapSection();
+        QTest::mouseClick(section, Qt::LeftButton, {},
+                          section->modeButtonRect(HeatmapMode::workTime).center().toPoint());
+        QCOMPARE(section->mode(), HeatmapMode::workTime);
+        QCOMPARE(section->helpAt(section->workColumnRect(29).center()), QStringLiteral("0m (3/2)"));
+        QTest::mouseClick(section, Qt::LeftButton, {}, section->workColumnRect(3).center().toPoint());
+        QCOMPARE(section->selectedBarIndex(), std::optional<int>(3));
+        QTest::mouseClick(section, Qt::LeftButton, {}, section->workColumnRect(3).center().toPoint());
+        QCOMPARE(section->selectedBarIndex(), std::nullopt);
+        // Keys: Left and Right move along from the last tapped column, Space selects; switching the mode
+        // keeps the selection.
+        section->setFocus();
+        QTest::keyClick(section, Qt::Key_Left);
+        QTest::keyClick(section, Qt::Key_Space);
+        QCOMPARE(section->selectedBarIndex(), std::optional<int>(2));
+        QTest::keyClick(section, Qt::Key_Right);
+        QTest::keyClick(section, Qt::Key_Right);
+        QTest::keyClick(section, Qt::Key_Space);
+        QCOMPARE(section->selectedBarIndex(), std::optional<int>(4));
+        QTest::mouseClick(section, Qt::LeftButton, {},
+                          section->modeButtonRect(HeatmapMode::checkIns).center().toPoint());
+        QCOMPARE(section->helpAt(section->cellRect(0).center()), QStringLiteral("2/1: 0"));
+        QCOMPARE(section->selectedBarIndex(), std::optional<int>(4));
+    }
+
+    void badgeCells()
+    {
+        StatsWorld stats;
+        stats.world.insertRecords(QStringLiteral("2026-02-20"), 12);
+        AppState& state = stats.launch();
+        StatsWindowView window(state, stats.world.db);
+        window.resize(780, 800);
+        window.setCurrentIndex(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QList<BadgeCellButton*>& cells = window.badgeWall()->cells();
+        QCOMPARE(cells.size(), 20);
+        BadgeCellButton* locked = cells.at(0);  // 3-day streak
+        BadgeCellButton* earned = cells.at(11); // 10 check-ins
+        QVERIFY(!locked->cell().earned);
+        QVERIFY(earned->cell().earned);
+
+        QTest::mouseClick(locked, Qt::LeftButton);
+        stats.world.advance(200ms);
+        QCOMPARE(stats.world.celebration.presented(), 0);
+        QTest::mouseClick(earned, Qt::LeftButton);
+        stats.world.advance(100ms);
+        QCOMPARE(stats.world.celebration.presented(), 1);
+        QCOMPARE(stats.world.timeline.count(QStringLiteral("celebration present(10 total)")), 1);
+        earned->setFocus();
+        QTest::keyClick(earned, Qt::Key_Space);
+        stats.world.advance(100ms);
+        QCOMPARE(stats.world.celebration.presented(), 2);
+
+        // A locked emoji is drawn grey; an earned one keeps its colours.
+        const auto colourful = [](BadgeCellButton* cell) {
+            const QImage image = cell->grab().toImage();
+            int coloured = 0;
+            const int centreX = image.width() / 2;
+            const int side = int(28 * image.devicePixelRatio());
+            for (int y = int(28 * image.devicePixelRatio()) - side / 2;
+                 y < int(28 * image.devicePixelRatio()) + side / 2; ++y) {
+                for (int x = centreX - side / 2; x < centreX + side / 2; ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.hsvSaturation() > 90 && pixel.value() > 60)
+                        ++coloured;
+                }
+            }
+            return coloured;
+        };
+        QCOMPARE(colourful(locked), 0);
+        QVERIFY(colourful(earned) > 20);
+    }
+};
+
+QTEST_MAIN(StatsWindowTest)
+#include "StatsWindowTest.moc"
