@@ -17,6 +17,10 @@ std::optional<quint32> keysym(quint16 macKeyCode);
 // keys from their main-keyboard twins. No value for keys the table does not know.
 std::optional<quint16> fromQtKey(int qtKey, bool keypad);
 
+// The Qt key of a stored key code, with the keypad modifier for number-pad keys; no value
+// for codes the table does not know.
+std::optional<QKeyCombination> qtKey(quint16 macKeyCode);
+
 // The stored modifier bits (shift 0x20000, control 0x40000, option 0x80000,
 // command 0x100000) for Qt's modifiers: Alt is option and Meta (the Super key) is command.
 quint64 fromQtModifiers(Qt::KeyboardModifiers modifiers);

@@ -8,6 +8,7 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "shell/AppDelegate.h"
 #include "shell/CelebrationWindow.h"
+#include "shell/MemoryTrim.h"
 #include "shell/MenuBarLabel.h"
 #include "shell/MenuPanelWindow.h"
 #include "shell/ShellAppearance.h"
@@ -48,32 +49,43 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
     m_delegate = new AppDelegate(m_clock, m_database, {}, this);
     connect(m_router, &WindowRouter::windowOpened, m_delegate, &AppDelegate::noteWindowOpened);
 
-    MenuView::Services services;
-    services.router = m_router;
-    services.breakCard = [this](QWidget* parent) -> QWidget* {
-        return new BreakCardView(*m_state, false, parent);
-    };
-    services.quit = [] { QCoreApplication::quit(); };
-    m_panel = std::make_unique<MenuPanelWindow>(*m_state, m_clock, *m_platform.userDefaults, Probe::shared(),
-                                                services);
-
     m_label = new MenuBarLabel(*m_state, m_build.isDevelopment(), this);
-    m_panel->setTrayGeometrySource([this] { return m_label->trayIcon().geometry(); });
-    connect(m_label, &MenuBarLabel::clicked, m_panel.get(), &MenuPanelWindow::toggleFromTray);
+    connect(m_label, &MenuBarLabel::clicked, this,
+            [this](QPoint position) { menuPanel().toggleFromTray(position); });
 
-    MenuPanelWindow* panel = m_panel.get();
-    connect(m_overlay.get(), &BreakOverlayManager::menuPanelPinRequested, panel,
-            &MenuPanelWindow::pinMenuPanel);
-    connect(m_overlay.get(), &BreakOverlayManager::menuPanelDismissRequested, panel,
-            &MenuPanelWindow::dismissMenuPanel);
-    connect(m_overlay.get(), &BreakOverlayManager::menuPanelContentChanged, panel,
-            &MenuPanelWindow::menuPanelContentDidChange);
-    connect(m_overlay.get(), &BreakOverlayManager::menuPanelWarmUpRequested, panel,
-            &MenuPanelWindow::warmUpMenuPanelIfNeeded);
-    connect(m_overlay.get(), &BreakOverlayManager::menuPanelFrameDumpRequested, panel,
-            &MenuPanelWindow::probeDumpPanelFrame);
-    connect(m_overlay.get(), &BreakOverlayManager::menuPanelFrameCorruptionRequested, panel,
-            &MenuPanelWindow::probeCorruptPanelFrame);
+    // The panel's entry points. Only opening and pinning build it; the rest have nothing
+    // to do while it was never built.
+    connect(m_overlay.get(), &BreakOverlayManager::menuPanelPinRequested, this,
+            [this] { menuPanel().pinMenuPanel(); });
+    connect(m_overlay.get(), &BreakOverlayManager::menuPanelDismissRequested, this, [this](bool force) {
+        if (m_panel)
+            m_panel->dismissMenuPanel(force);
+    });
+    connect(m_overlay.get(), &BreakOverlayManager::menuPanelContentChanged, this, [this] {
+        if (m_panel)
+            m_panel->menuPanelContentDidChange();
+    });
+    connect(m_overlay.get(), &BreakOverlayManager::menuPanelWarmUpRequested, this, [this](int attempt) {
+        if (m_panel)
+            m_panel->warmUpMenuPanelIfNeeded(attempt);
+    });
+    connect(m_overlay.get(), &BreakOverlayManager::menuPanelFrameDumpRequested, this,
+            [this](const QString& context) {
+                if (m_panel)
+                    m_panel->probeDumpPanelFrame(context);
+                else
+                    Probe::shared().log([&] { return QStringLiteral("dump[%1]: panel nil").arg(context); });
+            });
+    connect(m_overlay.get(), &BreakOverlayManager::menuPanelFrameCorruptionRequested, this,
+            [this](const QString& mode) {
+                if (m_panel)
+                    m_panel->probeCorruptPanelFrame(mode);
+            });
+    // The break windows are gone: give their memory back to the system.
+    connect(m_state.get(), &AppState::phaseChanged, this, [this] {
+        if (m_state->phase() == AppPhase::working || m_state->phase() == AppPhase::paused)
+            MemoryTrim::soon();
+    });
 
     watchOnboarding();
     // Texts are picked when the menu is built, so it is built each time it opens.
@@ -94,6 +106,26 @@ void RestbeaconApp::start()
     buildContextMenu();
     m_label->show();
     m_delegate->applicationDidFinishLaunching();
+    // What start-up allocated and freed again goes back to the system.
+    MemoryTrim::soon();
+}
+
+MenuPanelWindow& RestbeaconApp::menuPanel()
+{
+    // Built the first time it is needed: most runs keep the tray closed for a long time,
+    // and an unbuilt panel costs neither start-up time nor memory.
+    if (m_panel)
+        return *m_panel;
+    MenuView::Services services;
+    services.router = m_router;
+    services.breakCard = [this](QWidget* parent) -> QWidget* {
+        return new BreakCardView(*m_state, false, parent);
+    };
+    services.quit = [] { QCoreApplication::quit(); };
+    m_panel = std::make_unique<MenuPanelWindow>(*m_state, m_clock, *m_platform.userDefaults, Probe::shared(),
+                                                services);
+    m_panel->setTrayGeometrySource([this] { return m_label->trayIcon().geometry(); });
+    return *m_panel;
 }
 
 void RestbeaconApp::openWindow(const QString& identifier)
