@@ -161,6 +161,52 @@ private Q_SLOTS:
         QVERIFY2(isOrange(color) == orange, qPrintable(color.name(QColor::HexArgb)));
     }
 
+    // A second of a break repaints only where the arc's end moved: every pixel that differs
+    // between the two pictures lies in that small region.
+    void ringRepaintsOnlyWhereTheArcEndMoved_data()
+    {
+        QTest::addColumn<bool>("fullscreen");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::newRow("curtain, one second of five minutes") << true << 0.5 << 0.5 - 1.0 / 300;
+        QTest::newRow("card, one second of twenty") << false << 0.3 << 0.25;
+        QTest::newRow("curtain, across twelve o'clock") << true << 1.0 << 0.98;
+        QTest::newRow("card, the last second") << false << 0.02 << 0.0;
+    }
+
+    void ringRepaintsOnlyWhereTheArcEndMoved()
+    {
+        QFETCH(bool, fullscreen);
+        QFETCH(double, from);
+        QFETCH(double, to);
+
+        const CountdownRing::Metrics metrics =
+            fullscreen ? CountdownRing::Metrics::fullscreen() : CountdownRing::Metrics::compact();
+        CountdownRing ring(fullscreen, Palette(true));
+        ring.setProgress(from);
+        const QImage before = ring.grab().toImage();
+        ring.setProgress(to);
+        const QImage after = ring.grab().toImage();
+        const QRegion changed = CountdownRing::changedRegion(from, to, metrics.side, metrics.lineWidth);
+        QVERIFY(changed.boundingRect().width() * changed.boundingRect().height() * 8 <
+                metrics.side * metrics.side);
+        const auto difference = [](QRgb a, QRgb b) {
+            return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                             std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        };
+        int changedInside = 0;
+        for (int y = 0; y < before.height(); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                const int delta = difference(before.pixel(x, y), after.pixel(x, y));
+                if (changed.contains(QPoint(x, y)))
+                    changedInside += delta > 0;
+                else
+                    QVERIFY2(delta == 0, qPrintable(QStringLiteral("%1,%2 by %3").arg(x).arg(y).arg(delta)));
+            }
+        }
+        QVERIFY(changedInside > 0);
+    }
+
     void ringClampsProgress()
     {
         CountdownRing ring(true, Palette(true));
