@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -87,38 +88,59 @@ void waitMs(int ms)
     loop.exec();
 }
 
-// CPU time and context switches of every thread a process has now.
-struct Usage {
-    double cpuSeconds = 0;
-    double switches = 0;
-};
-
 double statusValue(const QByteArray& status, const char* key)
 {
     const int at = status.indexOf(key);
     if (at < 0)
         return 0;
     const int end = status.indexOf('\n', at);
-    return status.mid(at + int(qstrlen(key)), end - at - int(qstrlen(key))).trimmed().toDouble();
+    // "VmRSS:\t  1234 kB": the first number after the key.
+    const QByteArray value = status.mid(at + int(qstrlen(key)), end - at - int(qstrlen(key))).trimmed();
+    return value.split(' ').value(0).toDouble();
 }
 
-Usage usageOf(qint64 pid)
+// CPU time and context switches of one thread so far.
+struct Usage {
+    double cpuSeconds = 0;
+    double switches = 0;
+};
+
+// Every thread a process has now, by thread id.
+using Threads = std::map<QString, Usage>;
+
+Threads threadsOf(qint64 pid)
 {
-    Usage usage;
+    Threads threads;
     const QString base = QStringLiteral("/proc/%1/task").arg(pid);
-    const QStringList threads = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& thread : threads) {
-        QFile schedstat(base + QLatin1Char('/') + thread + QStringLiteral("/schedstat"));
+    const QStringList ids = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& id : ids) {
+        Usage& usage = threads[id];
+        QFile schedstat(base + QLatin1Char('/') + id + QStringLiteral("/schedstat"));
         if (schedstat.open(QIODevice::ReadOnly))
-            usage.cpuSeconds += schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
-        QFile status(base + QLatin1Char('/') + thread + QStringLiteral("/status"));
+            usage.cpuSeconds = schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
+        QFile status(base + QLatin1Char('/') + id + QStringLiteral("/status"));
         if (status.open(QIODevice::ReadOnly)) {
             const QByteArray text = status.readAll();
-            usage.switches += statusValue(text, "voluntary_ctxt_switches:") +
-                              statusValue(text, "nonvoluntary_ctxt_switches:");
+            usage.switches = statusValue(text, "\nvoluntary_ctxt_switches:") +
+                             statusValue(text, "nonvoluntary_ctxt_switches:");
         }
     }
-    return usage;
+    return threads;
+}
+
+// What the threads used between two looks. A thread that ended in between takes its last
+// moments with it (helper threads end after half a minute without work), so the figure
+// leans low by those, never high.
+Usage usedBetween(const Threads& before, const Threads& after)
+{
+    Usage used;
+    for (const auto& [id, now] : after) {
+        const auto earlier = before.find(id);
+        const Usage start = earlier == before.end() ? Usage{} : earlier->second;
+        used.cpuSeconds += now.cpuSeconds - start.cpuSeconds;
+        used.switches += now.switches - start.switches;
+    }
+    return used;
 }
 
 double residentMegabytes(qint64 pid)
@@ -194,6 +216,13 @@ public:
             XCloseDisplay(m_display);
     }
     bool isAvailable() const { return m_display != nullptr; }
+    // One step: a user at the desk, so a screen saver that had blanked an idle test
+    // desktop is off (the program counts a blanked screen as a locked one).
+    void nudge()
+    {
+        if (m_display)
+            step();
+    }
     void start() { m_timer.start(); }
     void stop() { m_timer.stop(); }
 
@@ -277,6 +306,8 @@ int main(int argc, char* argv[])
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     const QString self = QCoreApplication::applicationFilePath();
+    PointerMover pointer(kPointerHz);
+    pointer.nudge();
     const QString floorProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/tray_floor");
 
     // Start-up, one program at a time so they never slow each other; the first round of
@@ -302,53 +333,45 @@ int main(int argc, char* argv[])
     const double appRss = residentMegabytes(program.pid());
     const double floorRss = residentMegabytes(floor.pid());
 
-    Usage appBefore = usageOf(program.pid());
-    Usage floorBefore = usageOf(floor.pid());
-    waitMs(kIdleSeconds * 1000);
-    Usage appAfter = usageOf(program.pid());
-    Usage floorAfter = usageOf(floor.pid());
-    const double hourScale = 3600.0 / kIdleSeconds;
-    const double appIdleCpu = (appAfter.cpuSeconds - appBefore.cpuSeconds) * hourScale;
-    const double floorIdleCpu = (floorAfter.cpuSeconds - floorBefore.cpuSeconds) * hourScale;
-    const double appIdleWakeups = (appAfter.switches - appBefore.switches) / kIdleSeconds;
-    const double floorIdleWakeups = (floorAfter.switches - floorBefore.switches) / kIdleSeconds;
+    // What each program used over `ms` of waiting.
+    const auto measure = [&](int ms) {
+        const Threads appBefore = threadsOf(program.pid());
+        const Threads floorBefore = threadsOf(floor.pid());
+        waitMs(ms);
+        return std::pair(usedBetween(appBefore, threadsOf(program.pid())),
+                         usedBetween(floorBefore, threadsOf(floor.pid())));
+    };
 
-    PointerMover pointer(kPointerHz);
+    const auto [appIdle, floorIdle] = measure(kIdleSeconds * 1000);
+    const double hourScale = 3600.0 / kIdleSeconds;
+
     double appActive = -1;
     double floorActive = -1;
     if (pointer.isAvailable()) {
-        appBefore = usageOf(program.pid());
-        floorBefore = usageOf(floor.pid());
         pointer.start();
-        waitMs(kActiveSeconds * 1000);
+        const auto [app, floor] = measure(kActiveSeconds * 1000);
         pointer.stop();
-        appAfter = usageOf(program.pid());
-        floorAfter = usageOf(floor.pid());
-        appActive = (appAfter.cpuSeconds - appBefore.cpuSeconds) * 1000.0 / kActiveSeconds;
-        floorActive = (floorAfter.cpuSeconds - floorBefore.cpuSeconds) * 1000.0 / kActiveSeconds;
+        appActive = app.cpuSeconds * 1000.0 / kActiveSeconds;
+        floorActive = floor.cpuSeconds * 1000.0 / kActiveSeconds;
     }
 
     program.send("break\n");
     waitMs(kBreakSettleMs);
-    appBefore = usageOf(program.pid());
-    floorBefore = usageOf(floor.pid());
-    waitMs(kBreakSeconds * 1000);
-    appAfter = usageOf(program.pid());
-    floorAfter = usageOf(floor.pid());
-    const double breakCpu = (appAfter.cpuSeconds - appBefore.cpuSeconds) * 1000.0 / kBreakSeconds;
-    const double floorBreakCpu = (floorAfter.cpuSeconds - floorBefore.cpuSeconds) * 1000.0 / kBreakSeconds;
-    const double breakWakeups = (appAfter.switches - appBefore.switches) / kBreakSeconds;
-    const double floorBreakWakeups = (floorAfter.switches - floorBefore.switches) / kBreakSeconds;
+    const auto [appBreak, floorBreak] = measure(kBreakSeconds * 1000);
     program.stop();
     floor.stop();
 
     printPair("app.startup", median(appStarts), median(floorStarts), "ms", 200, 1.5);
     printPair("app.rss", appRss, floorRss, "MB", 32, 0);
-    printPair("app.cpu_per_hour", appIdleCpu, floorIdleCpu, "s", 0.3, 0.3);
+    printPair("app.cpu_per_hour", appIdle.cpuSeconds * hourScale, floorIdle.cpuSeconds * hourScale, "s", 0.3,
+              0.3);
     if (appActive >= 0)
         printPair("app.cpu_active", appActive, floorActive, "ms/s", 2, 2);
-    printPair("app.wakeups_per_s", appIdleWakeups, floorIdleWakeups, "/s", 0, 0);
-    printPair("break.cpu_per_s", breakCpu, floorBreakCpu, "ms/s", 3, 0);
-    printPair("break.wakeups_per_s", breakWakeups, floorBreakWakeups, "/s", 15, 0);
+    printPair("app.wakeups_per_s", appIdle.switches / kIdleSeconds, floorIdle.switches / kIdleSeconds, "/s",
+              0, 0);
+    printPair("break.cpu_per_s", appBreak.cpuSeconds * 1000.0 / kBreakSeconds,
+              floorBreak.cpuSeconds * 1000.0 / kBreakSeconds, "ms/s", 3, 0);
+    printPair("break.wakeups_per_s", appBreak.switches / kBreakSeconds, floorBreak.switches / kBreakSeconds,
+              "/s", 15, 0);
     return 0;
 }

@@ -53,18 +53,17 @@ public:
     MenuPanelRoot* root() const { return m_root; }
     // The remembered frame ("menuPanelLastFrame"), when one is stored and usable.
     std::optional<QRectF> lastFrame() const;
+    // The tray icon's rectangle as last known (the click point when the tray never said);
+    // empty while unknown.
+    QRectF trayRect() const;
+    // Waiting for the tray to tell where its icon is.
+    bool isWaitingForTray() const { return m_trayWait.isActive(); }
 
 protected:
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-
-    // The tray icon's rectangle as last known (the click point when the tray never said);
-    // empty while unknown.
-    QRectF trayRect() const;
-    // Waiting for the tray to tell where its icon is.
-    bool isWaitingForTray() const { return m_trayWait.isActive(); }
 
 private:
     // The screen side the panel belongs to: the visible area, the part of it beside the

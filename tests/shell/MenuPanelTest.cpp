@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -267,6 +268,26 @@ private Q_SLOTS:
         QCOMPARE(world.panel->geometry().center().x(), 400);
         QTRY_VERIFY(world.panel->lastFrame().has_value());
         QCOMPARE(world.panel->lastFrame()->toRect(), world.panel->geometry());
+    }
+
+    // The tray embeds its icon a moment after the start: a panel held open before that
+    // stands in a stopgap place and moves beside the icon as soon as the tray tells.
+    void firstPlacementWaitsForTheTrayIcon()
+    {
+        PanelWorld world;
+        QRect tray;
+        world.panel->setTrayGeometrySource([&tray] { return tray; });
+        world.panel->pinMenuPanel();
+        QVERIFY(world.panel->isWaitingForTray());
+
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        tray = QRect(screen.center().x() - 12, screen.bottom() - 23, 24, 24);
+        QTRY_VERIFY(!world.panel->isWaitingForTray());
+        const QRect panel = world.panel->geometry();
+        QCOMPARE(panel.center().x(), tray.center().x());
+        QCOMPARE(panel.bottom() + 1, tray.top() - int(MenuPanelGeometry::bandGap));
+        QVERIFY(!panel.intersects(tray));
+        QCOMPARE(world.panel->trayRect(), QRectF(tray));
     }
 
     void activatingAnotherWindowClosesOnlyAnUnpinnedPanel_data()
