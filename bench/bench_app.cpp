@@ -93,9 +93,10 @@ double statusValue(const QByteArray& status, const char* key)
     const int at = status.indexOf(key);
     if (at < 0)
         return 0;
-    const int end = status.indexOf('\n', at);
+    const int start = at + int(qstrlen(key));
+    const int end = status.indexOf('\n', start);
     // "VmRSS:\t  1234 kB": the first number after the key.
-    const QByteArray value = status.mid(at + int(qstrlen(key)), end - at - int(qstrlen(key))).trimmed();
+    const QByteArray value = status.mid(start, end < 0 ? -1 : end - start).trimmed();
     return value.split(' ').value(0).toDouble();
 }
 

@@ -241,7 +241,7 @@ void MenuPanelWindow::place(QPoint clickPosition)
     if (!tray.isEmpty()) {
         m_trayRect = tray;
         const Dock where = dock();
-        move(MenuPanelGeometry::anchoredFrame(sizeHint(), tray, where.area, where.edge).topLeft().toPoint());
+        moveTo(MenuPanelGeometry::anchoredFrame(size(), tray, where.area, where.edge));
         return;
     }
     // The tray has not said where its icon is yet (it embeds the icon a moment after the
@@ -254,7 +254,7 @@ void MenuPanelWindow::place(QPoint clickPosition)
             screen = QGuiApplication::primaryScreen();
         m_edge = screen ? MenuPanelGeometry::edgeFor(*remembered, screen->geometry())
                         : MenuPanelGeometry::Edge::top;
-        move(remembered->topLeft().toPoint());
+        moveTo(QRectF(remembered->topLeft(), QSizeF(size())));
         return;
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -262,6 +262,27 @@ void MenuPanelWindow::place(QPoint clickPosition)
         return;
     m_edge = MenuPanelGeometry::Edge::top;
     move(MenuPanelGeometry::rescueOrigin(sizeHint(), screen->availableGeometry(), std::nullopt).toPoint());
+}
+
+void MenuPanelWindow::moveTo(const QRectF& frame)
+{
+    m_keptBottom = int(std::lround(frame.bottom()));
+    if (frame.size().toSize() == size())
+        move(frame.topLeft().toPoint());
+    else
+        setGeometry(frame.toAlignedRect());
+}
+
+void MenuPanelWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The layout grows and shrinks the window from its top-left corner; above a bottom
+    // tray the edge next to the tray stays where it was put instead.
+    if (!m_keptBottom || dock().edge != MenuPanelGeometry::Edge::bottom)
+        return;
+    const int top = *m_keptBottom - height();
+    if (top != y())
+        move(x(), top);
 }
 
 void MenuPanelWindow::waitForTray()
@@ -288,7 +309,7 @@ void MenuPanelWindow::trayWaitTick()
     const QRectF frame = MenuPanelGeometry::anchoredFrame(size(), tray, where.area, where.edge);
     trace(QStringLiteral("trayWait: icon at %1 -> %2")
               .arg(MenuPanelGeometry::frameText(tray), MenuPanelGeometry::frameText(frame)));
-    move(frame.topLeft().toPoint());
+    moveTo(frame);
 }
 
 void MenuPanelWindow::repairFrame(const QString& reason)
@@ -321,7 +342,7 @@ void MenuPanelWindow::repairFrame(const QString& reason)
             target = *corrected;
         }
     }
-    setGeometry(target.toAlignedRect());
+    moveTo(target);
     trace(QStringLiteral("repairFrame(%1): setFrame -> %2 [layout] measured=%3")
               .arg(reason, MenuPanelGeometry::frameText(target), sizeText(measured)));
 }
@@ -338,7 +359,7 @@ void MenuPanelWindow::enforceBand(const QString& context)
         return;
     trace(QStringLiteral("enforceMenuBand(%1): %2 -> %3")
               .arg(context, MenuPanelGeometry::frameText(frame), MenuPanelGeometry::frameText(*corrected)));
-    move(corrected->topLeft().toPoint());
+    moveTo(*corrected);
 }
 
 void MenuPanelWindow::rescueIfOffScreen()
@@ -444,6 +465,7 @@ bool MenuPanelWindow::event(QEvent* event)
         const QSize reported = sizeHint();
         if (reported != m_reportedSize) {
             m_reportedSize = reported;
+
             trace(QStringLiteral("noteMenuContentSize: reported=") + sizeText(reported));
             // Repaired held open or not: no window system keeps our own panel in its band.
             repairFrame(QStringLiteral("sizeReport"));

@@ -64,6 +64,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The screen side the panel belongs to: the visible area, the part of it beside the
@@ -78,6 +79,8 @@ private:
     // Moves the panel beside the tray icon (or the click point); without either, to the
     // remembered frame or the top-right corner, and waits for the tray.
     void place(QPoint clickPosition);
+    // Puts the panel at `frame` and remembers its bottom edge for the resizes that follow.
+    void moveTo(const QRectF& frame);
     void waitForTray();
     void trayWaitTick();
     void repairFrame(const QString& reason);
@@ -102,6 +105,8 @@ private:
     int m_trayWaitTicks = 0;
     QElapsedTimer m_sinceAutoHide;
     QRectF m_trayRect;
+    // Where the panel's bottom edge was last put (kept above a bottom tray).
+    std::optional<int> m_keptBottom;
     // The edge of the remembered frame, used while the tray icon is unknown.
     MenuPanelGeometry::Edge m_edge = MenuPanelGeometry::Edge::top;
     // The content size last reported by the layout; a request without a new size is not one.

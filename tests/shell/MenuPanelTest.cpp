@@ -290,6 +290,25 @@ private Q_SLOTS:
         QCOMPARE(world.panel->trayRect(), QRectF(tray));
     }
 
+    // Above a bottom tray the panel grows and shrinks upwards: its edge next to the tray
+    // stays where it is when the break card replaces the ring.
+    void aboveABottomTrayTheBottomEdgeStays()
+    {
+        PanelWorld world;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect tray(screen.center().x() - 12, screen.bottom() - 23, 24, 24);
+        world.panel->setTrayGeometrySource([tray] { return tray; });
+        world.panel->showFromTray(QPoint());
+        const QRect working = world.panel->geometry();
+        QCOMPARE(working.bottom() + 1, tray.top() - int(MenuPanelGeometry::bandGap));
+
+        world.world.advance(60min + 1s);
+        QCOMPARE(world.state().phase(), AppPhase::alerting);
+        QTRY_VERIFY(world.panel->height() != working.height());
+        QTRY_COMPARE(world.panel->geometry().bottom(), working.bottom());
+        QCOMPARE(world.panel->geometry().center().x(), working.center().x());
+    }
+
     void activatingAnotherWindowClosesOnlyAnUnpinnedPanel_data()
     {
         QTest::addColumn<bool>("alerting");
