@@ -43,7 +43,8 @@ public:
     void dismissMenuPanel(bool force);
     // The card inside changed; the frame is repaired twice while held open.
     void menuPanelContentDidChange();
-    // The panel exists from the start; this only reports that.
+    // Reached only once the panel is built (a first break builds it when it pins it); this
+    // only reports that it exists.
     void warmUpMenuPanelIfNeeded(int attempt);
     void probeDumpPanelFrame(const QString& context);
     void probeCorruptPanelFrame(const QString& mode);

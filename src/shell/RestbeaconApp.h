@@ -37,7 +37,6 @@ public:
     WindowRouter& router() const { return *m_router; }
     // The tray panel, built on first use (opened from the tray, or held open for a break).
     MenuPanelWindow& menuPanel();
-    bool isMenuPanelBuilt() const { return m_panel != nullptr; }
 
 private:
     // Opens a window by identifier and brings the program to the user.
