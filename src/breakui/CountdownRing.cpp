@@ -4,8 +4,12 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <QRegion>
+
+#include <algorithm>
 #include <cmath>
 
 CountdownRing::Metrics CountdownRing::Metrics::fullscreen()
@@ -53,19 +57,56 @@ void CountdownRing::setProgress(double progress)
     progress = std::isfinite(progress) ? qBound(0.0, progress, 1.0) : 0.0;
     if (progress == m_progress)
         return;
+    // Only the stretch the arc's end moved over is painted again: a whole ring each
+    // second would keep the painter's helper threads busy for an unchanged picture.
+    update(changedRegion(m_progress, progress, m_metrics.side, m_metrics.lineWidth));
     m_progress = progress;
-    update();
+}
+
+QRegion CountdownRing::changedRegion(double from, double to, int side, int lineWidth)
+{
+    from = qBound(0.0, from, 1.0);
+    to = qBound(0.0, to, 1.0);
+    if (from > to)
+        std::swap(from, to);
+    // Points along the circle between the two ends, a few degrees apart, each with a
+    // margin for the stroke and its round cap.
+    const double radius = (side - lineWidth) / 2.0;
+    const double centre = side / 2.0;
+    const int margin = lineWidth + 2;
+    const int steps = std::max(1, int(std::ceil((to - from) * 360 / 4)));
+    QRegion region;
+    for (int step = 0; step <= steps; ++step) {
+        const double fraction = from + (to - from) * step / steps;
+        // Clockwise from 12 o'clock.
+        const double angle = fraction * 2 * M_PI - M_PI / 2;
+        const QPoint point(int(std::lround(centre + radius * std::cos(angle))),
+                           int(std::lround(centre + radius * std::sin(angle))));
+        region += QRect(point - QPoint(margin, margin), QSize(2 * margin, 2 * margin));
+    }
+    return region;
 }
 
 void CountdownRing::setTexts(const QString& time, const QString& phaseLabel)
 {
-    m_time->setText(time);
-    m_phase->setText(phaseLabel);
+    if (m_time->text() != time)
+        m_time->setText(time);
+    if (m_phase->text() != phaseLabel)
+        m_phase->setText(phaseLabel);
 }
 
-std::pair<int, int> CountdownRing::arcAngles(double progress)
+QPainterPath CountdownRing::arcPath(const QRectF& circle, double progress)
 {
-    return {90 * 16, -qRound(qBound(0.0, progress, 1.0) * 360 * 16)};
+    // Built from pieces of a fixed size that always start at 12 o'clock, so the arc is
+    // drawn the same pixel for pixel everywhere but near its end, whatever its length;
+    // a repaint of only that end then matches the rest of the ring exactly.
+    constexpr double piece = 3.0;
+    const double sweep = 360.0 * qBound(0.0, progress, 1.0);
+    QPainterPath path;
+    path.arcMoveTo(circle, 90);
+    for (double done = 0; done < sweep; done += piece)
+        path.arcTo(circle, 90 - done, -std::min(piece, sweep - done));
+    return path;
 }
 
 void CountdownRing::paintEvent(QPaintEvent*)
@@ -88,6 +129,6 @@ void CountdownRing::paintEvent(QPaintEvent*)
              Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
     arc.setMiterLimit(10);
     painter.setPen(arc);
-    const auto [start, span] = arcAngles(m_progress);
-    painter.drawArc(circle, start, span);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(arcPath(circle, m_progress));
 }

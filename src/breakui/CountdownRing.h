@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPainterPath;
 
 // The break countdown ring: a faint track, an orange arc of the time still to go that
 // starts at 12 o'clock and runs clockwise, and the time and phase texts in its centre.
@@ -28,9 +29,11 @@ public:
     double progress() const { return m_progress; }
     void setTexts(const QString& time, const QString& phaseLabel);
 
-    // Start and span of the arc in QPainter's 1/16 degree units (0 is 3 o'clock,
-    // positive runs counter-clockwise).
-    static std::pair<int, int> arcAngles(double progress);
+    // The arc of `progress` on `circle`: from 12 o'clock, clockwise.
+    static QPainterPath arcPath(const QRectF& circle, double progress);
+    // The part of a ring of `side` pixels (stroked `lineWidth` wide) that differs between
+    // the arcs of two progress values: the stretch of the circle between their ends.
+    static QRegion changedRegion(double from, double to, int side, int lineWidth);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,9 +3,19 @@
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
+
+#include <cmath>
+
+namespace {
+// Space kept between the title and a shortcut on the same line.
+constexpr double kInlineGap = 8;
+// Space between the title line and a shortcut line under it.
+constexpr double kStackedGap = 1;
+} // namespace
 
 PrimaryActionButton::Metrics PrimaryActionButton::Metrics::fullscreen()
 {
@@ -22,12 +32,12 @@ PrimaryActionButton::PrimaryActionButton(const QString& title, const QColor& col
     : CardButton(parent), m_color(color), m_metrics(metrics)
 {
     setText(title);
-    if (m_metrics.maximumWidth > 0) {
+    QSizePolicy policy(m_metrics.maximumWidth > 0 ? QSizePolicy::Preferred : QSizePolicy::Expanding,
+                       QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    if (m_metrics.maximumWidth > 0)
         setMaximumWidth(m_metrics.maximumWidth);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    } else {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
 }
 
 void PrimaryActionButton::setShortcutText(const QString& text)
@@ -39,44 +49,72 @@ void PrimaryActionButton::setShortcutText(const QString& text)
     update();
 }
 
+PrimaryActionButton::Layout PrimaryActionButton::layoutFor(int width) const
+{
+    const QFontMetricsF titleMetrics(m_metrics.titleFont);
+    const QFontMetricsF shortcutMetrics(m_metrics.shortcutFont);
+    const double margin = m_metrics.shortcutMargin;
+    const double padding = m_metrics.verticalPadding;
+    const double room = std::max(0.0, width - 2 * margin);
+    const double titleWidth = std::min(titleMetrics.horizontalAdvance(text()), room);
+    const double titleHeight = titleMetrics.height();
+
+    Layout layout;
+    if (m_shortcutText.isEmpty()) {
+        layout.title = QRectF((width - titleWidth) / 2, padding, titleWidth, titleHeight);
+        layout.height = int(std::ceil(titleHeight + 2 * padding));
+        return layout;
+    }
+    const double shortcutWidth = std::min(shortcutMetrics.horizontalAdvance(m_shortcutText), room);
+    const double shortcutHeight = shortcutMetrics.height();
+    const double shortcutLeft = width - margin - shortcutWidth;
+    const double centredTitleRight = (width + titleWidth) / 2;
+    if (centredTitleRight + kInlineGap <= shortcutLeft) {
+        layout.title = QRectF((width - titleWidth) / 2, padding, titleWidth, titleHeight);
+        layout.shortcut =
+            QRectF(shortcutLeft, padding + (titleHeight - shortcutHeight) / 2, shortcutWidth, shortcutHeight);
+        layout.height = int(std::ceil(titleHeight + 2 * padding));
+        return layout;
+    }
+    layout.stacked = true;
+    layout.title = QRectF((width - titleWidth) / 2, padding, titleWidth, titleHeight);
+    layout.shortcut = QRectF((width - shortcutWidth) / 2, padding + titleHeight + kStackedGap, shortcutWidth,
+                             shortcutHeight);
+    layout.height = int(std::ceil(titleHeight + kStackedGap + shortcutHeight + 2 * padding));
+    return layout;
+}
+
+int PrimaryActionButton::heightForWidth(int width) const
+{
+    return layoutFor(width).height;
+}
+
 QSize PrimaryActionButton::sizeHint() const
 {
-    const QFontMetrics title(m_metrics.titleFont);
-    const int height = title.height() + 2 * m_metrics.verticalPadding;
-    if (m_metrics.maximumWidth > 0)
-        return {m_metrics.maximumWidth, height};
-    return {minimumSizeHint().width(), height};
+    const int width = m_metrics.maximumWidth > 0 ? m_metrics.maximumWidth : minimumSizeHint().width();
+    // Laid out already: the height that goes with the width the button was given.
+    return {width, heightForWidth(testAttribute(Qt::WA_Resized) ? this->width() : width)};
 }
 
 QSize PrimaryActionButton::minimumSizeHint() const
 {
-    const QFontMetrics title(m_metrics.titleFont);
-    int width = title.horizontalAdvance(text()) + 2 * m_metrics.shortcutMargin;
-    if (!m_shortcutText.isEmpty()) {
-        // The title stays centred, so the shortcut needs room on both sides of it.
-        width += 2 * (QFontMetrics(m_metrics.shortcutFont).horizontalAdvance(m_shortcutText) + 8);
-    }
-    return {width, title.height() + 2 * m_metrics.verticalPadding};
+    const int width = int(std::ceil(QFontMetricsF(m_metrics.titleFont).horizontalAdvance(text()))) +
+                      2 * m_metrics.shortcutMargin;
+    return {width, heightForWidth(width)};
 }
 
-QRectF PrimaryActionButton::titleRect() const
+void PrimaryActionButton::resizeEvent(QResizeEvent* event)
 {
-    const QRectF area = rect();
-    if (m_shortcutText.isEmpty())
-        return area;
-    // Centred on the whole button while it clears the shortcut; otherwise centred in the
-    // space left of it, so the two never overlap.
-    const double shortcutLeft = area.right() - m_metrics.shortcutMargin -
-                                QFontMetricsF(m_metrics.shortcutFont).horizontalAdvance(m_shortcutText) - 6;
-    const double titleWidth = QFontMetricsF(m_metrics.titleFont).horizontalAdvance(text());
-    if (area.center().x() + titleWidth / 2 <= shortcutLeft)
-        return area;
-    return QRectF(area.left(), area.top(), qMax(0.0, shortcutLeft - area.left()), area.height());
+    CardButton::resizeEvent(event);
+    // The shortcut may move to a line of its own (or back): the height follows the width.
+    if (heightForWidth(event->size().width()) != heightForWidth(event->oldSize().width()))
+        updateGeometry();
 }
 
 QString PrimaryActionButton::shownTitle() const
 {
-    return QFontMetricsF(m_metrics.titleFont).elidedText(text(), Qt::ElideRight, titleRect().width());
+    const double room = std::max(0.0, double(width() - 2 * m_metrics.shortcutMargin));
+    return QFontMetricsF(m_metrics.titleFont).elidedText(text(), Qt::ElideRight, room);
 }
 
 void PrimaryActionButton::paintEvent(QPaintEvent*)
@@ -93,13 +131,18 @@ void PrimaryActionButton::paintEvent(QPaintEvent*)
         fill = fill.lighter(100 + int(8 * hoverAmount()));
     painter.fillPath(shape, Palette::gradient(fill, area));
 
+    const Layout layout = layoutFor(width());
+    // The text block sits in the middle of whatever height the layout gave the button.
+    const double shift = (height() - layout.height) / 2.0;
     painter.setPen(Qt::white);
     painter.setFont(m_metrics.titleFont);
-    painter.drawText(titleRect(), Qt::AlignCenter, shownTitle());
+    painter.drawText(layout.title.translated(0, shift), Qt::AlignCenter | Qt::TextDontClip, shownTitle());
     if (!m_shortcutText.isEmpty()) {
         painter.setPen(Palette::withOpacity(Qt::white, 0.55));
         painter.setFont(m_metrics.shortcutFont);
-        painter.drawText(area.adjusted(0, 0, -m_metrics.shortcutMargin, 0), Qt::AlignRight | Qt::AlignVCenter,
-                         m_shortcutText);
+        const QString shortcut =
+            QFontMetricsF(m_metrics.shortcutFont)
+                .elidedText(m_shortcutText, Qt::ElideRight, layout.shortcut.width() + 0.5);
+        painter.drawText(layout.shortcut.translated(0, shift), Qt::AlignCenter | Qt::TextDontClip, shortcut);
     }
 }

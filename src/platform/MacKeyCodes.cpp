@@ -128,20 +128,20 @@ std::optional<quint32> keysym(quint16 macKeyCode)
     return std::nullopt;
 }
 
+std::optional<QKeyCombination> qtKey(quint16 macKeyCode)
+{
+    for (const Key& key : kKeys) {
+        if (key.macKeyCode == macKeyCode)
+            return QKeyCombination(key.keypad ? Qt::KeypadModifier : Qt::NoModifier, Qt::Key(key.qtKey));
+    }
+    return std::nullopt;
+}
+
 std::optional<quint16> fromQtKey(int qtKey, bool keypad)
 {
     for (const Key& key : kKeys) {
         if (key.qtKey == qtKey && key.keypad == keypad)
             return key.macKeyCode;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::pair<int, bool>> qtKey(quint16 macKeyCode)
-{
-    for (const Key& key : kKeys) {
-        if (key.macKeyCode == macKeyCode)
-            return std::pair(key.qtKey, key.keypad);
     }
     return std::nullopt;
 }

@@ -18,9 +18,9 @@ std::optional<quint32> keysym(quint16 macKeyCode);
 // keys from their main-keyboard twins. No value for keys the table does not know.
 std::optional<quint16> fromQtKey(int qtKey, bool keypad);
 
-// The Qt key of a stored key code (and whether it sits on the number pad), for naming
-// it; no value for codes the table does not know.
-std::optional<std::pair<int, bool>> qtKey(quint16 macKeyCode);
+// The Qt key of a stored key code, with the keypad modifier for number-pad keys; no value
+// for codes the table does not know.
+std::optional<QKeyCombination> qtKey(quint16 macKeyCode);
 
 // The stored key code of a digit or punctuation key found by its place on the keyboard:
 // the xkb key code (evdev scan code + 8) that X11 and Wayland report as the native scan

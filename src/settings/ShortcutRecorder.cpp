@@ -67,28 +67,6 @@ ShortcutRecorder::~ShortcutRecorder()
     stopRecording();
 }
 
-QString ShortcutRecorder::displayText(quint16 keyCode, quint64 modifiers)
-{
-    QStringList parts;
-    if (modifiers & AppConfig::controlModifier)
-        parts << QStringLiteral("Ctrl");
-    if (modifiers & AppConfig::optionModifier)
-        parts << QStringLiteral("Alt");
-    if (modifiers & AppConfig::shiftModifier)
-        parts << QStringLiteral("Shift");
-    if (modifiers & AppConfig::commandModifier)
-        parts << QStringLiteral("Super");
-    const auto key = MacKeyCodes::qtKey(keyCode);
-    QString name = QStringLiteral("?");
-    if (key) {
-        name = QKeySequence(key->first).toString(QKeySequence::NativeText);
-        if (key->second)
-            name = L::pick(QStringLiteral("小键盘 "), QStringLiteral("Keypad ")) + name;
-    }
-    parts << name;
-    return parts.join(u'+');
-}
-
 void ShortcutRecorder::startRecording()
 {
     if (m_recording)
@@ -124,7 +102,7 @@ void ShortcutRecorder::refresh()
     const Palette palette = Palette::current();
     const AppConfig& config = m_state.config();
     m_keys->setVisible(!m_recording);
-    m_keys->setText(displayText(config.shortcutKeyCode, config.shortcutModifiers));
+    m_keys->setText(config.shortcutDisplay());
     m_keys->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 5px; color: %2; }")
                               .arg(Palette::withOpacity(palette.primary(), 0.1).name(QColor::HexArgb),
                                    palette.primary().name(QColor::HexArgb)));

@@ -25,10 +25,6 @@ public:
     // Shows the stored shortcut and the texts in the current language.
     void refresh();
 
-    // A shortcut in the desktop's words: "Ctrl+Alt+Shift+Super+K"; "?" names a key code
-    // this program does not know.
-    static QString displayText(quint16 keyCode, quint64 modifiers);
-
 Q_SIGNALS:
     void recordingChanged();
 

@@ -5,57 +5,116 @@
 #include <algorithm>
 #include <cmath>
 
-double MenuPanelGeometry::clampedX(double x, double width, const QRectF& visible)
+double MenuPanelGeometry::clamped(double start, double length, double low, double high)
 {
-    if (x <= visible.left() + sideMargin)
-        x = visible.left() + sideMargin;
-    // Applied last: a panel wider than the screen sticks to the right margin.
-    return std::min(x, visible.right() - width - sideMargin);
+    if (start <= low + sideMargin)
+        start = low + sideMargin;
+    // Applied last: a panel longer than the room sticks to the far margin.
+    return std::min(start, high - length - sideMargin);
 }
 
-MenuPanelGeometry::Edge MenuPanelGeometry::edgeFor(QPointF anchorCentre, const QRectF& visible)
+MenuPanelGeometry::Edge MenuPanelGeometry::edgeFor(const QRectF& anchor, const QRectF& screen)
 {
-    return anchorCentre.y() > visible.center().y() ? Edge::bottom : Edge::top;
+    const std::pair<double, Edge> distances[] = {
+        {anchor.top() - screen.top(), Edge::top},
+        {screen.bottom() - anchor.bottom(), Edge::bottom},
+        {anchor.left() - screen.left(), Edge::left},
+        {screen.right() - anchor.right(), Edge::right},
+    };
+    auto nearest = distances[0];
+    for (const auto& candidate : distances) {
+        if (candidate.first < nearest.first)
+            nearest = candidate;
+    }
+    return nearest.second;
 }
 
-bool MenuPanelGeometry::isInBand(const QRectF& frame, const QRectF& visible, Edge edge)
+QRectF MenuPanelGeometry::usableArea(const QRectF& visible, const QRectF& tray, Edge edge)
 {
-    if (edge == Edge::top)
-        return frame.top() >= visible.top() && frame.top() <= visible.top() + bandDepth;
-    return frame.bottom() <= visible.bottom() && frame.bottom() >= visible.bottom() - bandDepth;
+    if (tray.isEmpty())
+        return visible;
+    QRectF area = visible;
+    switch (edge) {
+    case Edge::top:
+        area.setTop(std::max(visible.top(), tray.bottom()));
+        break;
+    case Edge::bottom:
+        area.setBottom(std::min(visible.bottom(), tray.top()));
+        break;
+    case Edge::left:
+        area.setLeft(std::max(visible.left(), tray.right()));
+        break;
+    case Edge::right:
+        area.setRight(std::min(visible.right(), tray.left()));
+        break;
+    }
+    // A tray icon placed oddly far inside the screen never leaves less than no room.
+    return area.isValid() ? area : visible;
 }
 
-std::optional<QRectF> MenuPanelGeometry::bandCorrection(const QRectF& frame, const QRectF& visible, Edge edge,
-                                                        std::optional<double> trayCentreX,
+bool MenuPanelGeometry::isInBand(const QRectF& frame, const QRectF& area, Edge edge)
+{
+    switch (edge) {
+    case Edge::top:
+        return frame.top() >= area.top() && frame.top() <= area.top() + bandDepth;
+    case Edge::bottom:
+        return frame.bottom() <= area.bottom() && frame.bottom() >= area.bottom() - bandDepth;
+    case Edge::left:
+        return frame.left() >= area.left() && frame.left() <= area.left() + bandDepth;
+    case Edge::right:
+        return frame.right() <= area.right() && frame.right() >= area.right() - bandDepth;
+    }
+    return false;
+}
+
+std::optional<QRectF> MenuPanelGeometry::bandCorrection(const QRectF& frame, const QRectF& area, Edge edge,
+                                                        std::optional<double> trayCentre,
                                                         std::optional<QRectF> lastFrame)
 {
-    const bool inside = frame.left() >= visible.left() - 1 && frame.right() <= visible.right() + 1;
-    if (isInBand(frame, visible, edge) && inside)
+    const bool horizontal = isHorizontal(edge);
+    // The span along the edge, and the room for it.
+    const double start = horizontal ? frame.left() : frame.top();
+    const double length = horizontal ? frame.width() : frame.height();
+    const double low = horizontal ? area.left() : area.top();
+    const double high = horizontal ? area.right() : area.bottom();
+    const bool inside = start >= low - 1 && start + length <= high + 1;
+    if (isInBand(frame, area, edge) && inside)
         return std::nullopt;
 
-    const auto usable = [&](double centre) { return visible.left() < centre && centre < visible.right(); };
-    double x = frame.x();
-    if (trayCentreX && usable(*trayCentreX))
-        x = *trayCentreX - frame.width() / 2;
-    else if (lastFrame && usable(lastFrame->center().x()))
-        x = lastFrame->center().x() - frame.width() / 2;
-    x = clampedX(x, frame.width(), visible);
-
-    const double y =
-        edge == Edge::top ? visible.top() + bandGap : visible.bottom() - bandGap - frame.height();
-    return QRectF(x, y, frame.width(), frame.height());
+    const auto usable = [&](double centre) { return low < centre && centre < high; };
+    double along = start;
+    if (trayCentre && usable(*trayCentre))
+        along = *trayCentre - length / 2;
+    else if (lastFrame) {
+        const double centre = horizontal ? lastFrame->center().x() : lastFrame->center().y();
+        if (usable(centre))
+            along = centre - length / 2;
+    }
+    return inBand(frame.size(), clamped(along, length, low, high), area, edge);
 }
 
-QRectF MenuPanelGeometry::anchoredFrame(QSizeF size, const QRectF& anchor, const QRectF& visible)
+QRectF MenuPanelGeometry::anchoredFrame(QSizeF size, const QRectF& anchor, const QRectF& area, Edge edge)
 {
-    const Edge edge = edgeFor(anchor.center(), visible);
-    double y = edge == Edge::top ? std::max(visible.top(), anchor.bottom()) + bandGap
-                                 : std::min(visible.bottom(), anchor.top()) - bandGap - size.height();
-    // A tray that does not reserve its strip could push the panel out of its band.
-    y = edge == Edge::top ? std::min(y, visible.top() + bandDepth)
-                          : std::max(y, visible.bottom() - bandDepth - size.height());
-    const double x = clampedX(anchor.center().x() - size.width() / 2, size.width(), visible);
-    return QRectF(x, y, size.width(), size.height());
+    const double along =
+        isHorizontal(edge)
+            ? clamped(anchor.center().x() - size.width() / 2, size.width(), area.left(), area.right())
+            : clamped(anchor.center().y() - size.height() / 2, size.height(), area.top(), area.bottom());
+    return inBand(size, along, area, edge);
+}
+
+QRectF MenuPanelGeometry::inBand(QSizeF size, double along, const QRectF& area, Edge edge)
+{
+    switch (edge) {
+    case Edge::top:
+        return QRectF(QPointF(along, area.top() + bandGap), size);
+    case Edge::bottom:
+        return QRectF(QPointF(along, area.bottom() - bandGap - size.height()), size);
+    case Edge::left:
+        return QRectF(QPointF(area.left() + bandGap, along), size);
+    case Edge::right:
+        return QRectF(QPointF(area.right() - bandGap - size.width(), along), size);
+    }
+    return QRectF(QPointF(along, area.top() + bandGap), size);
 }
 
 QPointF MenuPanelGeometry::rescueOrigin(QSizeF size, const QRectF& visible, std::optional<QRectF> lastFrame)
@@ -78,7 +137,7 @@ MenuPanelGeometry::Repair MenuPanelGeometry::repair(const QRectF& frame, std::op
         return {RepairKind::noOp, frame};
     const double width = std::ceil(measured->width());
     const double height = std::ceil(measured->height());
-    const double y = edge == Edge::top ? frame.top() : frame.bottom() - height;
+    const double y = edge == Edge::bottom ? frame.bottom() - height : frame.top();
     return {RepairKind::resize, QRectF(frame.x(), y, width, height)};
 }
 
@@ -105,6 +164,12 @@ std::optional<QRectF> MenuPanelGeometry::parseFrameText(const QString& text)
     }
     const QRectF frame(values[0], values[1], values[2], values[3]);
     if (frame.width() <= 0 || frame.height() <= 0)
+        return std::nullopt;
+    // A frame no screen could hold (a damaged or hand-edited value) anchors nothing.
+    const auto reasonable = [](double value) { return std::abs(value) <= maxCoordinate; };
+    if (!reasonable(frame.left()) || !reasonable(frame.top()) || !reasonable(frame.right()) ||
+        !reasonable(frame.bottom()) || frame.width() >= implausibleHeight ||
+        frame.height() >= implausibleHeight)
         return std::nullopt;
     return frame;
 }

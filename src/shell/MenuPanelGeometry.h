@@ -9,13 +9,14 @@
 
 // Where the tray panel belongs on screen, as pure functions in Qt's global coordinates
 // (origin at the top-left, y growing downwards). The panel hangs in a "band" along the
-// edge of the screen that holds the tray: right under a top panel, or right above a
-// bottom one.
+// screen edge that holds the tray: under a top tray, above a bottom one, beside a tray on
+// the left or right. The band lies in the usable area: the screen's visible area without
+// the tray's strip, so a panel in its band never covers the tray icon.
 class MenuPanelGeometry final {
 public:
     MenuPanelGeometry() = delete;
 
-    enum class Edge { top, bottom };
+    enum class Edge { top, bottom, left, right };
 
     // How far from the tray edge the panel's near edge may sit and still count as placed.
     static constexpr double bandDepth = 44.0;
@@ -25,26 +26,36 @@ public:
     static constexpr double sideMargin = 8.0;
     // Size differences up to this are left alone by a repair.
     static constexpr double repairTolerance = 2.0;
-    // A measured height this tall or taller is distrusted.
+    // A measured height this tall or taller is distrusted, and so is a remembered frame
+    // this wide or tall.
     static constexpr double implausibleHeight = 2000.0;
+    // The largest screen coordinate the window system can address.
+    static constexpr double maxCoordinate = 32767.0;
 
-    // The edge whose band a panel anchored at `anchorCentre` uses: the bottom edge when
-    // the anchor lies in the lower half of `visible`, the top edge otherwise.
-    static Edge edgeFor(QPointF anchorCentre, const QRectF& visible);
+    // The screen edge nearest to `anchor` (the tray icon, or a remembered panel frame);
+    // on a tie the top and bottom edges win over the sides.
+    static Edge edgeFor(const QRectF& anchor, const QRectF& screen);
+    static bool isHorizontal(Edge edge) { return edge == Edge::top || edge == Edge::bottom; }
 
-    static bool isInBand(const QRectF& frame, const QRectF& visible, Edge edge = Edge::top);
+    // `visible` without the strip between the screen edge and the far side of `tray` (a
+    // tray that reserves no space of its own lies inside the visible area). An empty
+    // `tray` leaves `visible` as it is.
+    static QRectF usableArea(const QRectF& visible, const QRectF& tray, Edge edge);
 
-    // Absent when `frame` is in band and inside `visible` (one point of slack at each
-    // side); otherwise the same size moved into the band, centred on the first usable
-    // anchor centre (the tray icon, then the remembered frame; usable only strictly inside
-    // the visible area), and kept `sideMargin` away from the sides.
-    static std::optional<QRectF> bandCorrection(const QRectF& frame, const QRectF& visible, Edge edge,
-                                                std::optional<double> trayCentreX,
+    static bool isInBand(const QRectF& frame, const QRectF& area, Edge edge = Edge::top);
+
+    // Absent when `frame` is in band and inside `area` along the edge (one point of slack
+    // at each end); otherwise the same size moved into the band, centred on the first
+    // usable anchor centre (the tray icon, then the remembered frame; usable only strictly
+    // inside the area, x along a top or bottom edge, y along a side), and kept
+    // `sideMargin` away from the ends.
+    static std::optional<QRectF> bandCorrection(const QRectF& frame, const QRectF& area, Edge edge,
+                                                std::optional<double> trayCentre,
                                                 std::optional<QRectF> lastFrame);
 
-    // Where a panel of `size` opens: centred on the tray icon (or the click point), in the
-    // band of the edge nearest to it, kept on the visible area.
-    static QRectF anchoredFrame(QSizeF size, const QRectF& anchor, const QRectF& visible);
+    // Where a panel of `size` opens beside `anchor` (the tray icon, or the click point):
+    // centred on it along the edge, in the band of `area`, kept inside the area.
+    static QRectF anchoredFrame(QSizeF size, const QRectF& anchor, const QRectF& area, Edge edge);
 
     // Top-left corner for a panel that lies on no screen: under the remembered frame's
     // centre when that is usable, else the top-right corner of `visible`.
@@ -56,14 +67,20 @@ public:
         QRectF target;
     };
     // Compares the panel's frame with its content's measured size. A resize rounds the
-    // measurement up and keeps the edge that faces the tray where it is.
+    // measurement up and keeps the edge that faces the tray where it is (the top edge
+    // beside a tray on a side).
     static Repair repair(const QRectF& frame, std::optional<QSizeF> measured, Edge edge = Edge::top);
 
     // The remembered frame's text form, "{{x, y}, {w, h}}".
     static QString frameText(const QRectF& frame);
-    // Absent for text that does not parse and for an empty rectangle.
+    // Absent for text that does not parse, for an empty rectangle and for one with absurd
+    // numbers (beyond any screen, or a size no panel has).
     static std::optional<QRectF> parseFrameText(const QString& text);
 
 private:
-    static double clampedX(double x, double width, const QRectF& visible);
+    // `start` of a span `length` long, kept `sideMargin` inside [low, high]; the high
+    // end wins for a span longer than the room.
+    static double clamped(double start, double length, double low, double high);
+    // A panel of `size` in the band of `edge`, starting at `along` along the edge.
+    static QRectF inBand(QSizeF size, double along, const QRectF& area, Edge edge);
 };

@@ -24,6 +24,9 @@ namespace {
 constexpr qint64 kReopenGuardMs = 300;
 constexpr int kForceGraceMs = 250;
 constexpr int kFrontingDelayMs = 150;
+// How often, and how long, the panel asks where the tray icon is before it gives up.
+constexpr int kTrayWaitIntervalMs = 100;
+constexpr int kTrayWaitTicks = 50;
 
 QString sizeText(QSizeF size)
 {
@@ -58,9 +61,9 @@ MenuPanelWindow::MenuPanelWindow(AppState& state, const Clock& clock, UserDefaul
 
     m_watchdog.setInterval(MenuPanelRules::watchdogInterval);
     connect(&m_watchdog, &QTimer::timeout, this, &MenuPanelWindow::watchdogTick);
-    adjustSize();
-    // Created eagerly and placed once, so the first break finds a panel with a frame.
-    placeAt(anchorFor(QPoint()));
+    m_trayWait.setInterval(kTrayWaitIntervalMs);
+    connect(&m_trayWait, &QTimer::timeout, this, &MenuPanelWindow::trayWaitTick);
+    place(QPoint());
 }
 
 void MenuPanelWindow::setTrayGeometrySource(std::function<QRect()> source)
@@ -84,7 +87,7 @@ void MenuPanelWindow::toggleFromTray(QPoint clickPosition)
 
 void MenuPanelWindow::showFromTray(QPoint clickPosition)
 {
-    placeAt(anchorFor(clickPosition));
+    place(clickPosition);
     show();
     raise();
     activateWindow();
@@ -103,7 +106,7 @@ void MenuPanelWindow::pinMenuPanel()
               .arg(boolText(isVisible()), boolText(isOnCurrentDesktop()),
                    MenuPanelGeometry::frameText(geometry())));
     if (!isVisible())
-        placeAt(anchorFor(QPoint()));
+        place(QPoint());
     rescueIfOffScreen();
     enforceBand(QStringLiteral("pin"));
     // Held open without taking the keyboard from whatever the user was typing in.
@@ -168,7 +171,7 @@ void MenuPanelWindow::probeDumpPanelFrame(const QString& context)
 void MenuPanelWindow::probeCorruptPanelFrame(const QString& mode)
 {
     const QRectF frame = geometry();
-    const QRectF visible = visibleAreaFor(frame);
+    const QRectF visible = dock().visible;
     if (visible.isEmpty())
         return;
     const QRectF corrupted =
@@ -187,76 +190,137 @@ std::optional<QRectF> MenuPanelWindow::lastFrame() const
     return text ? MenuPanelGeometry::parseFrameText(*text) : std::nullopt;
 }
 
-QRectF MenuPanelWindow::anchorFor(QPoint clickPosition) const
+QRectF MenuPanelWindow::trayRect() const
 {
     if (m_traySource) {
         const QRect tray = m_traySource();
         if (tray.width() > 0 && tray.height() > 0)
             return tray;
     }
-    if (!clickPosition.isNull())
-        return QRectF(clickPosition, QSizeF(1, 1));
-    if (!m_lastAnchor.isEmpty())
-        return m_lastAnchor;
-    if (const auto remembered = lastFrame())
-        // A point just above the remembered frame, so the panel opens exactly there again.
-        return QRectF(remembered->center().x() - 0.5, remembered->top() - MenuPanelGeometry::bandGap - 1, 1,
-                      1);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    return QRectF(area.right() - 140, area.top(), 1, 1);
+    return m_trayRect;
 }
 
-QRectF MenuPanelWindow::visibleAreaFor(const QRectF& frame) const
+MenuPanelWindow::Dock MenuPanelWindow::dock() const
 {
-    const QPoint centre = frame.center().toPoint();
-    QScreen* screen = QGuiApplication::screenAt(centre);
-    if (!screen && !m_lastAnchor.isEmpty())
-        screen = QGuiApplication::screenAt(m_lastAnchor.center().toPoint());
+    const QRectF tray = trayRect();
+    QScreen* screen = tray.isEmpty() ? nullptr : QGuiApplication::screenAt(tray.center().toPoint());
+    if (!screen)
+        screen = QGuiApplication::screenAt(geometry().center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    return screen ? QRectF(screen->availableGeometry()) : QRectF();
-}
-
-MenuPanelGeometry::Edge MenuPanelWindow::edgeFor(const QRectF& visible) const
-{
-    if (m_lastAnchor.isEmpty())
-        return MenuPanelGeometry::Edge::top;
-    return MenuPanelGeometry::edgeFor(m_lastAnchor.center(), visible);
-}
-
-std::optional<double> MenuPanelWindow::trayCentreX() const
-{
-    if (m_traySource) {
-        const QRect tray = m_traySource();
-        if (tray.width() > 0)
-            return tray.center().x() + 0.5;
+    if (!screen)
+        return {};
+    Dock where;
+    where.visible = screen->availableGeometry();
+    if (tray.isEmpty()) {
+        where.edge = m_edge;
+        where.area = where.visible;
+        return where;
     }
-    if (!m_lastAnchor.isEmpty())
-        return m_lastAnchor.center().x();
-    return std::nullopt;
+    where.edge = MenuPanelGeometry::edgeFor(tray, screen->geometry());
+    where.area = MenuPanelGeometry::usableArea(where.visible, tray, where.edge);
+    return where;
 }
 
-void MenuPanelWindow::placeAt(const QRectF& anchor)
+std::optional<double> MenuPanelWindow::trayCentre(MenuPanelGeometry::Edge edge) const
 {
-    m_lastAnchor = anchor;
+    const QRectF tray = trayRect();
+    if (tray.isEmpty())
+        return std::nullopt;
+    return MenuPanelGeometry::isHorizontal(edge) ? tray.center().x() : tray.center().y();
+}
+
+void MenuPanelWindow::place(QPoint clickPosition)
+{
     adjustSize();
-    QScreen* screen = QGuiApplication::screenAt(anchor.center().toPoint());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    QRectF tray;
+    if (m_traySource)
+        tray = m_traySource();
+    // A click tells where the icon is when the tray does not (the click is on it).
+    if (tray.isEmpty() && !clickPosition.isNull())
+        tray = QRectF(clickPosition, QSizeF(1, 1));
+    if (tray.isEmpty())
+        tray = m_trayRect;
+    if (!tray.isEmpty()) {
+        m_trayRect = tray;
+        const Dock where = dock();
+        moveTo(MenuPanelGeometry::anchoredFrame(size(), tray, where.area, where.edge));
+        return;
+    }
+    // The tray has not said where its icon is yet (it embeds the icon a moment after the
+    // start): stand in the remembered place for now and settle once it does.
+    if (m_traySource)
+        waitForTray();
+    if (const auto remembered = lastFrame()) {
+        const QScreen* screen = QGuiApplication::screenAt(remembered->center().toPoint());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        m_edge = screen ? MenuPanelGeometry::edgeFor(*remembered, screen->geometry())
+                        : MenuPanelGeometry::Edge::top;
+        moveTo(QRectF(remembered->topLeft(), QSizeF(size())));
+        return;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRectF frame = MenuPanelGeometry::anchoredFrame(sizeHint(), anchor, screen->availableGeometry());
-    move(frame.topLeft().toPoint());
+    m_edge = MenuPanelGeometry::Edge::top;
+    move(MenuPanelGeometry::rescueOrigin(sizeHint(), screen->availableGeometry(), std::nullopt).toPoint());
+}
+
+void MenuPanelWindow::moveTo(const QRectF& frame)
+{
+    m_keptBottom = int(std::lround(frame.bottom()));
+    if (frame.size().toSize() == size())
+        move(frame.topLeft().toPoint());
+    else
+        setGeometry(frame.toAlignedRect());
+}
+
+void MenuPanelWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The layout grows and shrinks the window from its top-left corner; above a bottom
+    // tray the edge next to the tray stays where it was put instead.
+    if (!m_keptBottom || dock().edge != MenuPanelGeometry::Edge::bottom)
+        return;
+    const int top = *m_keptBottom - height();
+    if (top != y())
+        move(x(), top);
+}
+
+void MenuPanelWindow::waitForTray()
+{
+    if (m_trayWait.isActive())
+        return;
+    m_trayWaitTicks = 0;
+    m_trayWait.start();
+}
+
+void MenuPanelWindow::trayWaitTick()
+{
+    const QRect tray = m_traySource ? m_traySource() : QRect();
+    if (tray.width() <= 0 || tray.height() <= 0) {
+        if (++m_trayWaitTicks >= kTrayWaitTicks) {
+            m_trayWait.stop();
+            trace(QStringLiteral("trayWait: the tray never said where its icon is"));
+        }
+        return;
+    }
+    m_trayWait.stop();
+    m_trayRect = tray;
+    const Dock where = dock();
+    const QRectF frame = MenuPanelGeometry::anchoredFrame(size(), tray, where.area, where.edge);
+    trace(QStringLiteral("trayWait: icon at %1 -> %2")
+              .arg(MenuPanelGeometry::frameText(tray), MenuPanelGeometry::frameText(frame)));
+    moveTo(frame);
 }
 
 void MenuPanelWindow::repairFrame(const QString& reason)
 {
     const QRectF frame = geometry();
     const QSizeF measured = sizeHint();
-    const QRectF visible = visibleAreaFor(frame);
-    const auto edge = edgeFor(visible);
-    const auto repair = MenuPanelGeometry::repair(frame, measured, edge);
+    const Dock where = dock();
+    const auto repair = MenuPanelGeometry::repair(frame, measured, where.edge);
     switch (repair.kind) {
     case MenuPanelGeometry::RepairKind::noMeasure:
         trace(QStringLiteral("repairFrame(%1): no usable measurement — leaving panel alone, frame=%2")
@@ -272,16 +336,16 @@ void MenuPanelWindow::repairFrame(const QString& reason)
         break;
     }
     QRectF target = repair.target;
-    if (!visible.isEmpty()) {
-        if (const auto corrected =
-                MenuPanelGeometry::bandCorrection(target, visible, edge, trayCentreX(), lastFrame())) {
+    if (!where.area.isEmpty()) {
+        if (const auto corrected = MenuPanelGeometry::bandCorrection(target, where.area, where.edge,
+                                                                     trayCentre(where.edge), lastFrame())) {
             trace(QStringLiteral("repairFrame(%1): band correction %2 -> %3")
                       .arg(reason, MenuPanelGeometry::frameText(target),
                            MenuPanelGeometry::frameText(*corrected)));
             target = *corrected;
         }
     }
-    setGeometry(target.toAlignedRect());
+    moveTo(target);
     trace(QStringLiteral("repairFrame(%1): setFrame -> %2 [layout] measured=%3")
               .arg(reason, MenuPanelGeometry::frameText(target), sizeText(measured)));
 }
@@ -289,16 +353,16 @@ void MenuPanelWindow::repairFrame(const QString& reason)
 void MenuPanelWindow::enforceBand(const QString& context)
 {
     const QRectF frame = geometry();
-    const QRectF visible = visibleAreaFor(frame);
-    if (visible.isEmpty())
+    const Dock where = dock();
+    if (where.area.isEmpty())
         return;
     const auto corrected =
-        MenuPanelGeometry::bandCorrection(frame, visible, edgeFor(visible), trayCentreX(), lastFrame());
+        MenuPanelGeometry::bandCorrection(frame, where.area, where.edge, trayCentre(where.edge), lastFrame());
     if (!corrected)
         return;
     trace(QStringLiteral("enforceMenuBand(%1): %2 -> %3")
               .arg(context, MenuPanelGeometry::frameText(frame), MenuPanelGeometry::frameText(*corrected)));
-    move(corrected->topLeft().toPoint());
+    moveTo(*corrected);
 }
 
 void MenuPanelWindow::rescueIfOffScreen()
@@ -404,6 +468,7 @@ bool MenuPanelWindow::event(QEvent* event)
         const QSize reported = sizeHint();
         if (reported != m_reportedSize) {
             m_reportedSize = reported;
+
             trace(QStringLiteral("noteMenuContentSize: reported=") + sizeText(reported));
             // Repaired held open or not: no window system keeps our own panel in its band.
             repairFrame(QStringLiteral("sizeReport"));

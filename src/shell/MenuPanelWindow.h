@@ -19,9 +19,10 @@ class UserDefaults;
 // The tray panel: a frameless window of ours that drops from the tray icon. Opened by
 // the user it behaves like a pop-up (activating another window closes it); as the break
 // surface it is held open ("pinned") and a half-second watchdog brings it back whenever
-// it is hidden. It is created with the application, so it always exists when the first
-// break needs it. Its frame is kept at the size of its content, in the band along the
-// tray's edge of the screen.
+// it is hidden. The program builds it the first time it is needed (opened from the tray,
+// or held open for a break). Its frame is kept at the size of its content, in the band
+// beside the tray icon's edge of the screen; until the tray has said where its icon is,
+// the panel waits for that before it settles.
 class MenuPanelWindow final : public QWidget {
     Q_OBJECT
 
@@ -42,7 +43,8 @@ public:
     void dismissMenuPanel(bool force);
     // The card inside changed; the frame is repaired twice while held open.
     void menuPanelContentDidChange();
-    // The panel exists from the start; this only reports that.
+    // Reached only once the panel is built (a first break builds it when it pins it); this
+    // only reports that it exists.
     void warmUpMenuPanelIfNeeded(int attempt);
     void probeDumpPanelFrame(const QString& context);
     void probeCorruptPanelFrame(const QString& mode);
@@ -52,19 +54,36 @@ public:
     MenuPanelRoot* root() const { return m_root; }
     // The remembered frame ("menuPanelLastFrame"), when one is stored and usable.
     std::optional<QRectF> lastFrame() const;
+    // The tray icon's rectangle as last known (the click point when the tray never said);
+    // empty while unknown.
+    QRectF trayRect() const;
+    // Waiting for the tray to tell where its icon is.
+    bool isWaitingForTray() const { return m_trayWait.isActive(); }
 
 protected:
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QRectF anchorFor(QPoint clickPosition) const;
-    QRectF visibleAreaFor(const QRectF& frame) const;
-    MenuPanelGeometry::Edge edgeFor(const QRectF& visible) const;
-    std::optional<double> trayCentreX() const;
-    void placeAt(const QRectF& anchor);
+    // The screen side the panel belongs to: the visible area, the part of it beside the
+    // tray, and the tray's edge.
+    struct Dock {
+        QRectF visible;
+        QRectF area;
+        MenuPanelGeometry::Edge edge = MenuPanelGeometry::Edge::top;
+    };
+    Dock dock() const;
+    std::optional<double> trayCentre(MenuPanelGeometry::Edge edge) const;
+    // Moves the panel beside the tray icon (or the click point); without either, to the
+    // remembered frame or the top-right corner, and waits for the tray.
+    void place(QPoint clickPosition);
+    // Puts the panel at `frame` and remembers its bottom edge for the resizes that follow.
+    void moveTo(const QRectF& frame);
+    void waitForTray();
+    void trayWaitTick();
     void repairFrame(const QString& reason);
     void enforceBand(const QString& context);
     void rescueIfOffScreen();
@@ -83,8 +102,14 @@ private:
     MenuPanelRoot* m_root;
     std::function<QRect()> m_traySource;
     QTimer m_watchdog;
+    QTimer m_trayWait;
+    int m_trayWaitTicks = 0;
     QElapsedTimer m_sinceAutoHide;
-    QRectF m_lastAnchor;
+    QRectF m_trayRect;
+    // Where the panel's bottom edge was last put (kept above a bottom tray).
+    std::optional<int> m_keptBottom;
+    // The edge of the remembered frame, used while the tray icon is unknown.
+    MenuPanelGeometry::Edge m_edge = MenuPanelGeometry::Edge::top;
     // The content size last reported by the layout; a request without a new size is not one.
     QSize m_reportedSize;
 };

@@ -12,6 +12,7 @@
 #include "settings/DataTransferController.h"
 #include "settings/SettingsView.h"
 #include "shell/AppDelegate.h"
+#include "shell/MemoryTrim.h"
 #include "shell/MenuBarLabel.h"
 #include "shell/MenuPanelWindow.h"
 #include "shell/ShellAppearance.h"
@@ -68,45 +69,43 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
     m_share = new ShareManager(*m_state, m_database, m_clock, *m_dialogs, this);
     registerStatsWindow();
 
-    MenuView::Services services;
-    services.router = m_router;
-    services.stats.share = [this] { m_share->showPreview(); };
-    services.breakCard = [this](QWidget* parent) -> QWidget* {
-        return new BreakCardView(*m_state, false, parent);
-    };
-    services.quit = [] { QCoreApplication::quit(); };
-    // The panel reads the update state when it is built; it does not follow it.
-    services.stats.availableUpdate = [this]() -> std::optional<QString> {
-        if (m_updates->hasUpdate())
-            return m_updates->latestVersion();
-        return std::nullopt;
-    };
-    services.stats.openUpdate = [this] {
-        if (m_updates->hasUpdate())
-            m_updates->showUpdateWindow();
-        else
-            m_updates->check(false);
-    };
-    m_panel = std::make_unique<MenuPanelWindow>(*m_state, m_clock, *m_platform.userDefaults, Probe::shared(),
-                                                services);
-
     m_label = new MenuBarLabel(*m_state, m_build.isDevelopment(), this);
-    m_panel->setTrayGeometrySource([this] { return m_label->trayIcon().geometry(); });
-    connect(m_label, &MenuBarLabel::clicked, m_panel.get(), &MenuPanelWindow::toggleFromTray);
+    connect(m_label, &MenuBarLabel::clicked, this,
+            [this](QPoint position) { menuPanel().toggleFromTray(position); });
 
-    MenuPanelWindow* panel = m_panel.get();
-    connect(m_overlay.get(), &BreakOverlayManager::menuPanelPinRequested, panel,
-            &MenuPanelWindow::pinMenuPanel);
-    connect(m_overlay.get(), &BreakOverlayManager::menuPanelDismissRequested, panel,
-            &MenuPanelWindow::dismissMenuPanel);
-    connect(m_overlay.get(), &BreakOverlayManager::menuPanelContentChanged, panel,
-            &MenuPanelWindow::menuPanelContentDidChange);
-    connect(m_overlay.get(), &BreakOverlayManager::menuPanelWarmUpRequested, panel,
-            &MenuPanelWindow::warmUpMenuPanelIfNeeded);
-    connect(m_overlay.get(), &BreakOverlayManager::menuPanelFrameDumpRequested, panel,
-            &MenuPanelWindow::probeDumpPanelFrame);
-    connect(m_overlay.get(), &BreakOverlayManager::menuPanelFrameCorruptionRequested, panel,
-            &MenuPanelWindow::probeCorruptPanelFrame);
+    // The panel's entry points. Only opening and pinning build it; the rest have nothing
+    // to do while it was never built.
+    connect(m_overlay.get(), &BreakOverlayManager::menuPanelPinRequested, this,
+            [this] { menuPanel().pinMenuPanel(); });
+    connect(m_overlay.get(), &BreakOverlayManager::menuPanelDismissRequested, this, [this](bool force) {
+        if (m_panel)
+            m_panel->dismissMenuPanel(force);
+    });
+    connect(m_overlay.get(), &BreakOverlayManager::menuPanelContentChanged, this, [this] {
+        if (m_panel)
+            m_panel->menuPanelContentDidChange();
+    });
+    connect(m_overlay.get(), &BreakOverlayManager::menuPanelWarmUpRequested, this, [this](int attempt) {
+        if (m_panel)
+            m_panel->warmUpMenuPanelIfNeeded(attempt);
+    });
+    connect(m_overlay.get(), &BreakOverlayManager::menuPanelFrameDumpRequested, this,
+            [this](const QString& context) {
+                if (m_panel)
+                    m_panel->probeDumpPanelFrame(context);
+                else
+                    Probe::shared().log([&] { return QStringLiteral("dump[%1]: panel nil").arg(context); });
+            });
+    connect(m_overlay.get(), &BreakOverlayManager::menuPanelFrameCorruptionRequested, this,
+            [this](const QString& mode) {
+                if (m_panel)
+                    m_panel->probeCorruptPanelFrame(mode);
+            });
+    // The break windows are gone: give their memory back to the system.
+    connect(m_state.get(), &AppState::phaseChanged, this, [this] {
+        if (m_state->phase() == AppPhase::working || m_state->phase() == AppPhase::paused)
+            MemoryTrim::soon();
+    });
 
     watchOnboarding();
     registerGuides();
@@ -131,6 +130,39 @@ void RestbeaconApp::start()
     buildContextMenu();
     m_label->show();
     m_delegate->applicationDidFinishLaunching();
+    // What start-up allocated and freed again goes back to the system.
+    MemoryTrim::soon();
+}
+
+MenuPanelWindow& RestbeaconApp::menuPanel()
+{
+    // Built the first time it is needed: most runs keep the tray closed for a long time,
+    // and an unbuilt panel costs neither start-up time nor memory.
+    if (m_panel)
+        return *m_panel;
+    MenuView::Services services;
+    services.router = m_router;
+    services.stats.share = [this] { m_share->showPreview(); };
+    services.breakCard = [this](QWidget* parent) -> QWidget* {
+        return new BreakCardView(*m_state, false, parent);
+    };
+    services.quit = [] { QCoreApplication::quit(); };
+    // The panel reads the update state when it is built; it does not follow it.
+    services.stats.availableUpdate = [this]() -> std::optional<QString> {
+        if (m_updates->hasUpdate())
+            return m_updates->latestVersion();
+        return std::nullopt;
+    };
+    services.stats.openUpdate = [this] {
+        if (m_updates->hasUpdate())
+            m_updates->showUpdateWindow();
+        else
+            m_updates->check(false);
+    };
+    m_panel = std::make_unique<MenuPanelWindow>(*m_state, m_clock, *m_platform.userDefaults, Probe::shared(),
+                                                services);
+    m_panel->setTrayGeometrySource([this] { return m_label->trayIcon().geometry(); });
+    return *m_panel;
 }
 
 void RestbeaconApp::openWindow(const QString& identifier)

@@ -42,6 +42,8 @@ public:
     AppState& state() const { return *m_state; }
     // Where the program's windows register under their identifiers.
     WindowRouter& router() const { return *m_router; }
+    // The tray panel, built on first use (opened from the tray, or held open for a break).
+    MenuPanelWindow& menuPanel();
 
 private:
     // Opens a window by identifier and brings the program to the user.

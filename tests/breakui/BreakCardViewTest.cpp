@@ -15,6 +15,7 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(AppPhase)
 Q_DECLARE_METATYPE(AppAppearance)
+Q_DECLARE_METATYPE(AppLanguage)
 
 namespace {
 // A world whose first alert comes after one hour of work, with the break confirmed first.
@@ -282,6 +283,38 @@ private Q_SLOTS:
             QVERIFY(label->height() > QFontMetrics(label->font()).height());
             QVERIFY(label->alignment() & Qt::AlignHCenter);
         }
+    }
+
+    // On the curtain the reminder and the activity are headings of one size; the reminder
+    // only differs in weight.
+    void curtainHeadingsShareOneSize_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("sample");
+        QTest::newRow("English") << AppLanguage::en << "H";
+        QTest::newRow("Chinese") << AppLanguage::zh << "汉";
+    }
+
+    void curtainHeadingsShareOneSize()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, sample);
+
+        L::lang = language;
+        CardWorld world(language);
+        world.toBreak();
+        QVERIFY(world.state->currentReminder() && world.state->currentBreakActivity());
+        BreakCardView card(*world.state, true);
+        card.show();
+        const auto* reminder = find<QLabel>(card, QStringLiteral("reminderLabel"));
+        const auto* activity = find<QLabel>(card, QStringLiteral("activityText"));
+        QVERIFY(reminder && activity);
+        QCOMPARE(QFontInfo(reminder->font()).pixelSize(), QFontInfo(activity->font()).pixelSize());
+        QVERIFY(reminder->font().weight() > activity->font().weight());
+        const int reminderHeight = QFontMetrics(reminder->font()).tightBoundingRect(sample).height();
+        const int activityHeight = QFontMetrics(activity->font()).tightBoundingRect(sample).height();
+        QVERIFY2(std::abs(reminderHeight - activityHeight) <= 1,
+                 qPrintable(QStringLiteral("%1 %2").arg(reminderHeight).arg(activityHeight)));
     }
 
     void summaryKeepsSpaceAroundItOnlyOnACard_data()

@@ -161,6 +161,52 @@ private Q_SLOTS:
         QVERIFY2(isOrange(color) == orange, qPrintable(color.name(QColor::HexArgb)));
     }
 
+    // A second of a break repaints only where the arc's end moved: every pixel that differs
+    // between the two pictures lies in that small region.
+    void ringRepaintsOnlyWhereTheArcEndMoved_data()
+    {
+        QTest::addColumn<bool>("fullscreen");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::newRow("curtain, one second of five minutes") << true << 0.5 << 0.5 - 1.0 / 300;
+        QTest::newRow("card, one second of twenty") << false << 0.3 << 0.25;
+        QTest::newRow("curtain, across twelve o'clock") << true << 1.0 << 0.98;
+        QTest::newRow("card, the last second") << false << 0.02 << 0.0;
+    }
+
+    void ringRepaintsOnlyWhereTheArcEndMoved()
+    {
+        QFETCH(bool, fullscreen);
+        QFETCH(double, from);
+        QFETCH(double, to);
+
+        const CountdownRing::Metrics metrics =
+            fullscreen ? CountdownRing::Metrics::fullscreen() : CountdownRing::Metrics::compact();
+        CountdownRing ring(fullscreen, Palette(true));
+        ring.setProgress(from);
+        const QImage before = ring.grab().toImage();
+        ring.setProgress(to);
+        const QImage after = ring.grab().toImage();
+        const QRegion changed = CountdownRing::changedRegion(from, to, metrics.side, metrics.lineWidth);
+        QVERIFY(changed.boundingRect().width() * changed.boundingRect().height() * 8 <
+                metrics.side * metrics.side);
+        const auto difference = [](QRgb a, QRgb b) {
+            return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                             std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        };
+        int changedInside = 0;
+        for (int y = 0; y < before.height(); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                const int delta = difference(before.pixel(x, y), after.pixel(x, y));
+                if (changed.contains(QPoint(x, y)))
+                    changedInside += delta > 0;
+                else
+                    QVERIFY2(delta == 0, qPrintable(QStringLiteral("%1,%2 by %3").arg(x).arg(y).arg(delta)));
+            }
+        }
+        QVERIFY(changedInside > 0);
+    }
+
     void ringClampsProgress()
     {
         CountdownRing ring(true, Palette(true));
@@ -210,39 +256,60 @@ private Q_SLOTS:
 
     void primaryTitleNeverRunsUnderTheShortcut_data()
     {
+        QTest::addColumn<bool>("fullscreen");
+        QTest::addColumn<int>("width");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("shortcut");
-        QTest::addColumn<bool>("centredOnButton");
-        QTest::addColumn<bool>("shortened");
-        QTest::newRow("short title stays centred") << "I'm back"
-                                                   << "⌘↩" << true << false;
-        QTest::newRow("alert title moves left of the shortcut") << "OK, I'll take a break"
-                                                                << "⌘↩" << false << false;
-        QTest::newRow("long shortcut shortens the title") << "OK, I'll take a break"
-                                                          << "⌃⌥⇧⌘↩" << false << true;
-        QTest::newRow("no shortcut") << "OK, I'll take a break" << QString() << true << false;
+        QTest::addColumn<bool>("below");
+        QTest::newRow("short title, short shortcut: one line") << false << 240 << "Got it"
+                                                               << "F1" << false;
+        QTest::newRow("compact alert: shortcut under the title") << false << 192 << "OK, I'll take a break"
+                                                                 << "Super+Return" << true;
+        QTest::newRow("curtain alert") << true << 280 << "OK, I'll take a break"
+                                       << "Super+Return" << true;
+        QTest::newRow("curtain, Chinese") << true << 280 << "好的，我去休息"
+                                          << "Ctrl+Alt+K" << true;
+        QTest::newRow("every modifier") << false << 192 << "I'm back"
+                                        << "Ctrl+Alt+Shift+Super+Return" << true;
+        QTest::newRow("no shortcut") << false << 192 << "OK, I'll take a break" << QString() << false;
     }
 
     void primaryTitleNeverRunsUnderTheShortcut()
     {
+        QFETCH(bool, fullscreen);
+        QFETCH(int, width);
         QFETCH(QString, title);
         QFETCH(QString, shortcut);
-        QFETCH(bool, centredOnButton);
-        QFETCH(bool, shortened);
+        QFETCH(bool, below);
 
-        const PrimaryActionButton::Metrics metrics = PrimaryActionButton::Metrics::compact();
-        PrimaryActionButton button(title, Qt::red, metrics);
+        PrimaryActionButton button(title, Qt::red,
+                                   fullscreen ? PrimaryActionButton::Metrics::fullscreen()
+                                              : PrimaryActionButton::Metrics::compact());
         button.setShortcutText(shortcut);
-        button.resize(192, button.sizeHint().height());
-        const QRectF titleArea = button.titleRect();
-        QCOMPARE(titleArea == QRectF(button.rect()), centredOnButton);
-        QCOMPARE(button.shownTitle() != title, shortened);
-        const double titleRight = titleArea.center().x() +
-                                  QFontMetricsF(metrics.titleFont).horizontalAdvance(button.shownTitle()) / 2;
-        const double shortcutLeft =
-            192 - metrics.shortcutMargin - QFontMetricsF(metrics.shortcutFont).horizontalAdvance(shortcut);
-        QVERIFY2(shortcut.isEmpty() || titleRight < shortcutLeft,
-                 qPrintable(QStringLiteral("%1 %2").arg(titleRight).arg(shortcutLeft)));
+        button.resize(width, button.heightForWidth(width));
+        QCOMPARE(button.isShortcutBelowTitle(), below);
+        QCOMPARE(button.shownTitle(), title);
+        const QRectF titleBox = button.titleRect();
+        QCOMPARE(titleBox.center().x(), width / 2.0);
+        QVERIFY(QRectF(button.rect()).contains(titleBox));
+        if (shortcut.isEmpty())
+            return;
+        const QRectF shortcutBox = button.shortcutRect();
+        QVERIFY(QRectF(button.rect()).contains(shortcutBox));
+        QVERIFY2(!titleBox.intersects(shortcutBox), qPrintable(QStringLiteral("%1,%2 %3x%4 / %5,%6 %7x%8")
+                                                                   .arg(titleBox.x())
+                                                                   .arg(titleBox.y())
+                                                                   .arg(titleBox.width())
+                                                                   .arg(titleBox.height())
+                                                                   .arg(shortcutBox.x())
+                                                                   .arg(shortcutBox.y())
+                                                                   .arg(shortcutBox.width())
+                                                                   .arg(shortcutBox.height())));
+        // A line of its own makes the button taller than the title alone needs.
+        PrimaryActionButton bare(title, Qt::red,
+                                 fullscreen ? PrimaryActionButton::Metrics::fullscreen()
+                                            : PrimaryActionButton::Metrics::compact());
+        QCOMPARE(button.heightForWidth(width) > bare.heightForWidth(width), below);
     }
 
     void floatingCardDrawsItsShadowOnlyWhenBlended_data()

@@ -1,6 +1,8 @@
+#include "core/model/AppConfig.h"
 #include "platform/MacKeyCodes.h"
 #include "platform/linux/X11QuickConfirmHotKey.h"
 
+#include <QKeySequence>
 #include <QTest>
 
 #include <X11/X.h>
@@ -89,6 +91,29 @@ private Q_SLOTS:
         QFETCH(int, xMask);
         QCOMPARE(MacKeyCodes::fromQtModifiers(Qt::KeyboardModifiers(qtModifiers)), stored);
         QCOMPARE(int(X11QuickConfirmHotKey::modifierMask(stored)), xMask);
+    }
+
+    // The shortcut text names every key a shortcut can be recorded with, in the words the
+    // toolkit itself uses for that key on this desktop.
+    void everyKnownKeyIsNamedAsTheToolkitNamesIt()
+    {
+        int named = 0;
+        for (int code = 0; code <= 127; ++code) {
+            const auto key = MacKeyCodes::qtKey(quint16(code));
+            if (!key) {
+                QCOMPARE(keyCodeToString(quint16(code)), QStringLiteral("?"));
+                continue;
+            }
+            QCOMPARE(MacKeyCodes::fromQtKey(key->key(), key->keyboardModifiers() & Qt::KeypadModifier),
+                     std::optional<quint16>(quint16(code)));
+            const QString native = QKeySequence(*key).toString(QKeySequence::NativeText);
+            QVERIFY2(keyCodeToString(quint16(code)) == native,
+                     qPrintable(QStringLiteral("%1: %2, toolkit %3")
+                                    .arg(code)
+                                    .arg(keyCodeToString(quint16(code)), native)));
+            ++named;
+        }
+        QVERIFY(named > 90);
     }
 
     void otherStoredBitsAreIgnored()

@@ -132,28 +132,6 @@ private Q_SLOTS:
         QCOMPARE(r.keys(), QStringLiteral("Ctrl+Shift+K"));
     }
 
-    void showsTheStoredShortcutInTheDesktopsWords_data()
-    {
-        QTest::addColumn<quint16>("keyCode");
-        QTest::addColumn<quint64>("modifiers");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("default") << quint16(36) << quint64(0x100000) << QStringLiteral("Super+Return");
-        QTest::newRow("order") << quint16(40) << quint64(0x1E0000)
-                               << QStringLiteral("Ctrl+Alt+Shift+Super+K");
-        QTest::newRow("keypad") << quint16(76) << quint64(0x40000) << QStringLiteral("Ctrl+Keypad Enter");
-        QTest::newRow("unknown key") << quint16(10) << quint64(0x40000) << QStringLiteral("Ctrl+?");
-        QTest::newRow("other bits ignored")
-            << quint16(0) << quint64(0x10000 | 0x80000) << QStringLiteral("Alt+A");
-    }
-
-    void showsTheStoredShortcutInTheDesktopsWords()
-    {
-        QFETCH(quint16, keyCode);
-        QFETCH(quint64, modifiers);
-        QFETCH(QString, text);
-        QCOMPARE(ShortcutRecorder::displayText(keyCode, modifiers), text);
-    }
-
     void secondClickStopsWithoutStoring()
     {
         RecorderWorld r;

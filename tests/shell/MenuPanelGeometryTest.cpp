@@ -81,33 +81,67 @@ private Q_SLOTS:
         QCOMPARE(Geometry::bandCorrection(frame, visible, edge, trayCentre, lastFrame), expected);
     }
 
-    void anchoredUnderOrAboveTheTray_data()
+    // The panel opens beside the tray icon, in the band of the icon's edge, and never on it.
+    void opensBesideTheTrayIcon_data()
     {
-        QTest::addColumn<QRectF>("anchor");
+        QTest::addColumn<QRectF>("tray");
         QTest::addColumn<QRectF>("visible");
+        QTest::addColumn<Geometry::Edge>("edge");
         QTest::addColumn<QRectF>("expected");
 
+        const QRectF whole(0, 0, 1440, 900);
         QTest::newRow("top tray that reserves its strip")
-            << QRectF(1300, 0, 24, 24) << QRectF(0, 24, 1440, 876) << QRectF(1192, 28, 240, 400);
-        QTest::newRow("top tray that covers the visible area")
-            << QRectF(700, 0, 24, 24) << QRectF(0, 0, 1440, 900) << QRectF(592, 28, 240, 400);
-        QTest::newRow("bottom tray") << QRectF(700, 876, 24, 24) << QRectF(0, 0, 1440, 876)
-                                     << QRectF(592, 472, 240, 400);
-        QTest::newRow("click point near the left side")
-            << QRectF(3, 10, 1, 1) << QRectF(0, 24, 1440, 876) << QRectF(8, 28, 240, 400);
+            << QRectF(1300, 0, 24, 24) << QRectF(0, 24, 1440, 876) << Geometry::Edge::top
+            << QRectF(1192, 28, 240, 400);
+        QTest::newRow("top tray inside the visible area")
+            << QRectF(700, 0, 24, 24) << whole << Geometry::Edge::top << QRectF(592, 28, 240, 400);
+        QTest::newRow("icon in the top-right corner belongs to the top edge")
+            << QRectF(1416, 0, 24, 24) << whole << Geometry::Edge::top << QRectF(1192, 28, 240, 400);
+        QTest::newRow("bottom tray that reserves its strip")
+            << QRectF(700, 876, 24, 24) << QRectF(0, 0, 1440, 876) << Geometry::Edge::bottom
+            << QRectF(592, 472, 240, 400);
+        QTest::newRow("bottom tray inside the visible area")
+            << QRectF(1400, 876, 24, 24) << whole << Geometry::Edge::bottom << QRectF(1192, 472, 240, 400);
+        QTest::newRow("left tray") << QRectF(0, 500, 24, 24) << whole << Geometry::Edge::left
+                                   << QRectF(28, 312, 240, 400);
+        QTest::newRow("right tray near the bottom") << QRectF(1416, 850, 24, 24) << QRectF(0, 0, 1416, 900)
+                                                    << Geometry::Edge::right << QRectF(1172, 492, 240, 400);
+        QTest::newRow("a click point near the top-left corner")
+            << QRectF(3, 2, 1, 1) << QRectF(0, 24, 1440, 876) << Geometry::Edge::top
+            << QRectF(8, 28, 240, 400);
     }
 
-    void anchoredUnderOrAboveTheTray()
+    void opensBesideTheTrayIcon()
     {
-        QFETCH(QRectF, anchor);
+        QFETCH(QRectF, tray);
         QFETCH(QRectF, visible);
+        QFETCH(Geometry::Edge, edge);
         QFETCH(QRectF, expected);
 
-        const QRectF frame = Geometry::anchoredFrame(QSizeF(240, 400), anchor, visible);
+        const QRectF screen(0, 0, 1440, 900);
+        QCOMPARE(Geometry::edgeFor(tray, screen), edge);
+        const QRectF area = Geometry::usableArea(visible, tray, edge);
+        const QRectF frame = Geometry::anchoredFrame(QSizeF(240, 400), tray, area, edge);
         QCOMPARE(frame, expected);
-        const auto edge = Geometry::edgeFor(anchor.center(), visible);
-        QCOMPARE(Geometry::bandCorrection(frame, visible, edge, anchor.center().x(), std::nullopt),
+        QVERIFY(!frame.intersects(tray));
+        QVERIFY(visible.contains(frame));
+        // Placed where the band keeper wants it: later repairs leave it alone.
+        const QPointF centre = tray.center();
+        QCOMPARE(Geometry::bandCorrection(
+                     frame, area, edge, Geometry::isHorizontal(edge) ? centre.x() : centre.y(), std::nullopt),
                  OptRect());
+    }
+
+    // A panel dragged onto a bottom tray's icon is moved back above it.
+    void bandCorrectionClearsABottomTrayIcon()
+    {
+        const QRectF tray(1400, 876, 24, 24);
+        const QRectF area = Geometry::usableArea(QRectF(0, 0, 1440, 900), tray, Geometry::Edge::bottom);
+        const auto corrected = Geometry::bandCorrection(
+            QRectF(1150, 500, 240, 390), area, Geometry::Edge::bottom, tray.center().x(), std::nullopt);
+        QVERIFY(corrected);
+        QCOMPARE(*corrected, QRectF(1192, 482, 240, 390));
+        QVERIFY(!corrected->intersects(tray));
     }
 
     void repair_data()
@@ -190,6 +224,15 @@ private Q_SLOTS:
         QTest::newRow("not a rectangle") << QStringLiteral("garbage") << OptRect();
         QTest::newRow("empty") << QString() << OptRect();
         QTest::newRow("three numbers") << QStringLiteral("{{1, 2}, {240}}") << OptRect();
+        QTest::newRow("far beyond any screen") << QStringLiteral("{{9e12, 420}, {240, 450}}") << OptRect();
+        QTest::newRow("negative far away") << QStringLiteral("{{-40000, 0}, {240, 450}}") << OptRect();
+        QTest::newRow("right edge past the last coordinate")
+            << QStringLiteral("{{32700, 0}, {240, 450}}") << OptRect();
+        QTest::newRow("negative size") << QStringLiteral("{{100, 100}, {-240, 450}}") << OptRect();
+        QTest::newRow("taller than any panel") << QStringLiteral("{{100, 100}, {240, 2000}}") << OptRect();
+        QTest::newRow("infinite") << QStringLiteral("{{inf, 0}, {240, 450}}") << OptRect();
+        QTest::newRow("a second screen far right is fine")
+            << QStringLiteral("{{5000, 30}, {240, 1999}}") << OptRect(QRectF(5000, 30, 240, 1999));
     }
 
     void frameText()

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -267,6 +268,45 @@ private Q_SLOTS:
         QCOMPARE(world.panel->geometry().center().x(), 400);
         QTRY_VERIFY(world.panel->lastFrame().has_value());
         QCOMPARE(world.panel->lastFrame()->toRect(), world.panel->geometry());
+    }
+
+    // The tray embeds its icon a moment after the start: a panel held open before that
+    // stands in a stopgap place and moves beside the icon as soon as the tray tells.
+    void firstPlacementWaitsForTheTrayIcon()
+    {
+        PanelWorld world;
+        QRect tray;
+        world.panel->setTrayGeometrySource([&tray] { return tray; });
+        world.panel->pinMenuPanel();
+        QVERIFY(world.panel->isWaitingForTray());
+
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        tray = QRect(screen.center().x() - 12, screen.bottom() - 23, 24, 24);
+        QTRY_VERIFY(!world.panel->isWaitingForTray());
+        const QRect panel = world.panel->geometry();
+        QCOMPARE(panel.center().x(), tray.center().x());
+        QCOMPARE(panel.bottom() + 1, tray.top() - int(MenuPanelGeometry::bandGap));
+        QVERIFY(!panel.intersects(tray));
+        QCOMPARE(world.panel->trayRect(), QRectF(tray));
+    }
+
+    // Above a bottom tray the panel grows and shrinks upwards: its edge next to the tray
+    // stays where it is when the break card replaces the ring.
+    void aboveABottomTrayTheBottomEdgeStays()
+    {
+        PanelWorld world;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect tray(screen.center().x() - 12, screen.bottom() - 23, 24, 24);
+        world.panel->setTrayGeometrySource([tray] { return tray; });
+        world.panel->showFromTray(QPoint());
+        const QRect working = world.panel->geometry();
+        QCOMPARE(working.bottom() + 1, tray.top() - int(MenuPanelGeometry::bandGap));
+
+        world.world.advance(60min + 1s);
+        QCOMPARE(world.state().phase(), AppPhase::alerting);
+        QTRY_VERIFY(world.panel->height() != working.height());
+        QTRY_COMPARE(world.panel->geometry().bottom(), working.bottom());
+        QCOMPARE(world.panel->geometry().center().x(), working.center().x());
     }
 
     void activatingAnotherWindowClosesOnlyAnUnpinnedPanel_data()

@@ -82,12 +82,15 @@ struct AppConfig {
 
     bool operator==(const AppConfig&) const = default;
 
-    // Modifier symbols in the order ⌃ ⌥ ⇧ ⌘, then the key's name; other bits are ignored.
+    // The shortcut in the desktop's words: "Ctrl+", "Alt+", "Shift+", "Super+" in that order
+    // (control, option, shift, command bits), then the key's name, e.g. "Super+Return".
+    // Other bits are ignored.
     QString shortcutDisplay() const;
 
     // The two reminders a fresh record starts with, in `language` (zh, else English).
     static QStringList defaultReminders(AppLanguage language);
 };
 
-// Display text of a shortcut key code; "?" for a key the table does not name.
+// Display text of a shortcut key code, as the desktop names the key ("Return", "K",
+// "F1"); "?" for a key the table does not name.
 QString keyCodeToString(quint16 keyCode);

@@ -3,6 +3,31 @@
 #include "platform/SystemSounds.h"
 
 #include <canberra.h>
+#include <dlfcn.h>
+
+namespace {
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// libcanberra's ALSA backend reports a machine without a sound card on stderr, through the
+// ALSA library's message handler, line after line at every sound. Without a card staying
+// silent is the expected outcome, so the handler drops the messages. The library is
+// looked up at run time: a system without it has nothing to silence.
+void silenceAlsaMessages()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    // Kept loaded, so the backend that loads it later finds the same library and handler.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa)
+        return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&ignoreAlsaMessage);
+}
+} // namespace
 
 CanberraSoundPlayer::CanberraSoundPlayer() = default;
 
@@ -18,6 +43,7 @@ bool CanberraSoundPlayer::ensureContext()
         return true;
     if (m_failed)
         return false;
+    silenceAlsaMessages();
     if (ca_context_create(&m_context) != CA_SUCCESS) {
         m_context = nullptr;
         m_failed = true;

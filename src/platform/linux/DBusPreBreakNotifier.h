@@ -21,8 +21,14 @@ class DBusPreBreakNotifier final : public QObject, public PreBreakNotifier {
 
 public:
     using Logger = std::function<void(const QString&)>;
+    // The notice's icon: an icon name of the desktop's theme, or a file:// address.
+    using IconSource = std::function<QString()>;
 
     explicit DBusPreBreakNotifier(QDBusConnection sessionBus, Logger log = {}, QObject* parent = nullptr);
+
+    // Asked at each notice (the program's icon may be set after the notifier is made);
+    // without a source the notice names the installed icon "restbeacon".
+    void setIconSource(IconSource source) { m_iconSource = std::move(source); }
 
     void send(qint64 secondsUntilBreak, bool isLong, bool soundEnabled) override;
     void requestAuthorization(Completion completion) override;
@@ -50,6 +56,7 @@ private:
 
     QDBusConnection m_bus;
     Logger m_log;
+    IconSource m_iconSource;
     uint m_noticeId = 0;
     bool m_posting = false;
     std::optional<Content> m_waiting;

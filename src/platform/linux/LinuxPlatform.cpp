@@ -8,6 +8,7 @@
 #include "platform/linux/DBusIdleTimeSource.h"
 #include "platform/linux/DBusPreBreakNotifier.h"
 #include "platform/linux/LinuxSessionEvents.h"
+#include "platform/linux/NoticeIcon.h"
 #include "platform/linux/PortalQuickConfirmHotKey.h"
 #include "platform/linux/SettingsUserDefaults.h"
 #include "platform/linux/UnavailableQuickConfirmHotKey.h"
@@ -64,7 +65,9 @@ PlatformServices LinuxPlatform::create(const BuildInfo& build)
         trace(QStringLiteral("termination signals not watched"));
     services.sessionEvents = std::move(events);
 
-    services.preBreakNotifier = std::make_unique<DBusPreBreakNotifier>(session, trace);
+    auto notifier = std::make_unique<DBusPreBreakNotifier>(session, trace);
+    notifier->setIconSource(&NoticeIcon::reference);
+    services.preBreakNotifier = std::move(notifier);
     services.soundPlayer = std::make_unique<CanberraSoundPlayer>();
     services.loginItem = std::make_unique<AutostartLoginItem>(AutostartLoginItem::forBuild(build));
     services.userDefaults = std::make_unique<SettingsUserDefaults>(SettingsUserDefaults::defaultPath(build));

@@ -39,7 +39,7 @@ private Q_SLOTS:
         QCOMPARE(config.shortcutModifiers, quint64(0x100000));
         QCOMPARE(config.reminders, (QStringList{QStringLiteral("Time to stand up and walk"),
                                                 QStringLiteral("Time to drink water")}));
-        QCOMPARE(config.shortcutDisplay(), QStringLiteral("⌘↩"));
+        QCOMPARE(config.shortcutDisplay(), QStringLiteral("Super+Return"));
     }
 
     void remindersFollowTheLanguageAtCreation()
@@ -107,12 +107,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
 
         QTest::newRow("all four in fixed order")
-            << quint64(0x1E0000) << quint16(36) << QStringLiteral("⌃⌥⇧⌘↩");
+            << quint64(0x1E0000) << quint16(36) << QStringLiteral("Ctrl+Alt+Shift+Super+Return");
         QTest::newRow("no modifier") << quint64(0) << quint16(0) << QStringLiteral("A");
-        QTest::newRow("control and shift") << quint64(0x60000) << quint16(40) << QStringLiteral("⌃⇧K");
+        QTest::newRow("control and option")
+            << quint64(0xC0000) << quint16(40) << QStringLiteral("Ctrl+Alt+K");
+        QTest::newRow("control and shift")
+            << quint64(0x60000) << quint16(40) << QStringLiteral("Ctrl+Shift+K");
         QTest::newRow("other bits ignored")
-            << quint64(0x10000 | 0x800000 | 0x80000) << quint16(122) << QStringLiteral("⌥F1");
-        QTest::newRow("unknown key") << quint64(0x100000) << quint16(10) << QStringLiteral("⌘?");
+            << quint64(0x10000 | 0x800000 | 0x80000) << quint16(122) << QStringLiteral("Alt+F1");
+        QTest::newRow("keypad key") << quint64(0x100000) << quint16(76) << QStringLiteral("Super+Num+Enter");
+        QTest::newRow("unknown key") << quint64(0x100000) << quint16(10) << QStringLiteral("Super+?");
     }
 
     void shortcutDisplay()
@@ -135,13 +139,16 @@ private Q_SLOTS:
         QTest::newRow("6 is 22") << quint16(22) << QStringLiteral("6");
         QTest::newRow("0") << quint16(29) << QStringLiteral("0");
         QTest::newRow("minus") << quint16(27) << QStringLiteral("-");
-        QTest::newRow("space") << quint16(49) << QStringLiteral("␣");
-        QTest::newRow("keypad enter") << quint16(76) << QStringLiteral("⌅");
+        QTest::newRow("space") << quint16(49) << QStringLiteral("Space");
+        QTest::newRow("keypad enter") << quint16(76) << QStringLiteral("Num+Enter");
+        QTest::newRow("escape") << quint16(53) << QStringLiteral("Esc");
+        QTest::newRow("backslash") << quint16(42) << QStringLiteral("\\");
         QTest::newRow("F8") << quint16(100) << QStringLiteral("F8");
-        QTest::newRow("up") << quint16(126) << QStringLiteral("↑");
+        QTest::newRow("up") << quint16(126) << QStringLiteral("Up");
+        QTest::newRow("F12 past the first eight") << quint16(111) << QStringLiteral("F12");
         QTest::newRow("10 unnamed") << quint16(10) << QStringLiteral("?");
-        QTest::newRow("30 unnamed") << quint16(30) << QStringLiteral("?");
-        QTest::newRow("50 unnamed") << quint16(50) << QStringLiteral("?");
+        QTest::newRow("30 is the right bracket") << quint16(30) << QStringLiteral("]");
+        QTest::newRow("63 (Fn) unnamed") << quint16(63) << QStringLiteral("?");
         QTest::newRow("largest code") << quint16(65535) << QStringLiteral("?");
     }
 

@@ -281,14 +281,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("zh");
         QTest::addColumn<QString>("en");
         QTest::newRow("0 is no weekday") << 0 << QString() << QString();
-        QTest::newRow("Sunday") << 1 << "日"
-                                << "Sun";
-        QTest::newRow("Monday") << 2 << "一"
-                                << "Mon";
-        QTest::newRow("Wednesday") << 4 << "三"
-                                   << "Wed";
-        QTest::newRow("Saturday") << 7 << "六"
-                                  << "Sat";
+        const char* const names[][2] = {{"日", "Sun"}, {"一", "Mon"}, {"二", "Tue"}, {"三", "Wed"},
+                                        {"四", "Thu"}, {"五", "Fri"}, {"六", "Sat"}};
+        for (int weekday = 1; weekday <= 7; ++weekday) {
+            const auto& [zh, en] = names[weekday - 1];
+            QTest::addRow("%s", en) << weekday << QString::fromUtf8(zh) << QString::fromUtf8(en);
+        }
         QTest::newRow("8 is no weekday") << 8 << QString() << QString();
         QTest::newRow("negative is no weekday") << -1 << QString() << QString();
     }

@@ -21,6 +21,7 @@ class FakeNotificationServer : public QObject, protected QDBusContext {
 public:
     struct Notice {
         QString appName;
+        QString appIcon;
         uint replacesId = 0;
         QString summary;
         QString body;
@@ -32,14 +33,14 @@ public:
     bool refuse = false;
 
 public Q_SLOTS:
-    uint Notify(const QString& appName, uint replacesId, const QString&, const QString& summary,
+    uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
                 const QString& body, const QStringList&, const QVariantMap& hints, int)
     {
         if (refuse) {
             sendErrorReply(QDBusError::AccessDenied, QStringLiteral("notices are off"));
             return 0;
         }
-        received.append({appName, replacesId, summary, body, hints});
+        received.append({appName, appIcon, replacesId, summary, body, hints});
         if (replacesId != 0 && onScreen.contains(replacesId))
             return replacesId;
         const uint id = m_nextId++;
@@ -131,6 +132,39 @@ private Q_SLOTS:
         QCOMPARE(notice.body, body);
         QCOMPARE(notice.hints.contains(QStringLiteral("sound-name")), sound);
         QCOMPARE(notice.hints.value(QStringLiteral("suppress-sound")).toBool(), !sound);
+    }
+
+    void aNoticeCarriesTheProgramsIconAndDesktopEntry_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("appIcon");
+        QTest::addColumn<QString>("imagePath");
+        QTest::newRow("no source: the installed icon") << QString() << "restbeacon" << QString();
+        QTest::newRow("the theme's icon") << "restbeacon"
+                                          << "restbeacon" << QString();
+        QTest::newRow("a written icon file") << "file:///tmp/cache/restbeacon/notice-icon.png"
+                                             << "file:///tmp/cache/restbeacon/notice-icon.png"
+                                             << "file:///tmp/cache/restbeacon/notice-icon.png";
+    }
+
+    void aNoticeCarriesTheProgramsIconAndDesktopEntry()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, appIcon);
+        QFETCH(QString, imagePath);
+        startServer();
+        DBusPreBreakNotifier notifier(QDBusConnection::sessionBus());
+        if (!source.isNull())
+            notifier.setIconSource([source] { return source; });
+
+        notifier.send(60, false, true);
+
+        QTRY_COMPARE(m_server->received.size(), 1);
+        const FakeNotificationServer::Notice& notice = m_server->received.first();
+        QCOMPARE(notice.appIcon, appIcon);
+        QCOMPARE(notice.hints.value(QStringLiteral("desktop-entry")).toString(),
+                 QStringLiteral("restbeacon"));
+        QCOMPARE(notice.hints.value(QStringLiteral("image-path")).toString(), imagePath);
     }
 
     void eachNoticeReplacesThePreviousOne()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The icon a desktop notice of ours carries: the theme's "restbeacon" when the program is
+// installed, else the program's window icon written once to a PNG in the cache folder
+// (a program run from its build folder has no theme icon), as a file:// address.
+// Empty while neither exists.
+class NoticeIcon final {
+public:
+    NoticeIcon() = delete;
+
+    static QString reference();
+    // Where the written icon goes.
+    static QString cachedIconPath();
+};
