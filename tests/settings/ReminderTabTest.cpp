@@ -139,6 +139,24 @@ private Q_SLOTS:
         QCOMPARE(page.config().reminders, (QStringList{"Drink", "Stretch your back"}));
     }
 
+    void aLongMessageWrapsInsteadOfWideningThePage()
+    {
+        const QString longText =
+            QStringLiteral("Stand up, walk to the window, look at something far away, roll your "
+                           "shoulders and drink a full glass of water before sitting down again");
+        PageWorld page([&longText](AppConfig& config) {
+            config.reminders = {QStringLiteral("Walk"), longText};
+        });
+        ReminderTab tab(page.services);
+        tab.resize(640, 600);
+        tab.show();
+        QVERIFY(!tab.messageLabel(0)->wordWrap());
+        QVERIFY(tab.messageLabel(1)->wordWrap());
+        QLabel* wrapped = tab.messageLabel(1);
+        QTRY_VERIFY(wrapped->height() >= 2 * wrapped->fontMetrics().height());
+        QVERIFY(wrapped->mapTo(&tab, wrapped->rect().topRight()).x() < 640);
+    }
+
     void leadTimesOutsideTheOptionsStayStored()
     {
         PageWorld page([](AppConfig& config) {
