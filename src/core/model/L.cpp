@@ -217,7 +217,7 @@ QString L::weekdayName(int weekday)
         {"一", "Mon"},
         {"二", "Tue"},
         {"三", "Wed"},
-        {"四", "Th"},
+        {"四", "Thu"},
         {"五", "Fri"},
         {"六", "Sat"},
     }};

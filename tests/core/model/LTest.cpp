@@ -287,6 +287,8 @@ private Q_SLOTS:
                                 << "Mon";
         QTest::newRow("Wednesday") << 4 << "三"
                                    << "Wed";
+        QTest::newRow("Thursday") << 5 << "四"
+                                  << "Thu";
         QTest::newRow("Saturday") << 7 << "六"
                                   << "Sat";
         QTest::newRow("8 is no weekday") << 8 << QString() << QString();
