@@ -336,9 +336,14 @@ void ReminderTab::refreshMessages()
 {
     const QStringList& reminders = m_state.config().reminders;
     while (m_rows.size() > reminders.size()) {
+        // Later: the row's own delete button may be the one being clicked.
         const MessageRow row = m_rows.takeLast();
-        delete row.divider;
-        delete row.widget;
+        if (row.divider) {
+            row.divider->hide();
+            row.divider->deleteLater();
+        }
+        row.widget->hide();
+        row.widget->deleteLater();
     }
     while (m_rows.size() < reminders.size())
         addMessageRow();

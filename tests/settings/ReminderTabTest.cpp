@@ -137,6 +137,12 @@ private Q_SLOTS:
         QVERIFY(!tab.messageEdit(0)->isVisible());
         QTest::keyClick(tab.messageEdit(1), Qt::Key_Return);
         QCOMPARE(page.config().reminders, (QStringList{"Drink", "Stretch your back"}));
+
+        // The last row's own cross takes its row away.
+        QTest::mouseClick(tab.messageDelete(1), Qt::LeftButton);
+        QCOMPARE(page.config().reminders, QStringList{"Drink"});
+        QCOMPARE(tab.messageRows(), 1);
+        QVERIFY(!tab.messageDelete(0)->isVisible());
     }
 
     void aLongMessageWrapsInsteadOfWideningThePage()
