@@ -24,7 +24,6 @@ QLabel* SettingsRows::sectionHeader(QWidget* parent)
 {
     auto* label = secondaryLabel(Fonts::system(11, QFont::DemiBold), parent);
     label->setContentsMargins(10, 0, 0, 0);
-    label->setAccessibleName(QString());
     return label;
 }
 

@@ -4,6 +4,7 @@
 #include "settings/SettingsRow.h"
 #include "settings/SwitchButton.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,31 @@ private Q_SLOTS:
         QCOMPARE(page.config().reminders, QStringList{"Drink"});
         QCOMPARE(tab.messageRows(), 1);
         QVERIFY(!tab.messageDelete(0)->isVisible());
+    }
+
+    void messagesCanBeEditedWithTheKeyboardAlone()
+    {
+        PageWorld page([](AppConfig& config) {
+            config.reminders = {QStringLiteral("Walk"), QStringLiteral("Drink")};
+        });
+        ReminderTab tab(page.services);
+        tab.show();
+        QApplication::setActiveWindow(&tab);
+        QVERIFY(QTest::qWaitForWindowActive(&tab));
+        tab.messageLabel(0)->setFocus();
+        // Tab moves from the message to its cross and on to the next message.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tab.messageDelete(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tab.messageLabel(1));
+        QTest::keyClick(tab.messageLabel(1), Qt::Key_Return);
+        QLineEdit* edit = tab.messageEdit(1);
+        QVERIFY(edit->isVisible());
+        QCOMPARE(QApplication::focusWidget(), edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Drink tea"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(page.config().reminders, (QStringList{"Walk", "Drink tea"}));
     }
 
     void aLongMessageWrapsInsteadOfWideningThePage()
