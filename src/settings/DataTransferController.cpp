@@ -264,7 +264,14 @@ void DataTransferController::mergeImport(const QJsonObject& data, bool includeCo
         showImportError(imported.error().description());
         return;
     }
-    const Database::ImportSummary& summary = imported.value();
+    // The rest waits for the next turn of the event loop, so the window paints between
+    // the merge and the reload, the two pieces of the import that need the main thread.
+    QMetaObject::invokeMethod(
+        this, [this, summary = imported.value()] { importMerged(summary); }, Qt::QueuedConnection);
+}
+
+void DataTransferController::importMerged(const Database::ImportSummary& summary)
+{
     // What was written decides the reload, not the checkbox: a file without settings
     // changes none.
     m_state.reloadAfterImport(summary.configApplied);

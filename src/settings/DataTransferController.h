@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/Clock.h"
+#include "store/Database.h"
 
 #include <QFutureWatcher>
 #include <QJsonObject>
@@ -13,7 +14,6 @@
 #include <optional>
 
 class AppState;
-class Database;
 class Dialogs;
 class QWidget;
 
@@ -83,6 +83,7 @@ private:
     void importRead(const ImportRead& read);
     void importDecrypted(const Decrypted& decrypted, bool includeConfig);
     void mergeImport(const QJsonObject& data, bool includeConfig);
+    void importMerged(const Database::ImportSummary& summary);
     void showImportError(const QString& message);
 
     AppState& m_state;
