@@ -1,4 +1,6 @@
-// The settings window: time to its first paint, and an import of the largest file the
+// The settings window: time to its first paint, the slowest of the long pages (Hours
+// with 20 quiet periods, Reminders with 50 messages) from the tab click to its first
+// paint, and an import of the largest file the
 // import takes, as a user starts it from the General page: how long until it is done and
 // the longest the main thread stays away from its event loop meanwhile (the window must
 // keep painting while the file is read and parsed on a worker).
@@ -66,6 +68,8 @@ struct Program {
         services.dataTransfer = transfer.get();
         services.hasWindow = [](const QString&) { return true; };
         services.openWindow = [](const QString&) { return true; };
+        services.holidaySync = &world.holidays;
+        services.notifier = &world.notifier;
     }
 
     EngineWorld world;
@@ -135,6 +139,52 @@ int main(int argc, char** argv)
                   [&] { view.reset(); }, 20, true),
               "ms");
         app.removeEventFilter(&watcher);
+    }
+
+    // Switching to a long page: the page built and laid out, until it first paints.
+    {
+        Program program;
+        program.state->editConfig([](AppConfig& config) {
+            config.workHoursEnabled = true;
+            config.holidaySyncEnabled = true;
+            config.quietHours.clear();
+            for (int i = 0; i < 20; ++i) {
+                QuietHourPeriod period;
+                period.start = QStringLiteral("%1:00").arg(i, 2, 10, QLatin1Char('0'));
+                period.end = QStringLiteral("%1:30").arg(i, 2, 10, QLatin1Char('0'));
+                if (i % 2)
+                    period.weekdays = QSet<int>{2, 4, 6};
+                config.quietHours.append(period);
+            }
+            config.reminders.clear();
+            for (int i = 0; i < 50; ++i)
+                config.reminders.append(
+                    QStringLiteral("Reminder number %1: stand up, stretch and look away").arg(i));
+            config.preBreakNoticeEnabled = true;
+        });
+        SettingsView view(program.services);
+        view.show();
+        FirstPaint watcher;
+        const auto pageTime = [&](SettingsView::Tab tab) {
+            return medianMs(
+                [&] {
+                    view.setCurrentTab(tab);
+                    SettingsPage* page = view.currentPage();
+                    require(page, "no page");
+                    watcher.painted = false;
+                    page->installEventFilter(&watcher);
+                    while (!watcher.painted)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                },
+                [&] {
+                    view.setCurrentTab(SettingsView::Tab::about);
+                    QCoreApplication::processEvents();
+                },
+                20, true);
+        };
+        const double hours = pageTime(SettingsView::Tab::schedule);
+        const double reminders = pageTime(SettingsView::Tab::reminders);
+        print("settings.tab_max", std::max(hours, reminders), "ms");
     }
 
     QTemporaryDir files;

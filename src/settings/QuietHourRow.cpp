@@ -88,23 +88,6 @@ QuietHourRow::QuietHourRow(AppState& state, const QUuid& id, QWidget* parent)
     line->addWidget(m_delete);
     column->addLayout(line);
 
-    auto* days = new QHBoxLayout(m_days);
-    days->setContentsMargins(0, 0, 0, 0);
-    days->setSpacing(4);
-    for (int day : dayOrder()) {
-        // Day buttons keep the arrow: they are a row of small toggles, not links.
-        auto* button = new QToolButton(m_days);
-        button->setObjectName(QStringLiteral("quietDay%1").arg(day));
-        button->setFixedSize(28, 20);
-        button->setFont(Fonts::system(10, QFont::Medium));
-        button->setFocusPolicy(Qt::StrongFocus);
-        connect(button, &QToolButton::clicked, this, [this, day] {
-            edit([day](QuietHourPeriod& period) { period.weekdays = toggledWeekdays(period.weekdays, day); });
-        });
-        days->addWidget(button);
-        m_dayButtons.append(button);
-    }
-    days->addStretch(1);
     column->addWidget(m_days);
     m_days->hide();
 
@@ -153,7 +136,30 @@ std::optional<QSet<int>> QuietHourRow::toggledWeekdays(const std::optional<QSet<
 QToolButton* QuietHourRow::dayButton(int day) const
 {
     const qsizetype index = dayOrder().indexOf(day);
-    return index < 0 ? nullptr : m_dayButtons.at(index);
+    return index < 0 || m_dayButtons.isEmpty() ? nullptr : m_dayButtons.at(index);
+}
+
+void QuietHourRow::buildDayButtons()
+{
+    // Made when the row is first expanded: a long list mostly stays collapsed.
+    auto* days = new QHBoxLayout(m_days);
+    days->setContentsMargins(0, 0, 0, 0);
+    days->setSpacing(4);
+    for (int day : dayOrder()) {
+        // Day buttons keep the arrow: they are a row of small toggles, not links.
+        auto* button = new QToolButton(m_days);
+        button->setObjectName(QStringLiteral("quietDay%1").arg(day));
+        button->setFixedSize(28, 20);
+        button->setFont(Fonts::system(10, QFont::Medium));
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setCheckable(true);
+        connect(button, &QToolButton::clicked, this, [this, day] {
+            edit([day](QuietHourPeriod& period) { period.weekdays = toggledWeekdays(period.weekdays, day); });
+        });
+        days->addWidget(button);
+        m_dayButtons.append(button);
+    }
+    days->addStretch(1);
 }
 
 void QuietHourRow::edit(const std::function<void(QuietHourPeriod&)>& change)
@@ -192,14 +198,17 @@ void QuietHourRow::refresh(const QuietHourPeriod& period, bool expanded)
     m_end->setAccessibleName(L::pick(QStringLiteral("结束时间"), QStringLiteral("End time")));
     m_delete->setAccessibleName(L::pick(QStringLiteral("删除"), QStringLiteral("Delete")));
     styleBadge(period);
+    if (expanded && m_dayButtons.isEmpty())
+        buildDayButtons();
     m_days->setVisible(expanded);
+    if (!expanded)
+        return;
     const Palette palette = Palette::current();
     for (int day : dayOrder()) {
         QToolButton* button = dayButton(day);
         const bool on = period.weekdays && period.weekdays->contains(day);
         button->setText(L::weekdayName(day));
         button->setAccessibleName(L::weekdayName(day));
-        button->setCheckable(true);
         button->setChecked(on);
         const QColor background = on ? Palette::withOpacity(palette.color(NamedColor::purple), 0.8)
                                      : Palette::withOpacity(palette.color(NamedColor::gray), 0.1);

@@ -36,6 +36,7 @@ public:
     QTimeEdit* endEdit() const { return m_end; }
     QToolButton* badge() const { return m_badge; }
     QToolButton* deleteButton() const { return m_delete; }
+    // Null until the row was first expanded.
     QToolButton* dayButton(int day) const;
     bool isExpanded() const { return m_expanded; }
 
@@ -46,6 +47,7 @@ Q_SIGNALS:
 private:
     void edit(const std::function<void(QuietHourPeriod&)>& change);
     void styleBadge(const QuietHourPeriod& period);
+    void buildDayButtons();
 
     AppState& m_state;
     QUuid m_id;

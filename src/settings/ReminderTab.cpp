@@ -27,6 +27,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// What a message row leaves for its text in a window 640 wide, with room to spare.
+constexpr int kOneLineWidth = 440;
+
 QLabel* coloured(QLabel* label, const QColor& color)
 {
     QPalette colours = label->palette();
@@ -44,6 +47,12 @@ QLabel* indented(QLabel* label)
 
 QPixmap dot()
 {
+    // One picture for every row, redrawn only when the appearance changed.
+    static QPixmap cached;
+    static bool cachedDark = false;
+    if (!cached.isNull() && cachedDark == Palette::current().isDark())
+        return cached;
+    cachedDark = Palette::current().isDark();
     const qreal ratio = 2.0;
     QPixmap picture(QSize(6, 6) * ratio);
     picture.setDevicePixelRatio(ratio);
@@ -53,6 +62,7 @@ QPixmap dot()
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::withOpacity(Palette::current().color(NamedColor::green), 0.7));
     painter.drawEllipse(QRectF(0, 0, 6, 6));
+    cached = picture;
     return picture;
 }
 } // namespace
@@ -211,7 +221,7 @@ void ReminderTab::checkPermission()
 void ReminderTab::setNotificationsDenied(bool denied)
 {
     m_notifDenied = denied;
-    refresh();
+    m_deniedWarning->setVisible(m_state.config().preBreakNoticeEnabled && m_notifDenied);
 }
 
 void ReminderTab::refresh()
@@ -280,7 +290,6 @@ void ReminderTab::addMessageRow()
     row.text = new QLabel(row.widget);
     row.text->setObjectName(QStringLiteral("message%1").arg(index));
     row.text->setTextFormat(Qt::PlainText);
-    row.text->setWordWrap(true);
     row.text->setFont(Fonts::callout());
     row.text->setFocusPolicy(Qt::StrongFocus);
     row.text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -305,13 +314,36 @@ void ReminderTab::addMessageRow()
     m_rows.append(row);
 }
 
+QLineEdit* ReminderTab::messageEdit(int index)
+{
+    MessageRow& row = m_rows[index];
+    if (!row.edit) {
+        row.edit = new QLineEdit(row.widget);
+        row.edit->setObjectName(QStringLiteral("messageEdit%1").arg(index));
+        row.edit->setFont(Fonts::callout());
+        row.edit->installEventFilter(this);
+        row.edit->hide();
+        // In the text's place, before the delete button.
+        static_cast<QHBoxLayout*>(row.widget->layout())->insertWidget(2, row.edit, 1);
+        connect(row.edit, &QLineEdit::returnPressed, this, &ReminderTab::saveEdit);
+        connect(row.edit, &QLineEdit::textEdited, this,
+                [this](const QString& text) { m_editor.setEditingText(text); });
+    }
+    return row.edit;
+}
+
 void ReminderTab::refreshMessages()
 {
     const QStringList& reminders = m_state.config().reminders;
     while (m_rows.size() > reminders.size()) {
+        // Later: the row's own delete button may be the one being clicked.
         const MessageRow row = m_rows.takeLast();
-        delete row.divider;
-        delete row.widget;
+        if (row.divider) {
+            row.divider->hide();
+            row.divider->deleteLater();
+        }
+        row.widget->hide();
+        row.widget->deleteLater();
     }
     while (m_rows.size() < reminders.size())
         addMessageRow();
@@ -319,14 +351,18 @@ void ReminderTab::refreshMessages()
     for (int i = 0; i < reminders.size(); ++i) {
         const MessageRow& row = m_rows.at(i);
         const bool editing = m_editor.editingIndex() == i;
+        // Wrapping costs a text layout each time the page asks a size: only a message
+        // that may not fit on one line wraps.
+        row.text->setWordWrap(row.text->fontMetrics().horizontalAdvance(reminders.at(i)) > kOneLineWidth);
         row.text->setText(reminders.at(i));
         row.text->setAccessibleName(reminders.at(i));
         row.text->setVisible(!editing);
-        if (editing && row.edit->isHidden()) {
-            row.edit->setText(m_editor.editingText());
-            row.edit->show();
-            row.edit->setFocus();
-        } else if (!editing) {
+        if (editing && (!row.edit || row.edit->isHidden())) {
+            QLineEdit* edit = messageEdit(i);
+            edit->setText(m_editor.editingText());
+            edit->show();
+            edit->setFocus();
+        } else if (!editing && row.edit) {
             row.edit->hide();
         }
         row.remove->setVisible(deletable);
@@ -339,7 +375,7 @@ void ReminderTab::beginEdit(int index)
 {
     // Another message's unsaved edit is dropped.
     if (const std::optional<int> previous = m_editor.editingIndex(); previous && *previous < m_rows.size())
-        m_rows.at(*previous).edit->hide();
+        messageEdit(*previous)->hide();
     m_editor.beginEdit(m_state.config().reminders, index);
     refreshMessages();
 }
@@ -347,7 +383,7 @@ void ReminderTab::beginEdit(int index)
 void ReminderTab::saveEdit()
 {
     if (const std::optional<int> index = m_editor.editingIndex(); index && *index < m_rows.size())
-        m_editor.setEditingText(m_rows.at(*index).edit->text());
+        m_editor.setEditingText(messageEdit(*index)->text());
     QStringList reminders = m_state.config().reminders;
     if (m_editor.saveEdit(reminders))
         m_state.editConfig([&reminders](AppConfig& config) { config.reminders = reminders; });
@@ -363,14 +399,14 @@ void ReminderTab::cancelEdit()
 void ReminderTab::deleteMessage(int index)
 {
     if (const std::optional<int> editing = m_editor.editingIndex(); editing && *editing < m_rows.size())
-        m_editor.setEditingText(m_rows.at(*editing).edit->text());
+        m_editor.setEditingText(messageEdit(*editing)->text());
     const std::optional<int> before = m_editor.editingIndex();
     QStringList reminders = m_state.config().reminders;
     if (!m_editor.remove(reminders, index))
         return;
     // The open edit moves with its message: hide it where it was, show it where it is.
     if (before && before != m_editor.editingIndex())
-        m_rows.at(*before).edit->hide();
+        messageEdit(*before)->hide();
     m_state.editConfig([&reminders](AppConfig& config) { config.reminders = reminders; });
     refreshMessages();
 }
@@ -400,7 +436,7 @@ bool ReminderTab::eventFilter(QObject* watched, QEvent* event)
                 beginEdit(i);
                 return true;
             }
-        } else if (watched == row.edit && event->type() == QEvent::KeyPress &&
+        } else if (row.edit && watched == row.edit && event->type() == QEvent::KeyPress &&
                    static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             cancelEdit();
             return true;

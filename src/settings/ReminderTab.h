@@ -33,7 +33,8 @@ public:
     const ReminderListEditor& editor() const { return m_editor; }
     int messageRows() const { return static_cast<int>(m_rows.size()); }
     QLabel* messageLabel(int index) const { return m_rows.at(index).text; }
-    QLineEdit* messageEdit(int index) const { return m_rows.at(index).edit; }
+    // The message's edit field (made when first needed).
+    QLineEdit* messageEdit(int index);
     QToolButton* messageDelete(int index) const { return m_rows.at(index).remove; }
     bool notificationsDenied() const { return m_notifDenied; }
 
@@ -51,6 +52,7 @@ private:
         QWidget* widget = nullptr;
         QWidget* divider = nullptr;
         QLabel* text = nullptr;
+        // Made when the message is first edited.
         QLineEdit* edit = nullptr;
         QToolButton* remove = nullptr;
     };

@@ -10,7 +10,6 @@
 class AppState;
 class QComboBox;
 class QLabel;
-
 class QSlider;
 class SettingsRow;
 class SwitchButton;

@@ -2,6 +2,7 @@
 
 #include "core/engine/AppState.h"
 #include "core/model/L.h"
+#include "settings/BusySpinner.h"
 #include "settings/HelpButton.h"
 #include "settings/QuietHourRow.h"
 #include "settings/SettingIcon.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
@@ -115,10 +115,8 @@ ScheduleTab::ScheduleTab(SettingsServices& services, QWidget* parent)
     HandCursor::apply(m_syncNow);
     connect(m_syncNow, &QPushButton::clicked, this, &ScheduleTab::syncNationalHolidays);
     controls->addWidget(m_syncNow);
-    m_syncProgress = new QProgressBar(m_syncDetails);
-    m_syncProgress->setRange(0, 0);
-    m_syncProgress->setTextVisible(false);
-    m_syncProgress->setFixedSize(36, 6);
+    m_syncProgress = new BusySpinner(14, m_syncDetails);
+    m_syncProgress->setObjectName(QStringLiteral("syncProgress"));
     controls->addWidget(m_syncProgress);
     m_calendarButton = new QPushButton(m_syncDetails);
     m_calendarButton->setObjectName(QStringLiteral("viewHolidayCalendar"));

@@ -10,9 +10,9 @@
 #include <optional>
 
 class AppState;
+class BusySpinner;
 class HelpButton;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QTimeEdit;
 class QToolButton;
@@ -60,7 +60,7 @@ private:
     QWidget* m_syncDetails = nullptr;
     QLabel* m_syncDescription = nullptr;
     QPushButton* m_syncNow = nullptr;
-    QProgressBar* m_syncProgress = nullptr;
+    BusySpinner* m_syncProgress = nullptr;
     QPushButton* m_calendarButton = nullptr;
     QWidget* m_syncSuccess = nullptr;
     QLabel* m_syncSuccessText = nullptr;

@@ -24,7 +24,6 @@ QLabel* SettingsRows::sectionHeader(QWidget* parent)
 {
     auto* label = secondaryLabel(Fonts::system(11, QFont::DemiBold), parent);
     label->setContentsMargins(10, 0, 0, 0);
-    label->setAccessibleName(QString());
     return label;
 }
 
@@ -72,13 +71,15 @@ QToolButton* SettingsRows::deleteButton(QWidget* parent)
     button->setFocusPolicy(Qt::StrongFocus);
     button->setFixedSize(22, 22);
     button->setIconSize(QSize(18, 18));
-    // The cross drawn on its own grey circle.
+    // The cross drawn on its own grey circle; one picture for every list row.
     const Palette palette = Palette::current();
-    const qreal ratio = 2.0;
-    QPixmap circle(QSize(18, 18) * ratio);
-    circle.fill(Qt::transparent);
-    circle.setDevicePixelRatio(ratio);
-    {
+    static QIcon cached[2];
+    QIcon& icon = cached[palette.isDark() ? 1 : 0];
+    if (icon.isNull()) {
+        const qreal ratio = 2.0;
+        QPixmap circle(QSize(18, 18) * ratio);
+        circle.fill(Qt::transparent);
+        circle.setDevicePixelRatio(ratio);
         QPainter painter(&circle);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -86,8 +87,10 @@ QToolButton* SettingsRows::deleteButton(QWidget* parent)
         painter.drawEllipse(QRectF(0, 0, 18, 18));
         painter.drawPixmap(QPointF(5, 5),
                            Symbol::pixmap(QStringLiteral("xmark"), 8, palette.primary(0.45), ratio));
+        painter.end();
+        icon = QIcon(circle);
     }
-    button->setIcon(QIcon(circle));
+    button->setIcon(icon);
     HandCursor::apply(button);
     return button;
 }

@@ -2,6 +2,7 @@
 
 #include "breakui/BreakCardView.h"
 #include "breakui/BreakOverlayManager.h"
+#include "calendar/sheet/HolidayCalendarView.h"
 #include "calendar/sync/HolidayCalendarService.h"
 #include "core/engine/AppState.h"
 #include "core/model/L.h"
@@ -223,6 +224,9 @@ void RestbeaconApp::registerSettings()
     m_settingsServices.dataTransfer = m_dataTransfer.get();
     m_settingsServices.holidaySync = m_holidays.get();
     m_settingsServices.updates = m_updates.get();
+    m_settingsServices.openHolidayCalendar = [this](QWidget* parent) {
+        HolidayCalendarView::present(*m_state, m_clock.now(), parent);
+    };
     m_settingsServices.openWindow = [this](const QString& identifier) { return m_router->open(identifier); };
     m_settingsServices.hasWindow = [this](const QString& identifier) { return m_router->has(identifier); };
     m_router->registerWindow(QStringLiteral("preferences"),

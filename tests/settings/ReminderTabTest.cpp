@@ -4,6 +4,7 @@
 #include "settings/SettingsRow.h"
 #include "settings/SwitchButton.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +138,55 @@ private Q_SLOTS:
         QVERIFY(!tab.messageEdit(0)->isVisible());
         QTest::keyClick(tab.messageEdit(1), Qt::Key_Return);
         QCOMPARE(page.config().reminders, (QStringList{"Drink", "Stretch your back"}));
+
+        // The last row's own cross takes its row away.
+        QTest::mouseClick(tab.messageDelete(1), Qt::LeftButton);
+        QCOMPARE(page.config().reminders, QStringList{"Drink"});
+        QCOMPARE(tab.messageRows(), 1);
+        QVERIFY(!tab.messageDelete(0)->isVisible());
+    }
+
+    void messagesCanBeEditedWithTheKeyboardAlone()
+    {
+        PageWorld page([](AppConfig& config) {
+            config.reminders = {QStringLiteral("Walk"), QStringLiteral("Drink")};
+        });
+        ReminderTab tab(page.services);
+        tab.show();
+        QApplication::setActiveWindow(&tab);
+        QVERIFY(QTest::qWaitForWindowActive(&tab));
+        tab.messageLabel(0)->setFocus();
+        // Tab moves from the message to its cross and on to the next message.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tab.messageDelete(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tab.messageLabel(1));
+        QTest::keyClick(tab.messageLabel(1), Qt::Key_Return);
+        QLineEdit* edit = tab.messageEdit(1);
+        QVERIFY(edit->isVisible());
+        QCOMPARE(QApplication::focusWidget(), edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Drink tea"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(page.config().reminders, (QStringList{"Walk", "Drink tea"}));
+    }
+
+    void aLongMessageWrapsInsteadOfWideningThePage()
+    {
+        const QString longText =
+            QStringLiteral("Stand up, walk to the window, look at something far away, roll your "
+                           "shoulders and drink a full glass of water before sitting down again");
+        PageWorld page([&longText](AppConfig& config) {
+            config.reminders = {QStringLiteral("Walk"), longText};
+        });
+        ReminderTab tab(page.services);
+        tab.resize(640, 600);
+        tab.show();
+        QVERIFY(!tab.messageLabel(0)->wordWrap());
+        QVERIFY(tab.messageLabel(1)->wordWrap());
+        QLabel* wrapped = tab.messageLabel(1);
+        QTRY_VERIFY(wrapped->height() >= 2 * wrapped->fontMetrics().height());
+        QVERIFY(wrapped->mapTo(&tab, wrapped->rect().topRight()).x() < 640);
     }
 
     void leadTimesOutsideTheOptionsStayStored()
