@@ -8,6 +8,7 @@
 #include "breakui/WarningChip.h"
 #include "core/engine/AppState.h"
 #include "core/model/L.h"
+#include "widgets/ContentSwap.h"
 #include "widgets/Fonts.h"
 #include "widgets/Symbol.h"
 
@@ -133,12 +134,7 @@ Palette BreakCardView::breakPalette() const
 void BreakCardView::rebuild()
 {
     m_palette = breakPalette();
-    if (m_body) {
-        // A button of the old body may be the one whose click led here: let it finish.
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
-    }
+    ContentSwap::retire(m_body);
     m_form = chooseForm(m_state.offWorkSummary().has_value(), m_state.phase());
     switch (m_form) {
     case Form::summary:

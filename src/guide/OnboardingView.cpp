@@ -4,6 +4,7 @@
 #include "core/model/L.h"
 #include "guide/StepCapsules.h"
 #include "store/Database.h"
+#include "widgets/ContentSwap.h"
 #include "widgets/Fonts.h"
 #include "widgets/HandCursor.h"
 #include "widgets/Labels.h"
@@ -196,17 +197,7 @@ void OnboardingView::rebuild()
     pages->setCurrentIndex(m_step);
     column->addWidget(pages, 1);
     column->addWidget(buildFooter());
-    if (m_content) {
-        m_layout->replaceWidget(m_content, content);
-        // A button of the old content may be the one whose click got us here: it goes
-        // once that click is over, and out of sight and out of the tree at once.
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    } else {
-        m_layout->addWidget(content);
-    }
-    m_content = content;
+    ContentSwap::replace(*m_layout, m_content, content);
     refreshValues();
 }
 

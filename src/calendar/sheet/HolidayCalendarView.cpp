@@ -4,6 +4,7 @@
 #include "calendar/sheet/HolidayDayCell.h"
 #include "core/engine/AppState.h"
 #include "core/model/L.h"
+#include "widgets/ContentSwap.h"
 #include "widgets/Fonts.h"
 #include "widgets/HandCursor.h"
 #include "widgets/Labels.h"
@@ -152,17 +153,7 @@ void HolidayCalendarView::rebuild()
     column->addWidget(buildHeader());
     column->addWidget(divider(content));
     column->addWidget(m_state.config().holidayCalendar.isEmpty() ? buildEmptyState() : buildBody());
-    if (m_content) {
-        m_layout->replaceWidget(m_content, content);
-        // A button of the old content may be the one whose click got us here: it goes
-        // once that click is over, and out of sight and out of the tree at once.
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    } else {
-        m_layout->addWidget(content);
-    }
-    m_content = content;
+    ContentSwap::replace(*m_layout, m_content, content);
     m_layout->activate();
 }
 
