@@ -453,7 +453,7 @@ QWidget* BreakCardView::buildSummary()
                   CardFonts::system(m_fullscreen ? 26 : 16, QFont::DemiBold), colours.primary());
     title->setObjectName(QStringLiteral("summaryTitle"));
     column->addWidget(padded(title, 12));
-    QLabel* stats = wrappedLabel(L::offWorkSummaryStats(int(summary.workMinutes), int(summary.breakCount)),
+    QLabel* stats = wrappedLabel(L::offWorkSummaryStats(summary.workMinutes, int(summary.breakCount)),
                                  CardFonts::system(m_fullscreen ? 16 : 13), colours.secondary(), width - 40);
     stats->setFixedWidth(width - 40);
     stats->setFixedHeight(stats->heightForWidth(width - 40));

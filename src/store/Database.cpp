@@ -2,12 +2,16 @@
 
 #include "core/model/BuildInfo.h"
 #include "core/model/Clock.h"
+#include "core/model/Probe.h"
 #include "core/model/WallClock.h"
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+
+#include <utility>
 
 namespace {
 
@@ -71,6 +75,26 @@ const DefaultRow kDefaultRows[] = {
     {"onboarding_completed", "0"},
 };
 
+// SQLite's companions of a store file: the write-ahead log, its index and the rollback
+// journal. A store moved aside takes them along, or its log would be replayed into the
+// fresh store that takes its place.
+const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// Results that say the store is in use or the machine is short of something for the
+// moment, not that the file is damaged.
+bool isPassing(int result)
+{
+    switch (result & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Only whole minutes are stored; anything under a minute counts as one.
 int breakMinutesFor(int breakSeconds)
 {
@@ -79,8 +103,8 @@ int breakMinutesFor(int breakSeconds)
 
 } // namespace
 
-Database::Database(const QString& dataDirectory, const Clock& clock)
-    : m_clock(clock), m_dataDirectory(dataDirectory)
+Database::Database(const QString& dataDirectory, const Clock& clock, Probe* probe)
+    : m_clock(clock), m_probe(probe), m_dataDirectory(dataDirectory)
 {
     open();
 }
@@ -90,7 +114,7 @@ Database::~Database() = default;
 Database& Database::shared()
 {
     static WallClock clock;
-    static Database database(defaultDataDirectory(BuildInfo::current()), clock);
+    static Database database(defaultDataDirectory(BuildInfo::current()), clock, &Probe::shared());
     return database;
 }
 
@@ -133,13 +157,117 @@ void Database::open()
         QDir().mkdir(m_dataDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     m_dbPath = m_dataDirectory + QStringLiteral("/data.db");
-    if (m_connection.open(m_dbPath) != SQLITE_OK)
+    switch (openAndCheck()) {
+    case OpenOutcome::unavailable:
         return;
+    case OpenOutcome::damaged:
+        m_connection.close();
+        if (!setDamagedStoreAside() || m_connection.open(m_dbPath) != SQLITE_OK)
+            return;
+        m_connection.setBusyTimeout(int(kBusyTimeout.count()));
+        break;
+    case OpenOutcome::sound:
+        break;
+    }
     m_connection.exec("PRAGMA journal_mode=WAL");
     // One transaction: a fresh store gets its schema and default rows all at once.
     SqliteTransaction transaction(m_connection);
     if (createTables())
         transaction.commit();
+}
+
+Database::OpenOutcome Database::openAndCheck()
+{
+    const QFileInfo store(m_dbPath);
+    // A folder or a device where the store belongs is no store, and SQLite must not be
+    // left to guess at it.
+    if (store.exists() && !store.isFile())
+        return OpenOutcome::damaged;
+    const int opened = m_connection.open(m_dbPath);
+    if (opened != SQLITE_OK)
+        return store.exists() && !isPassing(opened) ? OpenOutcome::damaged : OpenOutcome::unavailable;
+    m_connection.setBusyTimeout(int(kBusyTimeout.count()));
+
+    // Reading the header and every page's structure finds a file that is no database, a
+    // truncated one and damaged pages, before anything is written into it.
+    SqliteStatement check(m_connection, "PRAGMA quick_check");
+    QStringList findings;
+    int result = check.prepareResult();
+    if (check.isValid()) {
+        while ((result = check.step()) == SQLITE_ROW)
+            findings.append(check.columnText(0));
+    }
+    if (result != SQLITE_OK && result != SQLITE_DONE) {
+        if (isPassing(result))
+            return OpenOutcome::sound;
+        findings.append(m_connection.errorMessage());
+    }
+    if (findings == QStringList{QStringLiteral("ok")})
+        return OpenOutcome::sound;
+    if (m_probe) {
+        m_probe->log([&] {
+            return QStringLiteral("store damaged: ") + findings.mid(0, 3).join(QStringLiteral("; "));
+        });
+    }
+    return OpenOutcome::damaged;
+}
+
+bool Database::setDamagedStoreAside()
+{
+    const QString stamp = QLocale::c().toString(now().toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = m_dataDirectory + QStringLiteral("/data-damaged-") + stamp;
+    const auto taken = [](const QString& path) {
+        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+            return true;
+        for (const char* suffix : kCompanionSuffixes) {
+            if (QFileInfo::exists(path + QLatin1String(suffix)))
+                return true;
+        }
+        return false;
+    };
+    QString target = base + QStringLiteral(".db");
+    for (int n = 2; taken(target); ++n)
+        target = base + u'-' + QString::number(n) + QStringLiteral(".db");
+
+    // The companions first: a store file moved without its log would leave the log to be
+    // replayed into the fresh store.
+    QDir directory;
+    for (const char* suffix : kCompanionSuffixes) {
+        const QString companion = m_dbPath + QLatin1String(suffix);
+        if (QFileInfo(companion).exists() && !directory.rename(companion, target + QLatin1String(suffix)))
+            return false;
+    }
+    if (!directory.rename(m_dbPath, target))
+        return false;
+    m_damagedStorePath = target;
+    if (m_probe)
+        m_probe->log([&] { return QStringLiteral("store set aside: ") + target; });
+    return true;
+}
+
+void Database::setWriteFailureHandler(std::function<void()> handler)
+{
+    m_writeFailureHandler = std::move(handler);
+}
+
+void Database::noteWrite(const char* operation, int result)
+{
+    if (result == SQLITE_DONE || result == SQLITE_OK) {
+        m_writeFailing = false;
+        return;
+    }
+    if (m_probe) {
+        m_probe->log([&] {
+            return QStringLiteral("store write failed: %1 (%2 %3)")
+                .arg(QLatin1String(operation))
+                .arg(result)
+                .arg(m_connection.errorMessage());
+        });
+    }
+    if (std::exchange(m_writeFailing, true))
+        return;
+    if (m_writeFailureHandler)
+        m_writeFailureHandler();
 }
 
 bool Database::createTables()
@@ -170,7 +298,9 @@ std::optional<qint64> Database::startSession(int workMinutes, int breakSeconds, 
     insert.bindInt64(5, dailyGoal);
     // The last row id is only ours when our insert went in; after a failure it would
     // name an older session.
-    if (insert.run() != SQLITE_DONE)
+    const int result = insert.run();
+    noteWrite("startSession", result);
+    if (result != SQLITE_DONE)
         return std::nullopt;
     return m_connection.lastInsertRowId();
 }
@@ -181,7 +311,7 @@ void Database::endWork(qint64 sessionId)
                            "UPDATE sessions SET work_end = ? WHERE id = ? AND work_end IS NULL");
     update.bindText(1, instantText(now()));
     update.bindInt64(2, sessionId);
-    update.run();
+    noteWrite("endWork", update.run());
 }
 
 void Database::closeTodayOrphanSessions()
@@ -191,7 +321,7 @@ void Database::closeTodayOrphanSessions()
                            "UPDATE sessions SET work_end = ? WHERE date = ? AND work_end IS NULL");
     update.bindText(1, instantText(end));
     update.bindText(2, dayKey(end));
-    update.run();
+    noteWrite("closeTodayOrphanSessions", update.run());
 }
 
 void Database::closeEarlierOpenSessions(const QString& today)
@@ -199,7 +329,7 @@ void Database::closeEarlierOpenSessions(const QString& today)
     SqliteStatement update(m_connection,
                            "UPDATE sessions SET work_end = work_start WHERE date < ? AND work_end IS NULL");
     update.bindText(1, today);
-    update.run();
+    noteWrite("closeEarlierOpenSessions", update.run());
 }
 
 void Database::startSessionBreak(qint64 sessionId)
@@ -207,7 +337,7 @@ void Database::startSessionBreak(qint64 sessionId)
     SqliteStatement update(m_connection, "UPDATE sessions SET break_start = ? WHERE id = ?");
     update.bindText(1, instantText(now()));
     update.bindInt64(2, sessionId);
-    update.run();
+    noteWrite("startSessionBreak", update.run());
 }
 
 void Database::endSessionBreak(qint64 sessionId, std::optional<int> actualSeconds, bool skipped)
@@ -219,7 +349,7 @@ void Database::endSessionBreak(qint64 sessionId, std::optional<int> actualSecond
     update.bindOptionalInt64(2, actualSeconds);
     update.bindInt64(3, skipped ? 1 : 0);
     update.bindInt64(4, sessionId);
-    update.run();
+    noteWrite("endSessionBreak", update.run());
 }
 
 void Database::addRecord()
@@ -228,7 +358,7 @@ void Database::addRecord()
     SqliteStatement insert(m_connection, "INSERT INTO records (timestamp, date) VALUES (?, ?)");
     insert.bindText(1, instantText(instant));
     insert.bindText(2, dayKey(instant));
-    insert.run();
+    noteWrite("addRecord", insert.run());
 }
 
 // A null `parameter` means the statement takes none.

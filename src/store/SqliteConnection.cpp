@@ -29,6 +29,11 @@ void SqliteConnection::close()
     }
 }
 
+int SqliteConnection::setBusyTimeout(int milliseconds)
+{
+    return m_handle ? sqlite3_busy_timeout(m_handle, milliseconds) : SQLITE_MISUSE;
+}
+
 int SqliteConnection::exec(const char* sql)
 {
     if (!m_handle)

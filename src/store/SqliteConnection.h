@@ -19,6 +19,9 @@ public:
     // connection first.
     int open(const QString& path);
     void close();
+    // How long a statement waits for a lock another connection holds before it gives up
+    // with SQLITE_BUSY.
+    int setBusyTimeout(int milliseconds);
     bool isOpen() const { return m_handle != nullptr; }
     sqlite3* handle() const { return m_handle; }
 

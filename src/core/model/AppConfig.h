@@ -49,7 +49,7 @@ struct AppConfig {
     AppAppearance appearance = AppAppearance::system;
     QList<QuietHourPeriod> quietHours{};
     // Weekday numbers, 1 Sunday .. 7 Saturday.
-    QSet<int> workDays{2, 3, 4, 5, 6};
+    QSet<int> workDays = defaultWorkDays();
     bool holidaySyncEnabled = false;
     // Day key "yyyy-MM-dd" (Asia/Shanghai) to true for a make-up work day, false for a day off.
     QMap<QString, bool> holidayCalendar{};
@@ -81,6 +81,8 @@ struct AppConfig {
 
     // The two reminders a fresh record starts with, in `language` (zh, else English).
     static QStringList defaultReminders(AppLanguage language);
+    // Monday to Friday.
+    static QSet<int> defaultWorkDays();
 };
 
 // Display text of a shortcut key code; "?" for a key the table does not name.
