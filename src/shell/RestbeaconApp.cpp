@@ -11,6 +11,7 @@
 #include "shell/MenuBarLabel.h"
 #include "shell/MenuPanelWindow.h"
 #include "shell/ShellAppearance.h"
+#include "shell/StoreHealthNotices.h"
 #include "shell/WindowRouter.h"
 #include "store/Database.h"
 
@@ -25,6 +26,7 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
       m_overlay(std::make_unique<BreakOverlayManager>(Probe::shared(), m_platform.sessionEvents.get())),
       m_router(new WindowRouter(this))
 {
+    m_storeHealth = std::make_unique<StoreHealthNotices>(m_database, *m_platform.desktopNotifier);
     m_state = std::make_unique<AppState>(AppStateDependencies{
         .clock = m_clock,
         .random = m_random,
@@ -45,8 +47,8 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
     });
 
     // No update checker exists yet: the scheduled silent checks find nothing to call.
-    m_delegate = new AppDelegate(m_clock, m_database, {}, this);
-    connect(m_router, &WindowRouter::windowOpened, m_delegate, &AppDelegate::noteWindowOpened);
+    m_delegate = std::make_unique<AppDelegate>(m_clock, m_database, std::function<void()>());
+    connect(m_router, &WindowRouter::windowOpened, m_delegate.get(), &AppDelegate::noteWindowOpened);
 
     MenuView::Services services;
     services.router = m_router;
@@ -90,6 +92,7 @@ RestbeaconApp::~RestbeaconApp()
 
 void RestbeaconApp::start()
 {
+    m_storeHealth->reportStartup();
     m_state->start();
     buildContextMenu();
     m_label->show();

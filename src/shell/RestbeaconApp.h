@@ -17,6 +17,7 @@ class Database;
 class MenuBarLabel;
 class MenuPanelWindow;
 class ShellAppearance;
+class StoreHealthNotices;
 class WindowRouter;
 
 // The running program: the one AppState with everything it talks to, the tray icon,
@@ -47,12 +48,15 @@ private:
     RandomSource m_random;
     PlatformServices m_platform;
     Database& m_database;
+    std::unique_ptr<StoreHealthNotices> m_storeHealth;
     std::unique_ptr<ShellAppearance> m_appearance;
     std::unique_ptr<CelebrationWindow> m_celebration;
     std::unique_ptr<BreakOverlayManager> m_overlay;
     std::unique_ptr<AppState> m_state;
     WindowRouter* m_router;
-    AppDelegate* m_delegate;
+    // Owned here rather than by the QObject tree: its timers live on m_clock, so it must go
+    // before the clock does, while QObject children outlive every member.
+    std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<MenuPanelWindow> m_panel;
     MenuBarLabel* m_label;
 };

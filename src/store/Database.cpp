@@ -161,7 +161,6 @@ void Database::open()
     case OpenOutcome::unavailable:
         return;
     case OpenOutcome::damaged:
-        m_connection.close();
         if (!setDamagedStoreAside() || m_connection.open(m_dbPath) != SQLITE_OK)
             return;
         m_connection.setBusyTimeout(int(kBusyTimeout.count()));
@@ -179,31 +178,49 @@ void Database::open()
 Database::OpenOutcome Database::openAndCheck()
 {
     const QFileInfo store(m_dbPath);
+    if (!store.exists()) {
+        if (m_connection.open(m_dbPath) != SQLITE_OK)
+            return OpenOutcome::unavailable;
+        m_connection.setBusyTimeout(int(kBusyTimeout.count()));
+        return OpenOutcome::sound;
+    }
     // A folder or a device where the store belongs is no store, and SQLite must not be
     // left to guess at it.
-    if (store.exists() && !store.isFile())
+    if (!store.isFile())
         return OpenOutcome::damaged;
-    const int opened = m_connection.open(m_dbPath);
+
+    // The check reads through a read-only connection: until the store has passed, nothing
+    // may write to it, not even SQLite folding a leftover log into it.
+    SqliteConnection reader;
+    const int opened = reader.open(m_dbPath, SqliteConnection::Access::readOnly);
     if (opened != SQLITE_OK)
-        return store.exists() && !isPassing(opened) ? OpenOutcome::damaged : OpenOutcome::unavailable;
-    m_connection.setBusyTimeout(int(kBusyTimeout.count()));
+        return isPassing(opened) ? OpenOutcome::unavailable : OpenOutcome::damaged;
+    reader.setBusyTimeout(int(kBusyTimeout.count()));
 
     // Reading the header and every page's structure finds a file that is no database, a
-    // truncated one and damaged pages, before anything is written into it.
-    SqliteStatement check(m_connection, "PRAGMA quick_check");
+    // truncated one and damaged pages.
     QStringList findings;
-    int result = check.prepareResult();
-    if (check.isValid()) {
-        while ((result = check.step()) == SQLITE_ROW)
-            findings.append(check.columnText(0));
+    bool passing = false;
+    {
+        SqliteStatement check(reader, "PRAGMA quick_check");
+        int result = check.prepareResult();
+        if (check.isValid()) {
+            while ((result = check.step()) == SQLITE_ROW)
+                findings.append(check.columnText(0));
+        }
+        if (result != SQLITE_OK && result != SQLITE_DONE) {
+            passing = isPassing(result);
+            findings.append(reader.errorMessage());
+        }
     }
-    if (result != SQLITE_OK && result != SQLITE_DONE) {
-        if (isPassing(result))
-            return OpenOutcome::sound;
-        findings.append(m_connection.errorMessage());
-    }
-    if (findings == QStringList{QStringLiteral("ok")})
+    reader.close();
+    // A store busy elsewhere is not damaged: it opens, and its writes wait their turn.
+    if (passing || findings == QStringList{QStringLiteral("ok")}) {
+        if (m_connection.open(m_dbPath) != SQLITE_OK)
+            return OpenOutcome::unavailable;
+        m_connection.setBusyTimeout(int(kBusyTimeout.count()));
         return OpenOutcome::sound;
+    }
     if (m_probe) {
         m_probe->log([&] {
             return QStringLiteral("store damaged: ") + findings.mid(0, 3).join(QStringLiteral("; "));
