@@ -6,11 +6,9 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 
 SANITIZE_DIR ?= build-sanitize
-# Every finding stops the test that made it; leaks inside the desktop's own libraries are
-# listed in tests/sanitizer-leaks.supp.
+# Every finding (leaks included) fails the test that made it.
 SANITIZER_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer-leaks.supp:print_suppressions=0
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all deps configure build run test sanitize bench clean
 
