@@ -81,10 +81,12 @@ const DefaultRow kDefaultRows[] = {
 const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
 // Results that say the store is in use or the machine is short of something for the
-// moment, not that the file is damaged.
+// moment, not that the file is damaged; or that the read-only check cannot finish a
+// journal that an ordinary open rolls back.
 bool isPassing(int result)
 {
     switch (result & 0xff) {
+    case SQLITE_READONLY:
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
@@ -191,17 +193,17 @@ Database::OpenOutcome Database::openAndCheck()
 
     // The check reads through a read-only connection: until the store has passed, nothing
     // may write to it, not even SQLite folding a leftover log into it.
-    SqliteConnection reader;
-    const int opened = reader.open(m_dbPath, SqliteConnection::Access::readOnly);
-    if (opened != SQLITE_OK)
-        return isPassing(opened) ? OpenOutcome::unavailable : OpenOutcome::damaged;
-    reader.setBusyTimeout(int(kBusyTimeout.count()));
-
-    // Reading the header and every page's structure finds a file that is no database, a
-    // truncated one and damaged pages.
     QStringList findings;
     bool passing = false;
-    {
+    SqliteConnection reader;
+    const int opened = reader.open(m_dbPath, SqliteConnection::Access::readOnly);
+    if (opened != SQLITE_OK) {
+        passing = isPassing(opened);
+        findings.append(QString::fromUtf8(sqlite3_errstr(opened)));
+    } else {
+        reader.setBusyTimeout(int(kBusyTimeout.count()));
+        // Reading the header and every page's structure finds a file that is no database,
+        // a truncated one and damaged pages.
         SqliteStatement check(reader, "PRAGMA quick_check");
         int result = check.prepareResult();
         if (check.isValid()) {
