@@ -1,7 +1,9 @@
 #include "DamagedStore.h"
 #include "StoreFixture.h"
 
+#include "core/model/BuildInfo.h"
 #include "core/model/L.h"
+#include "core/model/Probe.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,6 +192,26 @@ private Q_SLOTS:
             store.db->startSessionBreak(*sessionId);
         }
         QCOMPARE(reports, 2);
+    }
+
+    void aFailedWriteIsTraced()
+    {
+        QTemporaryDir root;
+        // A plain file where the folder should be: the store never opens and no write goes in.
+        QFile blocker(root.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
+        const QString logPath = root.filePath(QStringLiteral("probe.log"));
+        Probe probe(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon.dev"), QStringLiteral("1.0")},
+                    logPath, &clock);
+        Database db(blocker.fileName() + QStringLiteral("/.rest-beacon"), clock, &probe);
+
+        db.addRecord();
+
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(QStringLiteral("store write failed: addRecord")), qPrintable(text));
     }
 
     void aLockHeldElsewhereAtStartIsWaitedFor()
