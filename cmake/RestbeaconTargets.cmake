@@ -9,7 +9,9 @@ function(restbeacon_library name dir)
 endfunction()
 
 # Every <Name>Test.cpp in a folder becomes one test executable registered with CTest.
-# BUS runs it inside a private session bus, DISPLAY under a private X server.
+# BUS runs it inside a private session bus (our own configuration, so the machine's
+# activatable services never answer in place of the test's own), DISPLAY under a
+# private X server.
 function(restbeacon_tests dir)
     cmake_parse_arguments(ARG "BUS;DISPLAY" "" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS "${dir}/*Test.cpp")
@@ -25,7 +27,7 @@ function(restbeacon_tests dir)
             set(command xvfb-run -a -s "-screen 0 1440x900x24" ${command})
         endif()
         if(ARG_BUS)
-            set(command dbus-run-session -- ${command})
+            set(command dbus-run-session --config-file=${CMAKE_SOURCE_DIR}/tests/dbus-session.conf -- ${command})
         endif()
         set(platform offscreen)
         if(ARG_DISPLAY)

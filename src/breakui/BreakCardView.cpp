@@ -455,7 +455,7 @@ QWidget* BreakCardView::buildSummary()
     title->setObjectName(QStringLiteral("summaryTitle"));
     column->addWidget(padded(title, 12));
     QLabel* stats =
-        wrappedLabel(L::offWorkSummaryStats(int(summary.workMinutes), int(summary.breakCount)),
+        wrappedLabel(L::offWorkSummaryStats(summary.workMinutes, int(summary.breakCount)),
                      Fonts::system(m_fullscreen ? 16 : 13), colours.cardSecondaryText(), width - 40);
     stats->setFixedWidth(width - 40);
     stats->setFixedHeight(stats->heightForWidth(width - 40));

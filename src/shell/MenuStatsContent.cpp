@@ -152,8 +152,8 @@ QWidget* MenuStatsContent::workedTodayRow()
     layout->addWidget(Labels::emoji(QStringLiteral("✍️"), 12, widget));
     layout->addWidget(Labels::text(L::pick(QStringLiteral("今日已工作"), QStringLiteral("Worked today")), 12,
                                    QFont::Normal, palette.primary(0.6), widget));
-    QLabel* time = Labels::text(L::formatWorkTime(static_cast<int>(m_state.todayWorkMinutes())), 12,
-                                QFont::DemiBold, palette.color(NamedColor::blue), widget);
+    QLabel* time = Labels::text(L::formatWorkTime(m_state.todayWorkMinutes()), 12, QFont::DemiBold,
+                                palette.color(NamedColor::blue), widget);
     time->setObjectName(QStringLiteral("workedTime"));
     layout->addWidget(time);
     if (m_actions.share) {

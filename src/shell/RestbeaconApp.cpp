@@ -17,6 +17,7 @@
 #include "shell/MenuBarLabel.h"
 #include "shell/MenuPanelWindow.h"
 #include "shell/ShellAppearance.h"
+#include "shell/StoreHealthNotices.h"
 #include "shell/WindowRouter.h"
 #include "stats/CelebrationPanel.h"
 #include "stats/ShareManager.h"
@@ -43,6 +44,7 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
       m_holidays(std::make_unique<HolidayCalendarService>(*m_network, m_clock)),
       m_router(new WindowRouter(this)), m_dialogs(std::make_unique<SystemDialogs>())
 {
+    m_storeHealth = std::make_unique<StoreHealthNotices>(m_database, *m_platform.desktopNotifier);
     m_state = std::make_unique<AppState>(AppStateDependencies{
         .clock = m_clock,
         .random = m_random,
@@ -63,9 +65,8 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
     });
 
     setUpUpdates();
-    m_delegate = new AppDelegate(
-        m_clock, m_database, [this] { m_updates->check(true); }, this);
-    connect(m_router, &WindowRouter::windowOpened, m_delegate, &AppDelegate::noteWindowOpened);
+    m_delegate = std::make_unique<AppDelegate>(m_clock, m_database, [this] { m_updates->check(true); });
+    connect(m_router, &WindowRouter::windowOpened, m_delegate.get(), &AppDelegate::noteWindowOpened);
 
     m_share = new ShareManager(*m_state, m_database, m_clock, *m_dialogs, this);
     registerStatsWindow();
@@ -127,6 +128,7 @@ RestbeaconApp::~RestbeaconApp()
 
 void RestbeaconApp::start()
 {
+    m_storeHealth->reportStartup();
     m_state->start();
     buildContextMenu();
     m_label->show();

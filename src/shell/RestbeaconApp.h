@@ -22,6 +22,7 @@ class MenuPanelWindow;
 class QNetworkAccessManager;
 class ShareManager;
 class ShellAppearance;
+class StoreHealthNotices;
 class SystemDialogs;
 class UpdateChecker;
 class WindowRouter;
@@ -60,6 +61,7 @@ private:
     RandomSource m_random;
     PlatformServices m_platform;
     Database& m_database;
+    std::unique_ptr<StoreHealthNotices> m_storeHealth;
     std::unique_ptr<ShellAppearance> m_appearance;
     std::unique_ptr<CelebrationPanel> m_celebration;
     std::unique_ptr<BreakOverlayManager> m_overlay;
@@ -71,7 +73,9 @@ private:
     std::unique_ptr<SystemDialogs> m_dialogs;
     std::unique_ptr<UpdateChecker> m_updates;
     ShareManager* m_share;
-    AppDelegate* m_delegate;
+    // Owned here rather than by the QObject tree: its timers live on m_clock, so it must go
+    // before the clock does, while QObject children outlive every member.
+    std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<MenuPanelWindow> m_panel;
     MenuBarLabel* m_label;
     // Outlives the settings window, so an import finishes when the window closes.

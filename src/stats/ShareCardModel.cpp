@@ -78,7 +78,8 @@ ShareCardModel ShareCardModel::build(const ShareCardData& data)
 
     model.weekTitle = L::pick(QStringLiteral("最近 7 天打卡"), QStringLiteral("Last 7 Days"));
     for (const DayValue& day : data.weekData)
-        model.cells.append({day.value, shortDay(day.date), barFill(day.value, data.dailyGoal)});
+        // A day's check-ins are rows of the store, so they fit an int.
+        model.cells.append({int(day.value), shortDay(day.date), barFill(int(day.value), data.dailyGoal)});
 
     if (data.earnedBadge) {
         model.earnedEmoji = data.earnedBadge->icon;

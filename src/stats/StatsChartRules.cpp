@@ -91,10 +91,10 @@ Tint StatsChartRules::heatTint(double ratio)
 
 double StatsChartRules::workScale(const DaySeries& minutes)
 {
-    int largest = 1;
+    qint64 largest = 1;
     for (const DayValue& day : minutes)
         largest = std::max(largest, day.value);
-    return largest;
+    return double(largest);
 }
 
 double StatsChartRules::workBarHeight(int minutes, double scale, double availableHeight)

@@ -2,12 +2,16 @@
 
 #include "core/model/BuildInfo.h"
 #include "core/model/Clock.h"
+#include "core/model/Probe.h"
 #include "core/model/WallClock.h"
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+
+#include <utility>
 
 namespace {
 
@@ -71,6 +75,28 @@ const DefaultRow kDefaultRows[] = {
     {"onboarding_completed", "0"},
 };
 
+// SQLite's companions of a store file: the write-ahead log, its index and the rollback
+// journal. A store moved aside takes them along, or its log would be replayed into the
+// fresh store that takes its place.
+const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// Results that say the store is in use or the machine is short of something for the
+// moment, not that the file is damaged; or that the read-only check cannot finish a
+// journal that an ordinary open rolls back.
+bool isPassing(int result)
+{
+    switch (result & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Only whole minutes are stored; anything under a minute counts as one.
 int breakMinutesFor(int breakSeconds)
 {
@@ -79,8 +105,8 @@ int breakMinutesFor(int breakSeconds)
 
 } // namespace
 
-Database::Database(const QString& dataDirectory, const Clock& clock)
-    : m_clock(clock), m_dataDirectory(dataDirectory)
+Database::Database(const QString& dataDirectory, const Clock& clock, Probe* probe)
+    : m_clock(clock), m_probe(probe), m_dataDirectory(dataDirectory)
 {
     open();
 }
@@ -90,7 +116,7 @@ Database::~Database() = default;
 Database& Database::shared()
 {
     static WallClock clock;
-    static Database database(defaultDataDirectory(BuildInfo::current()), clock);
+    static Database database(defaultDataDirectory(BuildInfo::current()), clock, &Probe::shared());
     return database;
 }
 
@@ -133,13 +159,134 @@ void Database::open()
         QDir().mkdir(m_dataDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     m_dbPath = m_dataDirectory + QStringLiteral("/data.db");
-    if (m_connection.open(m_dbPath) != SQLITE_OK)
+    switch (openAndCheck()) {
+    case OpenOutcome::unavailable:
         return;
+    case OpenOutcome::damaged:
+        if (!setDamagedStoreAside() || m_connection.open(m_dbPath) != SQLITE_OK)
+            return;
+        m_connection.setBusyTimeout(int(kBusyTimeout.count()));
+        break;
+    case OpenOutcome::sound:
+        break;
+    }
     m_connection.exec("PRAGMA journal_mode=WAL");
     // One transaction: a fresh store gets its schema and default rows all at once.
     SqliteTransaction transaction(m_connection);
     if (createTables())
         transaction.commit();
+}
+
+Database::OpenOutcome Database::openAndCheck()
+{
+    const QFileInfo store(m_dbPath);
+    if (!store.exists()) {
+        if (m_connection.open(m_dbPath) != SQLITE_OK)
+            return OpenOutcome::unavailable;
+        m_connection.setBusyTimeout(int(kBusyTimeout.count()));
+        return OpenOutcome::sound;
+    }
+    // A folder or a device where the store belongs is no store, and SQLite must not be
+    // left to guess at it.
+    if (!store.isFile())
+        return OpenOutcome::damaged;
+
+    // The check reads through a read-only connection: until the store has passed, nothing
+    // may write to it, not even SQLite folding a leftover log into it.
+    QStringList findings;
+    bool passing = false;
+    SqliteConnection reader;
+    const int opened = reader.open(m_dbPath, SqliteConnection::Access::readOnly);
+    if (opened != SQLITE_OK) {
+        passing = isPassing(opened);
+        findings.append(QString::fromUtf8(sqlite3_errstr(opened)));
+    } else {
+        reader.setBusyTimeout(int(kBusyTimeout.count()));
+        // Reading the header and every page's structure finds a file that is no database,
+        // a truncated one and damaged pages.
+        SqliteStatement check(reader, "PRAGMA quick_check");
+        int result = check.prepareResult();
+        if (check.isValid()) {
+            while ((result = check.step()) == SQLITE_ROW)
+                findings.append(check.columnText(0));
+        }
+        if (result != SQLITE_OK && result != SQLITE_DONE) {
+            passing = isPassing(result);
+            findings.append(reader.errorMessage());
+        }
+    }
+    reader.close();
+    // A store busy elsewhere is not damaged: it opens, and its writes wait their turn.
+    if (passing || findings == QStringList{QStringLiteral("ok")}) {
+        if (m_connection.open(m_dbPath) != SQLITE_OK)
+            return OpenOutcome::unavailable;
+        m_connection.setBusyTimeout(int(kBusyTimeout.count()));
+        return OpenOutcome::sound;
+    }
+    if (m_probe) {
+        m_probe->log([&] {
+            return QStringLiteral("store damaged: ") + findings.mid(0, 3).join(QStringLiteral("; "));
+        });
+    }
+    return OpenOutcome::damaged;
+}
+
+bool Database::setDamagedStoreAside()
+{
+    const QString stamp = QLocale::c().toString(now().toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = m_dataDirectory + QStringLiteral("/data-damaged-") + stamp;
+    const auto taken = [](const QString& path) {
+        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+            return true;
+        for (const char* suffix : kCompanionSuffixes) {
+            if (QFileInfo::exists(path + QLatin1String(suffix)))
+                return true;
+        }
+        return false;
+    };
+    QString target = base + QStringLiteral(".db");
+    for (int n = 2; taken(target); ++n)
+        target = base + u'-' + QString::number(n) + QStringLiteral(".db");
+
+    // The companions first: a store file moved without its log would leave the log to be
+    // replayed into the fresh store.
+    QDir directory;
+    for (const char* suffix : kCompanionSuffixes) {
+        const QString companion = m_dbPath + QLatin1String(suffix);
+        if (QFileInfo(companion).exists() && !directory.rename(companion, target + QLatin1String(suffix)))
+            return false;
+    }
+    if (!directory.rename(m_dbPath, target))
+        return false;
+    m_damagedStorePath = target;
+    if (m_probe)
+        m_probe->log([&] { return QStringLiteral("store set aside: ") + target; });
+    return true;
+}
+
+void Database::setWriteFailureHandler(std::function<void()> handler)
+{
+    m_writeFailureHandler = std::move(handler);
+}
+
+void Database::noteWrite(const char* operation, int result)
+{
+    if (result == SQLITE_DONE || result == SQLITE_OK) {
+        m_writeFailing = false;
+        return;
+    }
+    if (m_probe) {
+        m_probe->log([&] {
+            return QStringLiteral("store write failed: %1 (%2 %3)")
+                .arg(QLatin1String(operation))
+                .arg(result)
+                .arg(m_connection.errorMessage());
+        });
+    }
+    if (std::exchange(m_writeFailing, true))
+        return;
+    if (m_writeFailureHandler)
+        m_writeFailureHandler();
 }
 
 bool Database::createTables()
@@ -170,7 +317,9 @@ std::optional<qint64> Database::startSession(int workMinutes, int breakSeconds, 
     insert.bindInt64(5, dailyGoal);
     // The last row id is only ours when our insert went in; after a failure it would
     // name an older session.
-    if (insert.run() != SQLITE_DONE)
+    const int result = insert.run();
+    noteWrite("startSession", result);
+    if (result != SQLITE_DONE)
         return std::nullopt;
     return m_connection.lastInsertRowId();
 }
@@ -183,7 +332,7 @@ void Database::endWork(qint64 sessionId)
         m_connection, "UPDATE sessions SET work_end = MAX(work_start, ?) WHERE id = ? AND work_end IS NULL");
     update.bindText(1, instantText(now()));
     update.bindInt64(2, sessionId);
-    update.run();
+    noteWrite("endWork", update.run());
 }
 
 void Database::closeTodayOrphanSessions()
@@ -194,7 +343,7 @@ void Database::closeTodayOrphanSessions()
         "UPDATE sessions SET work_end = MAX(work_start, ?) WHERE date = ? AND work_end IS NULL");
     update.bindText(1, instantText(end));
     update.bindText(2, dayKey(end));
-    update.run();
+    noteWrite("closeTodayOrphanSessions", update.run());
 }
 
 void Database::closeEarlierOpenSessions(const QString& today)
@@ -202,7 +351,7 @@ void Database::closeEarlierOpenSessions(const QString& today)
     SqliteStatement update(m_connection,
                            "UPDATE sessions SET work_end = work_start WHERE date < ? AND work_end IS NULL");
     update.bindText(1, today);
-    update.run();
+    noteWrite("closeEarlierOpenSessions", update.run());
 }
 
 void Database::startSessionBreak(qint64 sessionId)
@@ -210,7 +359,7 @@ void Database::startSessionBreak(qint64 sessionId)
     SqliteStatement update(m_connection, "UPDATE sessions SET break_start = ? WHERE id = ?");
     update.bindText(1, instantText(now()));
     update.bindInt64(2, sessionId);
-    update.run();
+    noteWrite("startSessionBreak", update.run());
 }
 
 void Database::endSessionBreak(qint64 sessionId, std::optional<int> actualSeconds, bool skipped)
@@ -223,7 +372,7 @@ void Database::endSessionBreak(qint64 sessionId, std::optional<int> actualSecond
     update.bindOptionalInt64(2, actualSeconds);
     update.bindInt64(3, skipped ? 1 : 0);
     update.bindInt64(4, sessionId);
-    update.run();
+    noteWrite("endSessionBreak", update.run());
 }
 
 void Database::addRecord()
@@ -232,7 +381,7 @@ void Database::addRecord()
     SqliteStatement insert(m_connection, "INSERT INTO records (timestamp, date) VALUES (?, ?)");
     insert.bindText(1, instantText(instant));
     insert.bindText(2, dayKey(instant));
-    insert.run();
+    noteWrite("addRecord", insert.run());
 }
 
 // A null `parameter` means the statement takes none.

@@ -11,17 +11,22 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 struct BuildInfo;
 class Clock;
+class Probe;
 
 // The one owner of the SQLite store: check-ins (`records`), work sessions (`sessions`)
 // and key/value settings (`config`), plus the statistics read from them.
 //
 // Everything runs on the main thread. Failures are quiet by design: a failed write is
 // lost and a failed query gives its neutral result (0, empty, -1 or a series of zeros),
-// so the application keeps running on what it has.
+// so the application keeps running on what it has. Two exceptions reach the user through
+// the program's notices: a damaged store set aside at opening (damagedStorePath), and
+// check-in or session writes that fail (setWriteFailureHandler).
 //
 // Members are implemented by concern: Database.cpp (opening, schema, sessions,
 // records), DatabaseConfig.cpp (settings rows, the persisted countdown) and
@@ -50,9 +55,19 @@ public:
         friend bool operator==(const BestDay&, const BestDay&) = default;
     };
 
+    // How long a statement waits for a lock held by another connection (a backup tool,
+    // the sqlite3 shell) before its write is given up.
+    static constexpr std::chrono::milliseconds kBusyTimeout{3000};
+
     // Opens (creating when missing) "data.db" in `dataDirectory`; the clock gives every
-    // instant and day key written or asked about. The clock must outlive the database.
-    Database(const QString& dataDirectory, const Clock& clock);
+    // instant and day key written or asked about. The clock (and the probe, which traces
+    // failed writes) must outlive the database.
+    //
+    // A store that cannot be opened or fails SQLite's quick check is never written: it is
+    // moved aside, with its -wal and -shm, as "data-damaged-<local yyyyMMdd-HHmmss>.db"
+    // ("-2", "-3", ... before ".db" when taken) and a fresh store starts in its place.
+    // When it cannot be moved, the store stays closed and the program runs on defaults.
+    Database(const QString& dataDirectory, const Clock& clock, Probe* probe = nullptr);
     ~Database();
 
     Database(const Database&) = delete;
@@ -71,6 +86,14 @@ public:
     QString dataDirectory() const { return m_dataDirectory; }
     QString dbPath() const { return m_dbPath; }
     bool isOpen() const { return m_connection.isOpen(); }
+    // Where a damaged store was moved at opening; empty when the store was sound.
+    QString damagedStorePath() const { return m_damagedStorePath; }
+
+    // Called when a check-in or session write fails after the previous one went in: a
+    // failing disk is reported once, and again only after a write has succeeded since.
+    void setWriteFailureHandler(std::function<void()> handler);
+    // True from a failed check-in or session write until the next one goes in.
+    bool isWriteFailing() const { return m_writeFailing; }
     const Clock& clock() const { return m_clock; }
     // For members implemented in other source files (export and import).
     SqliteConnection& connection() { return m_connection; }
@@ -129,8 +152,9 @@ public:
 
     int todayCount() const;
     int todaySkipCount() const;
-    int todayWorkMinutes() const;
-    int workMinutesForDate(const QString& date) const;
+    // Work minutes are summed in 64 bits: imported sessions may carry any 32-bit length.
+    qint64 todayWorkMinutes() const;
+    qint64 workMinutesForDate(const QString& date) const;
     // Current and longest run of goal-met days. A day's goal is that of its last
     // session, else `goal`; days without check-ins neither extend nor break a run, and
     // today not yet met does not end the current one.
@@ -183,7 +207,13 @@ public:
     Expected<QString, ImportError> backupDatabase();
 
 private:
+    enum class OpenOutcome { sound, damaged, unavailable };
+
     void open();
+    OpenOutcome openAndCheck();
+    bool setDamagedStoreAside();
+    // Every check-in and session write reports its result here.
+    void noteWrite(const char* operation, int result);
     bool createTables();
     QDateTime now() const;
     QString today() const;
@@ -195,9 +225,13 @@ private:
     QString readConfigValue(const char* key) const;
 
     const Clock& m_clock;
+    Probe* m_probe;
     QString m_dataDirectory;
     QString m_dbPath;
+    QString m_damagedStorePath;
     SqliteConnection m_connection;
+    std::function<void()> m_writeFailureHandler;
+    bool m_writeFailing = false;
     // The streaks' per-day check-ins, read again only where the store changed.
     mutable CheckInTally m_checkInTally;
 };

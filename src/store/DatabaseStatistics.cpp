@@ -10,7 +10,7 @@ namespace {
 
 // Whole minutes of a finished work part, within 0 and the configured length. A start
 // that is no instant skips the row; an end that is none counts as no work.
-std::optional<int> sessionWorkMinutes(const QString& start, const QString& end, int configuredMinutes)
+std::optional<qint64> sessionWorkMinutes(const QString& start, const QString& end, qint64 configuredMinutes)
 {
     const QDateTime started = QDateTime::fromString(start, Qt::ISODate);
     if (!started.isValid())
@@ -19,7 +19,7 @@ std::optional<int> sessionWorkMinutes(const QString& start, const QString& end, 
     if (!ended.isValid())
         return 0;
     const qint64 minutes = started.secsTo(ended) / 60;
-    return static_cast<int>(std::max<qint64>(0, std::min<qint64>(minutes, configuredMinutes)));
+    return std::max<qint64>(0, std::min<qint64>(minutes, configuredMinutes));
 }
 
 } // namespace
@@ -34,19 +34,20 @@ int Database::todaySkipCount() const
     return countQuery("SELECT COUNT(*) FROM sessions WHERE date = ? AND skipped = 1", today());
 }
 
-int Database::todayWorkMinutes() const
+qint64 Database::todayWorkMinutes() const
 {
     return workMinutesForDate(today());
 }
 
-int Database::workMinutesForDate(const QString& date) const
+qint64 Database::workMinutesForDate(const QString& date) const
 {
     SqliteStatement query(m_connection, "SELECT work_start, work_end, work_minutes FROM sessions "
                                         "WHERE date = ? AND work_end IS NOT NULL");
     query.bindText(1, date);
-    int total = 0;
+    qint64 total = 0;
     while (query.next())
-        total += sessionWorkMinutes(query.columnText(0), query.columnText(1), query.columnInt(2)).value_or(0);
+        total +=
+            sessionWorkMinutes(query.columnText(0), query.columnText(1), query.columnInt64(2)).value_or(0);
     return total;
 }
 
@@ -148,10 +149,10 @@ DaySeries Database::rangeWorkMinutes(int days) const
     SqliteStatement query(m_connection, "SELECT date, work_start, work_end, work_minutes FROM sessions "
                                         "WHERE date >= ? AND work_end IS NOT NULL");
     query.bindText(1, todayDate.addDays(-(days - 1)).toString(QStringLiteral("yyyy-MM-dd")));
-    QHash<QString, int> minutes;
+    QHash<QString, qint64> minutes;
     while (query.next()) {
         const auto sessionMinutes =
-            sessionWorkMinutes(query.columnText(1), query.columnText(2), query.columnInt(3));
+            sessionWorkMinutes(query.columnText(1), query.columnText(2), query.columnInt64(3));
         if (sessionMinutes)
             minutes[query.columnText(0)] += *sessionMinutes;
     }

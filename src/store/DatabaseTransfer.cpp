@@ -15,6 +15,9 @@
 #include <cmath>
 #include <limits>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using ImportError = Database::ImportError;
@@ -26,6 +29,29 @@ const QString kSessionsKey = QStringLiteral("sessions");
 const QString kConfigKey = QStringLiteral("config");
 const QString kOnboardingKey = QStringLiteral("onboarding_completed");
 const QChar kKeySeparator(0x0001);
+const QString kPartialSuffix = QStringLiteral(".partial");
+
+// Backups being written carry a leading dot and this suffix; only a killed run leaves one.
+void removePartialBackups(const QString& folder)
+{
+    const QDir directory(folder);
+    const QStringList names = directory.entryList({QStringLiteral(".data-*.db") + kPartialSuffix},
+                                                  QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names)
+        QFile::remove(directory.filePath(name));
+}
+
+// VACUUM INTO leaves its file unsynced; a backup must be on the disk before it takes the
+// name that says it is whole.
+bool syncFile(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
 
 // Rows of the running countdown, which belongs to this machine and this moment.
 bool isExcludedFromExport(const QString& key)
@@ -400,11 +426,17 @@ Expected<QString, Database::ImportError> Database::backupDatabase()
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = folder + QStringLiteral("/data-") + stamp + u'-' + QString::number(n) + QStringLiteral(".db");
 
-    // The target is a bound value, so no file name can change the statement; SQLite
-    // refuses to write over a file that appeared meanwhile.
+    // Written under a name no backup has and renamed only when whole, so a backup under its
+    // final name is always complete. A copy left by a run that was killed is of no use and
+    // goes first. The target is a bound value, so no file name can change the statement.
+    const QString partial = folder + QStringLiteral("/.") + QFileInfo(path).fileName() + kPartialSuffix;
+    removePartialBackups(folder);
     SqliteStatement vacuum(m_connection, "VACUUM INTO ?");
-    vacuum.bindText(1, path);
-    if (vacuum.step() != SQLITE_DONE)
+    vacuum.bindText(1, partial);
+    const bool written = vacuum.step() == SQLITE_DONE && syncFile(partial);
+    if (!written || !QFile::rename(partial, path)) {
+        QFile::remove(partial);
         return ImportError{ErrorKind::backupFailed};
+    }
     return path;
 }

@@ -4,10 +4,10 @@
 #include <QString>
 
 // One calendar day of a day series: its day key ("yyyy-MM-dd") and a number
-// (check-ins or work minutes), 0 for a day without data.
+// (check-ins or work minutes, which can exceed 32 bits summed), 0 for a day without data.
 struct DayValue {
     QString date;
-    int value = 0;
+    qint64 value = 0;
 
     friend bool operator==(const DayValue&, const DayValue&) = default;
 };

@@ -5,6 +5,30 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Opens a regular file for reading, or gives -1. Opening does not wait: a pipe with no
+// writer, a device or a folder is refused at once instead of blocking the import.
+int openRegularFile(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+} // namespace
+
 QString ImportFileReader::description(ReadError error)
 {
     switch (error) {
@@ -19,9 +43,13 @@ QString ImportFileReader::description(ReadError error)
 
 Expected<QByteArray, ImportFileReader::ReadError> ImportFileReader::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int descriptor = openRegularFile(path);
+    QFile file;
+    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (descriptor >= 0)
+            ::close(descriptor);
         return ReadError::incomplete;
+    }
     // A reported size already over the limit needs no read at all.
     if (!file.isSequential() && file.size() > maximumSize)
         return ReadError::tooLarge;

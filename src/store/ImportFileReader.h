@@ -21,7 +21,8 @@ public:
     static constexpr qint64 maximumSize = 20971520;
 
     // The whole file, of 1 to 20 MiB. The limit holds for the bytes actually read, so a
-    // file that grows, or reports a wrong size, cannot make the import read more.
+    // file that grows, or reports a wrong size, cannot make the import read more. Only a
+    // regular file is read: a pipe, a device or a folder is unreadable at once.
     static Expected<QByteArray, ReadError> read(const QString& path);
 
     // The import data of a plain file; nothing when the bytes are not one JSON object.

@@ -5,12 +5,13 @@ SqliteConnection::~SqliteConnection()
     close();
 }
 
-int SqliteConnection::open(const QString& path)
+int SqliteConnection::open(const QString& path, Access access)
 {
     close();
     sqlite3* handle = nullptr;
-    const int result = sqlite3_open_v2(path.toUtf8().constData(), &handle,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags =
+        access == Access::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
     if (result != SQLITE_OK) {
         // SQLite hands out a handle even when the open failed; it only carries the error.
         sqlite3_close_v2(handle);
@@ -27,6 +28,11 @@ void SqliteConnection::close()
         sqlite3_close_v2(m_handle);
         m_handle = nullptr;
     }
+}
+
+int SqliteConnection::setBusyTimeout(int milliseconds)
+{
+    return m_handle ? sqlite3_busy_timeout(m_handle, milliseconds) : SQLITE_MISUSE;
 }
 
 int SqliteConnection::exec(const char* sql)

@@ -15,10 +15,16 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    // Opens (creating when missing) the database file at `path`, closing any earlier
-    // connection first.
-    int open(const QString& path);
+    enum class Access { readWrite, readOnly };
+
+    // Opens the database file at `path` (creating it when missing, for readWrite), closing
+    // any earlier connection first. A read-only connection never writes the file, not even
+    // by folding a write-ahead log into it when it closes.
+    int open(const QString& path, Access access = Access::readWrite);
     void close();
+    // How long a statement waits for a lock another connection holds before it gives up
+    // with SQLITE_BUSY.
+    int setBusyTimeout(int milliseconds);
     bool isOpen() const { return m_handle != nullptr; }
     sqlite3* handle() const { return m_handle; }
 

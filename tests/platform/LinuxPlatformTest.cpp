@@ -36,8 +36,8 @@ private Q_SLOTS:
         PlatformServices services = LinuxPlatform::create(
             BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")});
         QVERIFY(services.idleTime && services.sessionEvents && services.preBreakNotifier &&
-                services.quickConfirmHotKey && services.soundPlayer && services.loginItem &&
-                services.userDefaults && services.devHookBus);
+                services.desktopNotifier && services.quickConfirmHotKey && services.soundPlayer &&
+                services.loginItem && services.userDefaults && services.devHookBus);
 
         // Idle time is unknown, so a break still counts down.
         QVERIFY(!services.idleTime->secondsSinceLastMouseMove());

@@ -1,11 +1,14 @@
 #include "store/ImportFileReader.h"
 #include "core/model/L.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(std::optional<ImportFileReader::ReadError>)
 
@@ -52,28 +55,35 @@ private Q_SLOTS:
         }
     }
 
-    void boundsWhatItReadsNotWhatTheFileReports_data()
+    void readsOnlyRegularFilesAndNeverWaits_data()
     {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<ImportFileReader::ReadError>("error");
-        // Devices report no size: one never ends, the other holds nothing.
-        QTest::newRow("endless device")
-            << QStringLiteral("/dev/zero") << ImportFileReader::ReadError::tooLarge;
-        QTest::newRow("empty device")
-            << QStringLiteral("/dev/null") << ImportFileReader::ReadError::incomplete;
-        QTest::newRow("missing file")
-            << QStringLiteral("/nonexistent/chosen.rbdata") << ImportFileReader::ReadError::incomplete;
+        QTest::addColumn<QString>("kind");
+        // A pipe without a writer would block the import for good; devices report no size
+        // and one of them never ends.
+        QTest::newRow("pipe without a writer") << QStringLiteral("fifo");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("endless device") << QStringLiteral("/dev/zero");
+        QTest::newRow("empty device") << QStringLiteral("/dev/null");
+        QTest::newRow("missing file") << QStringLiteral("/nonexistent/chosen.rbdata");
     }
 
-    void boundsWhatItReadsNotWhatTheFileReports()
+    void readsOnlyRegularFilesAndNeverWaits()
     {
-        QFETCH(QString, path);
-        QFETCH(ImportFileReader::ReadError, error);
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString path = kind;
+        if (kind == QLatin1String("fifo")) {
+            path = dir.filePath(QStringLiteral("chosen.rbdata"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            path = dir.filePath(QStringLiteral("chosen.rbdata"));
+            QVERIFY(QDir().mkdir(path));
+        }
 
         const auto result = ImportFileReader::read(path);
 
         QVERIFY(!result.hasValue());
-        QCOMPARE(result.error(), error);
+        QCOMPARE(result.error(), ImportFileReader::ReadError::incomplete);
     }
 
     void describesErrorsInBothLanguages()

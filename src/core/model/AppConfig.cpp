@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <iterator>
+
 QString AppConfig::shortcutDisplay() const
 {
     // The desktop's own words: modifiers in a fixed order, each followed by "+".
@@ -22,6 +24,14 @@ QStringList AppConfig::defaultReminders(AppLanguage language)
     if (language == AppLanguage::zh)
         return {QStringLiteral("该起来走走了"), QStringLiteral("该喝水了")};
     return {QStringLiteral("Time to stand up and walk"), QStringLiteral("Time to drink water")};
+}
+
+QSet<int> AppConfig::defaultWorkDays()
+{
+    // Built from an array rather than an initializer list: GCC 12 at -O3 takes the
+    // inlined list's backing store for a dangling pointer in every record's constructor.
+    static constexpr int weekdays[] = {2, 3, 4, 5, 6};
+    return QSet<int>(std::begin(weekdays), std::end(weekdays));
 }
 
 QString keyCodeToString(quint16 keyCode)

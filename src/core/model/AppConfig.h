@@ -55,7 +55,7 @@ struct AppConfig {
     AppAppearance appearance = AppAppearance::system;
     QList<QuietHourPeriod> quietHours{};
     // Weekday numbers, 1 Sunday .. 7 Saturday.
-    QSet<int> workDays{2, 3, 4, 5, 6};
+    QSet<int> workDays = defaultWorkDays();
     bool holidaySyncEnabled = false;
     // Day key "yyyy-MM-dd" (Asia/Shanghai) to true for a make-up work day, false for a day off.
     QMap<QString, bool> holidayCalendar{};
@@ -89,6 +89,8 @@ struct AppConfig {
 
     // The two reminders a fresh record starts with, in `language` (zh, else English).
     static QStringList defaultReminders(AppLanguage language);
+    // Monday to Friday.
+    static QSet<int> defaultWorkDays();
 };
 
 // Display text of a shortcut key code, as the desktop names the key ("Return", "K",

@@ -11,7 +11,7 @@ AppLanguage L::lang = AppLanguage::system;
 
 namespace {
 
-QString num(int value)
+QString num(qint64 value)
 {
     return QString::number(value);
 }
@@ -70,7 +70,7 @@ QString L::formatBreakDuration(int seconds)
                 num(seconds / 60) + "min" + num(seconds % 60) + "s");
 }
 
-QString L::formatWorkTime(int minutes)
+QString L::formatWorkTime(qint64 minutes)
 {
     if (minutes <= 59)
         return pick(num(minutes) + "分钟", num(minutes) + "m");
@@ -80,7 +80,7 @@ QString L::formatWorkTime(int minutes)
                 num(minutes / 60) + "h " + num(minutes % 60) + "m");
 }
 
-QString L::formatWorkTimeShort(int minutes)
+QString L::formatWorkTimeShort(qint64 minutes)
 {
     if (minutes <= 59)
         return pick(num(minutes) + "分", num(minutes) + "m");
@@ -137,7 +137,7 @@ QString L::skipButton(int clicks, int needed)
                 "Skip (" + num(clicks) + "/" + num(needed) + ")");
 }
 
-QString L::offWorkSummaryStats(int workMinutes, int breaks)
+QString L::offWorkSummaryStats(qint64 workMinutes, int breaks)
 {
     return pick("今天专注工作 " + formatWorkTime(workMinutes) + "，完成 " + num(breaks) + " 次休息",
                 "Focused for " + formatWorkTime(workMinutes) + " today \u00B7 " + num(breaks) + " breaks");

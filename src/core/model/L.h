@@ -19,8 +19,8 @@ public:
 
     // Durations.
     static QString formatBreakDuration(int seconds);
-    static QString formatWorkTime(int minutes);
-    static QString formatWorkTimeShort(int minutes);
+    static QString formatWorkTime(qint64 minutes);
+    static QString formatWorkTimeShort(qint64 minutes);
     // A countdown as "mm:ss"; minutes are not capped at two digits.
     static QString formattedTime(int remainingSeconds);
 
@@ -30,7 +30,7 @@ public:
     static QString alertSnoozeMinutes(int minutes);
     static QString alertSoundRepeatTimes(int times);
     static QString skipButton(int clicks, int needed);
-    static QString offWorkSummaryStats(int workMinutes, int breaks);
+    static QString offWorkSummaryStats(qint64 workMinutes, int breaks);
     // Chosen by the days since the daily goal was last met (-1: never met).
     static QString encourageText(int daysSinceLastGoal);
     static QString encourageGapShort(int days);

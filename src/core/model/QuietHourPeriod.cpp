@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -164,7 +165,9 @@ std::optional<QuietHourPeriod> QuietHourPeriod::fromJson(const QJsonValue& value
             return std::nullopt;
         days.insert(static_cast<int>(number));
     }
-    period.weekdays = days;
+    // Constructed in place: assigning into the empty optional makes GCC at -Os take the
+    // set it never had for one that may be read uninitialised.
+    period.weekdays.emplace(std::move(days));
     return period;
 }
 

@@ -4,6 +4,7 @@
 #include "core/model/Probe.h"
 #include "platform/linux/AutostartLoginItem.h"
 #include "platform/linux/CanberraSoundPlayer.h"
+#include "platform/linux/DBusDesktopNotifier.h"
 #include "platform/linux/DBusDevHookBus.h"
 #include "platform/linux/DBusIdleTimeSource.h"
 #include "platform/linux/DBusPreBreakNotifier.h"
@@ -68,6 +69,7 @@ PlatformServices LinuxPlatform::create(const BuildInfo& build)
     auto notifier = std::make_unique<DBusPreBreakNotifier>(session, trace);
     notifier->setIconSource(&NoticeIcon::reference);
     services.preBreakNotifier = std::move(notifier);
+    services.desktopNotifier = std::make_unique<DBusDesktopNotifier>(session, trace);
     services.soundPlayer = std::make_unique<CanberraSoundPlayer>();
     services.loginItem = std::make_unique<AutostartLoginItem>(AutostartLoginItem::forBuild(build));
     services.userDefaults = std::make_unique<SettingsUserDefaults>(SettingsUserDefaults::defaultPath(build));

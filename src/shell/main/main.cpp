@@ -1,6 +1,7 @@
 #include "core/model/BuildInfo.h"
 #include "platform/linux/SingleInstanceLock.h"
 #include "shell/RestbeaconApp.h"
+#include "store/Database.h"
 
 #include <QApplication>
 
@@ -12,7 +13,8 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     const BuildInfo build = BuildInfo::current();
-    SingleInstanceLock lock(SingleInstanceLock::defaultPath(build));
+    SingleInstanceLock lock(SingleInstanceLock::defaultPath(build),
+                            SingleInstanceLock::fallbackPath(Database::defaultDataDirectory(build)));
     if (!lock.tryLock())
         return 0;
 
