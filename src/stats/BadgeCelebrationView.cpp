@@ -62,7 +62,9 @@ BadgeCelebrationView::~BadgeCelebrationView()
 
 void BadgeCelebrationView::stop()
 {
-    m_clock.cancel(m_ticker);
+    // A stopped view may be deleted later than the clock lives: it leaves the clock alone.
+    if (m_ticker != 0)
+        m_clock.cancel(m_ticker);
     m_ticker = 0;
     m_physicsRunning = false;
 }

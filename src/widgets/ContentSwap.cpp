@@ -16,8 +16,9 @@ void ContentSwap::retire(QWidget* old)
 
 void ContentSwap::replace(QBoxLayout& layout, QWidget*& current, QWidget* replacement)
 {
+    // The layout hands back the item that held the old content; it is ours to delete.
     if (current)
-        layout.replaceWidget(current, replacement);
+        delete layout.replaceWidget(current, replacement);
     else
         layout.addWidget(replacement);
     retire(current);
