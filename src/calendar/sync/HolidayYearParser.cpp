@@ -1,12 +1,11 @@
 #include "calendar/sync/HolidayYearParser.h"
 
+#include "core/model/JsonNumber.h"
+
 #include <QDate>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -18,18 +17,6 @@ HolidayCalendarError unreadable()
 HolidayCalendarError refused(int code)
 {
     return {HolidayCalendarError::Kind::api, code, {}};
-}
-
-// A JSON number that is a whole int, as a strict decoder reads one.
-std::optional<int> wholeNumber(const QJsonValue& value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (std::trunc(number) != number || number < std::numeric_limits<int>::min() ||
-        number > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(number);
 }
 
 bool isDayOf(const QString& text, int year)
@@ -49,7 +36,7 @@ HolidayYearParser::Outcome HolidayYearParser::parse(const QByteArray& body, int 
         return unreadable();
     const QJsonObject root = document.object();
 
-    const std::optional<int> code = wholeNumber(root.value(QStringLiteral("code")));
+    const std::optional<int> code = JsonNumber::wholeInt(root.value(QStringLiteral("code")));
     if (!code)
         return unreadable();
     const QJsonValue holiday = root.value(QStringLiteral("holiday"));

@@ -1,6 +1,7 @@
 #include "core/model/ConfigCodec.h"
 
 #include "core/model/DecimalText.h"
+#include "core/model/JsonNumber.h"
 #include "core/model/SoundNames.h"
 
 #include <QJsonArray>
@@ -8,7 +9,6 @@
 #include <QJsonValue>
 #include <QtNumeric>
 
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -29,17 +29,6 @@ std::optional<QJsonDocument> parseJson(const QString& text)
     if (error.error != QJsonParseError::NoError)
         return std::nullopt;
     return document;
-}
-
-std::optional<int> jsonInt(const QJsonValue& value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (std::trunc(number) != number || number < std::numeric_limits<int>::min() ||
-        number > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(number);
 }
 
 ConfigSetting booleanSetting(const QString& key, Field<bool> field)
@@ -247,7 +236,7 @@ std::optional<QSet<int>> readWeekdays(const QJsonDocument& document)
         return std::nullopt;
     QSet<int> days;
     for (const QJsonValue value : document.array()) {
-        const auto day = jsonInt(value);
+        const auto day = JsonNumber::wholeInt(value);
         if (!day || !isWeekday(*day))
             return std::nullopt;
         days.insert(*day);
