@@ -12,9 +12,13 @@
 // CPU and wake-ups are read from /proc for every thread of each process (scheduler run
 // time and context switches). It uses the X server in $DISPLAY (a desktop with a tray
 // host is the real path); without one it runs itself again under xvfb-run.
+// The program runs as a returning user's: the welcome guide, which opens on every start
+// until it is finished, is marked finished, so nothing but the tray is on screen (the
+// pointer would otherwise circle over the guide's window).
 #include "core/engine/AppState.h"
 #include "core/model/BuildInfo.h"
 #include "shell/RestbeaconApp.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,6 +61,7 @@ int runProgram(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Restbeacon"));
     QApplication::setQuitOnLastWindowClosed(false);
+    Database::shared().setOnboardingCompleted(true);
     RestbeaconApp app(BuildInfo::current());
     app.start();
     QCoreApplication::processEvents();
