@@ -61,7 +61,6 @@ int runProgram(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Restbeacon"));
     QApplication::setQuitOnLastWindowClosed(false);
-    Database::shared().setOnboardingCompleted(true);
     RestbeaconApp app(BuildInfo::current());
     app.start();
     QCoreApplication::processEvents();
@@ -84,6 +83,16 @@ int runProgram(int argc, char* argv[])
     std::printf("ready\n");
     std::fflush(stdout);
     return application.exec();
+}
+
+// Run once on the fresh home before any start: the store a user has after finishing the
+// welcome guide.
+int finishGuide(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Restbeacon"));
+    Database::shared().setOnboardingCompleted(true);
+    return 0;
 }
 
 void waitMs(int ms)
@@ -298,6 +307,8 @@ int main(int argc, char* argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "--program") == 0)
         return runProgram(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--finish-guide") == 0)
+        return finishGuide(argc, argv);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty(kUnderXvfb))
         return runUnderXvfb(argc, argv);
 
@@ -315,9 +326,16 @@ int main(int argc, char* argv[])
     PointerMover pointer(kPointerHz);
     pointer.nudge();
     const QString floorProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/tray_floor");
+    QProcess guide;
+    guide.setProcessEnvironment(environment);
+    guide.start(self, {QStringLiteral("--finish-guide")});
+    if (!guide.waitForFinished(kReadyTimeoutMs) || guide.exitCode() != 0) {
+        std::fprintf(stderr, "bench_app: the store could not be prepared\n");
+        return 1;
+    }
 
-    // Start-up, one program at a time so they never slow each other; the first round of
-    // the program also creates its store, and the median leaves it out.
+    // Start-up, one program at a time so they never slow each other; the median is not
+    // moved by the first round, which warms the caches.
     std::vector<double> appStarts;
     std::vector<double> floorStarts;
     for (int round = 0; round < kStartupRounds; ++round) {
