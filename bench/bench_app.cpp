@@ -12,9 +12,13 @@
 // CPU and wake-ups are read from /proc for every thread of each process (scheduler run
 // time and context switches). It uses the X server in $DISPLAY (a desktop with a tray
 // host is the real path); without one it runs itself again under xvfb-run.
+// The program runs as a returning user's: the welcome guide, which opens on every start
+// until it is finished, is marked finished, so nothing but the tray is on screen (the
+// pointer would otherwise circle over the guide's window).
 #include "core/engine/AppState.h"
 #include "core/model/BuildInfo.h"
 #include "shell/RestbeaconApp.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,6 +83,16 @@ int runProgram(int argc, char* argv[])
     std::printf("ready\n");
     std::fflush(stdout);
     return application.exec();
+}
+
+// Run once on the fresh home before any start: the store a user has after finishing the
+// welcome guide.
+int finishGuide(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Restbeacon"));
+    Database::shared().setOnboardingCompleted(true);
+    return 0;
 }
 
 void waitMs(int ms)
@@ -293,6 +307,8 @@ int main(int argc, char* argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "--program") == 0)
         return runProgram(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--finish-guide") == 0)
+        return finishGuide(argc, argv);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty(kUnderXvfb))
         return runUnderXvfb(argc, argv);
 
@@ -310,9 +326,16 @@ int main(int argc, char* argv[])
     PointerMover pointer(kPointerHz);
     pointer.nudge();
     const QString floorProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/tray_floor");
+    QProcess guide;
+    guide.setProcessEnvironment(environment);
+    guide.start(self, {QStringLiteral("--finish-guide")});
+    if (!guide.waitForFinished(kReadyTimeoutMs) || guide.exitCode() != 0) {
+        std::fprintf(stderr, "bench_app: the store could not be prepared\n");
+        return 1;
+    }
 
-    // Start-up, one program at a time so they never slow each other; the first round of
-    // the program also creates its store, and the median leaves it out.
+    // Start-up, one program at a time so they never slow each other; the median is not
+    // moved by the first round, which warms the caches.
     std::vector<double> appStarts;
     std::vector<double> floorStarts;
     for (int round = 0; round < kStartupRounds; ++round) {
