@@ -9,19 +9,17 @@
 // xvfb-run with QT_QPA_PLATFORM=xcb).
 
 #include "BenchFigures.h"
+#include "LargestImportFile.h"
 #include "TenYearDatabase.h"
 #include "engine/support/EngineWorld.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "settings/DataTransferController.h"
 #include "settings/SettingsView.h"
-#include "store/DataExporter.h"
-#include "store/ImportFileReader.h"
 #include "widgets/fake/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -86,32 +84,7 @@ QByteArray largestImportFile()
     TenYearDatabase history;
     const auto exported = history.database().exportAllData();
     require(exported.hasValue(), "export failed");
-    const QJsonObject base = exported.value();
-    const QJsonArray records = base.value(QStringLiteral("records")).toArray();
-    const QJsonArray sessions = base.value(QStringLiteral("sessions")).toArray();
-    const qsizetype baseSize = DataExporter::toJson(base).size();
-    const int copies = int(ImportFileReader::maximumSize / baseSize) + 1;
-    QJsonArray manyRecords;
-    QJsonArray manySessions;
-    for (int i = 0; i < copies; ++i) {
-        for (const QJsonValue record : records)
-            manyRecords.append(record);
-        for (const QJsonValue session : sessions)
-            manySessions.append(session);
-    }
-    QJsonObject large = base;
-    for (;;) {
-        large.insert(QStringLiteral("records"), manyRecords);
-        large.insert(QStringLiteral("sessions"), manySessions);
-        const QByteArray json = DataExporter::toJson(large);
-        if (json.size() <= ImportFileReader::maximumSize)
-            return json;
-        const double keep = double(ImportFileReader::maximumSize) / double(json.size()) - 0.001;
-        while (manyRecords.size() > qsizetype(records.size() * copies * keep))
-            manyRecords.removeLast();
-        while (manySessions.size() > qsizetype(sessions.size() * copies * keep))
-            manySessions.removeLast();
-    }
+    return LargestImportFile::build(exported.value());
 }
 } // namespace
 

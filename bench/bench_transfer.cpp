@@ -1,6 +1,7 @@
 // Export and import over ten years of history, and the largest file the import takes.
 
 #include "BenchFigures.h"
+#include "LargestImportFile.h"
 #include "TenYearDatabase.h"
 
 #include "store/DataExporter.h"
@@ -8,7 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -55,39 +55,6 @@ void importFile(Database& database, const QString& path)
     require(database.importData(*data, true).hasValue(), "import failed");
 }
 
-// An export of the same shape as `base`, with its history repeated until the file is
-// as large as the import allows.
-QByteArray largestImportFile(const QJsonObject& base)
-{
-    const QJsonArray records = base.value(QStringLiteral("records")).toArray();
-    const QJsonArray sessions = base.value(QStringLiteral("sessions")).toArray();
-    const qsizetype baseSize = DataExporter::toJson(base).size();
-    const int copies = int(ImportFileReader::maximumSize / baseSize) + 1;
-    QJsonArray manyRecords;
-    QJsonArray manySessions;
-    for (int i = 0; i < copies; ++i) {
-        for (const QJsonValue record : records)
-            manyRecords.append(record);
-        for (const QJsonValue session : sessions)
-            manySessions.append(session);
-    }
-    QJsonObject large = base;
-    QByteArray json;
-    for (;;) {
-        large.insert(QStringLiteral("records"), manyRecords);
-        large.insert(QStringLiteral("sessions"), manySessions);
-        json = DataExporter::toJson(large);
-        if (json.size() <= ImportFileReader::maximumSize)
-            return json;
-        // Drop a share proportional to the excess from both arrays, and try again.
-        const double keep = double(ImportFileReader::maximumSize) / double(json.size()) - 0.001;
-        while (manyRecords.size() > qsizetype(records.size() * copies * keep))
-            manyRecords.removeLast();
-        while (manySessions.size() > qsizetype(sessions.size() * copies * keep))
-            manySessions.removeLast();
-    }
-}
-
 void writeFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
@@ -130,7 +97,7 @@ int main()
     // ten years.
     print("transfer.reimport_10y", medianMs([&] { importFile(db, exportPath); }, {}, 3), "ms");
 
-    const QByteArray largest = largestImportFile(QJsonDocument::fromJson(exported).object());
+    const QByteArray largest = LargestImportFile::build(QJsonDocument::fromJson(exported).object());
     const QString largestPath = files.filePath(QStringLiteral("largest.rbdata"));
     writeFile(largestPath, largest);
     print("transfer.import_20mib_size", double(largest.size()) / (1024.0 * 1024.0), "MiB");
