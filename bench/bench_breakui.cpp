@@ -4,18 +4,12 @@
 // It needs an X server with two screens; when started without the marker below it runs
 // itself again under xvfb-run with two X screens (1600×1000 and 1440×900).
 
+#include "SilentPlatform.h"
 #include "breakui/BreakOverlayManager.h"
 #include "core/engine/AppState.h"
-#include "core/engine/CelebrationPresenter.h"
 #include "core/model/ManualClock.h"
 #include "core/model/Probe.h"
 #include "core/model/RandomSource.h"
-#include "platform/fake/FakeIdleTimeSource.h"
-#include "platform/fake/FakePreBreakNotifier.h"
-#include "platform/fake/FakeQuickConfirmHotKey.h"
-#include "platform/fake/FakeSessionEvents.h"
-#include "platform/fake/FakeSoundPlayer.h"
-#include "platform/fake/FakeUserDefaults.h"
 #include "store/Database.h"
 
 #include <QApplication>
@@ -35,12 +29,6 @@ using namespace std::chrono_literals;
 namespace {
 constexpr char underXvfb[] = "RESTBEACON_BENCH_BREAKUI_XVFB";
 constexpr int runs = 30;
-
-class NoCelebration final : public CelebrationPresenter {
-public:
-    void present(const Badge&, std::function<void()>) override {}
-    void close() override {}
-};
 
 // Records the first paint of every window it watches.
 class PaintWatcher final : public QObject {
@@ -116,27 +104,9 @@ int main(int argc, char** argv)
 
     const BuildInfo build{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")};
     Probe probe(build, home.filePath(QStringLiteral("probe.log")), &clock);
-    FakeSessionEvents sessionEvents;
-    BreakOverlayManager overlay(probe, &sessionEvents);
-    NoCelebration celebration;
-    FakeIdleTimeSource idle;
-    FakePreBreakNotifier notifier;
-    FakeQuickConfirmHotKey hotKey;
-    FakeSoundPlayer sound;
-    FakeUserDefaults userDefaults;
-    AppState state(AppStateDependencies{.clock = clock,
-                                        .random = random,
-                                        .build = build,
-                                        .db = db,
-                                        .overlay = overlay,
-                                        .celebration = celebration,
-                                        .idleTime = idle,
-                                        .sessionEvents = sessionEvents,
-                                        .preBreakNotifier = notifier,
-                                        .quickConfirmHotKey = hotKey,
-                                        .sound = sound,
-                                        .userDefaults = userDefaults,
-                                        .probe = &probe});
+    SilentPlatform platform;
+    BreakOverlayManager overlay(probe, &platform.sessionEvents);
+    AppState state(platform.dependencies(clock, random, build, db, overlay, probe));
     state.start();
 
     PaintWatcher watcher;

@@ -7,18 +7,12 @@
 // store on a memory file system where there is one, so it measures the engine rather
 // than the disk's flush latency; engine.sim_30d_disk repeats it on the ordinary
 // temporary directory for reference.
+#include "SilentPlatform.h"
 #include "core/engine/AppState.h"
 #include "core/engine/BreakOverlay.h"
-#include "core/engine/CelebrationPresenter.h"
 #include "core/model/ManualClock.h"
 #include "core/model/Probe.h"
 #include "core/model/RandomSource.h"
-#include "platform/fake/FakeIdleTimeSource.h"
-#include "platform/fake/FakePreBreakNotifier.h"
-#include "platform/fake/FakeQuickConfirmHotKey.h"
-#include "platform/fake/FakeSessionEvents.h"
-#include "platform/fake/FakeSoundPlayer.h"
-#include "platform/fake/FakeUserDefaults.h"
 #include "store/Database.h"
 
 #include <QCoreApplication>
@@ -86,12 +80,6 @@ private:
     ManualClock& m_inner;
 };
 
-class SilentCelebration final : public CelebrationPresenter {
-public:
-    void present(const Badge&, std::function<void()> onDismiss) override { onDismiss(); }
-    void close() override {}
-};
-
 // One engine on its own store and virtual clock.
 struct World {
     explicit World(const QString& directory)
@@ -99,21 +87,9 @@ struct World {
           db(directory, clock),
           probe(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
                 directory + QStringLiteral("/probe.log"), &clock),
-          state(AppStateDependencies{
-              .clock = counting,
-              .random = random,
-              .build = BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
-              .db = db,
-              .overlay = overlay,
-              .celebration = celebration,
-              .idleTime = idle,
-              .sessionEvents = sessionEvents,
-              .preBreakNotifier = notifier,
-              .quickConfirmHotKey = hotKey,
-              .sound = sound,
-              .userDefaults = userDefaults,
-              .probe = &probe,
-          })
+          state(platform.dependencies(
+              counting, random, BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
+              db, overlay, probe))
     {
         state.start();
     }
@@ -123,13 +99,7 @@ struct World {
     RandomSource random;
     Database db;
     SilentOverlay overlay;
-    SilentCelebration celebration;
-    FakeIdleTimeSource idle;
-    FakeSessionEvents sessionEvents;
-    FakePreBreakNotifier notifier;
-    FakeQuickConfirmHotKey hotKey;
-    FakeSoundPlayer sound;
-    FakeUserDefaults userDefaults;
+    SilentPlatform platform;
     Probe probe;
     AppState state;
 };

@@ -6,19 +6,13 @@
 // HOME/.rest-beacon/data.db, to run the program on by hand.
 
 #include "BenchFigures.h"
+#include "SilentPlatform.h"
 #include "TenYearDatabase.h"
 #include "breakui/BreakOverlayManager.h"
 #include "core/engine/AppState.h"
-#include "core/engine/CelebrationPresenter.h"
 #include "core/model/L.h"
 #include "core/model/Probe.h"
 #include "core/model/RandomSource.h"
-#include "platform/fake/FakeIdleTimeSource.h"
-#include "platform/fake/FakePreBreakNotifier.h"
-#include "platform/fake/FakeQuickConfirmHotKey.h"
-#include "platform/fake/FakeSessionEvents.h"
-#include "platform/fake/FakeSoundPlayer.h"
-#include "platform/fake/FakeUserDefaults.h"
 #include "stats/BadgeCelebrationView.h"
 #include "stats/HeatmapSectionView.h"
 #include "stats/ShareCardData.h"
@@ -43,12 +37,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kRuns = 15;
-
-class NoCelebration final : public CelebrationPresenter {
-public:
-    void present(const Badge&, std::function<void()>) override {}
-    void close() override {}
-};
 
 // Notes the first paint of the watched widget.
 class PaintWatcher final : public QObject {
@@ -174,27 +162,9 @@ int main(int argc, char** argv)
     RandomSource random(7);
     const BuildInfo build{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")};
     Probe probe(build, home.filePath(QStringLiteral("probe.log")), &clock);
-    FakeSessionEvents sessionEvents;
-    BreakOverlayManager overlay(probe, &sessionEvents);
-    NoCelebration celebration;
-    FakeIdleTimeSource idle;
-    FakePreBreakNotifier notifier;
-    FakeQuickConfirmHotKey hotKey;
-    FakeSoundPlayer sound;
-    FakeUserDefaults userDefaults;
-    AppState state(AppStateDependencies{.clock = clock,
-                                        .random = random,
-                                        .build = build,
-                                        .db = db,
-                                        .overlay = overlay,
-                                        .celebration = celebration,
-                                        .idleTime = idle,
-                                        .sessionEvents = sessionEvents,
-                                        .preBreakNotifier = notifier,
-                                        .quickConfirmHotKey = hotKey,
-                                        .sound = sound,
-                                        .userDefaults = userDefaults,
-                                        .probe = &probe});
+    SilentPlatform platform;
+    BreakOverlayManager overlay(probe, &platform.sessionEvents);
+    AppState state(platform.dependencies(clock, random, build, db, overlay, probe));
     state.start();
     L::lang = AppLanguage::en;
 
