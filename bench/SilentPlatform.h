@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/engine/AppStateDependencies.h"
-#include "core/engine/CelebrationPresenter.h"
+#include "engine/AppStateDependencies.h"
+#include "engine/CelebrationPresenter.h"
 #include "platform/fake/FakeIdleTimeSource.h"
 #include "platform/fake/FakePreBreakNotifier.h"
 #include "platform/fake/FakeQuickConfirmHotKey.h"

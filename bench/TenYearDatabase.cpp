@@ -1,6 +1,6 @@
 #include "TenYearDatabase.h"
 
-#include "core/model/ConfigCodec.h"
+#include "model/ConfigCodec.h"
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 

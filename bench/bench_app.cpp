@@ -15,8 +15,8 @@
 // The program runs as a returning user's: the welcome guide, which opens on every start
 // until it is finished, is marked finished, so nothing but the tray is on screen (the
 // pointer would otherwise circle over the guide's window).
-#include "core/engine/AppState.h"
-#include "core/model/BuildInfo.h"
+#include "engine/AppState.h"
+#include "model/BuildInfo.h"
 #include "shell/RestbeaconApp.h"
 #include "store/Database.h"
 

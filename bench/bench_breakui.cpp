@@ -6,10 +6,10 @@
 
 #include "SilentPlatform.h"
 #include "breakui/BreakOverlayManager.h"
-#include "core/engine/AppState.h"
-#include "core/model/ManualClock.h"
-#include "core/model/Probe.h"
-#include "core/model/RandomSource.h"
+#include "engine/AppState.h"
+#include "model/ManualClock.h"
+#include "model/Probe.h"
+#include "model/RandomSource.h"
 #include "store/Database.h"
 
 #include <QApplication>

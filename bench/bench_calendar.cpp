@@ -5,10 +5,10 @@
 #include "BenchFigures.h"
 #include "calendar/WorkDayCalendar.h"
 #include "calendar/sheet/HolidayCalendarView.h"
-#include "core/model/AppConfig.h"
 #include "engine/support/EngineWorld.h"
 #include "guide/HelpView.h"
 #include "guide/OnboardingView.h"
+#include "model/AppConfig.h"
 
 #include <QApplication>
 #include <QTimeZone>

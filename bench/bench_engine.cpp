@@ -8,11 +8,11 @@
 // than the disk's flush latency; engine.sim_30d_disk repeats it on the ordinary
 // temporary directory for reference.
 #include "SilentPlatform.h"
-#include "core/engine/AppState.h"
-#include "core/engine/BreakOverlay.h"
-#include "core/model/ManualClock.h"
-#include "core/model/Probe.h"
-#include "core/model/RandomSource.h"
+#include "engine/AppState.h"
+#include "engine/BreakOverlay.h"
+#include "model/ManualClock.h"
+#include "model/Probe.h"
+#include "model/RandomSource.h"
 #include "store/Database.h"
 
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 #include "breakui/FloatingCardWindow.h"
 #include "breakui/ScreenChoice.h"
 #include "breakui/ScreenIdentity.h"
-#include "core/engine/AppState.h"
-#include "core/model/Probe.h"
+#include "engine/AppState.h"
+#include "model/Probe.h"
 #include "platform/SessionEvents.h"
 
 #include <QCursor>

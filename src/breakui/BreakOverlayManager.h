@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/engine/BreakOverlay.h"
-#include "core/model/BreakPosition.h"
+#include "engine/BreakOverlay.h"
+#include "model/BreakPosition.h"
 
 #include <QList>
 #include <QObject>

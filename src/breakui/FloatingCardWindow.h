@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/BreakPosition.h"
+#include "model/BreakPosition.h"
 #include "widgets/Palette.h"
 
 #include <QImage>

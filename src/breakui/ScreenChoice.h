@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/BreakDisplayTarget.h"
+#include "model/BreakDisplayTarget.h"
 
 #include <QList>
 #include <QPoint>

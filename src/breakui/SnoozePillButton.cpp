@@ -1,6 +1,6 @@
 #include "breakui/SnoozePillButton.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 #include "widgets/Fonts.h"
 
 #include <QFontMetrics>

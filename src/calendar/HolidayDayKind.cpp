@@ -1,6 +1,6 @@
 #include "calendar/HolidayDayKind.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 
 QString HolidayDayKinds::label(HolidayDayKind kind)
 {

@@ -1,8 +1,8 @@
 #include "calendar/HolidaySheetRules.h"
 
 #include "calendar/WorkDayCalendar.h"
-#include "core/model/AppConfig.h"
-#include "core/model/L.h"
+#include "model/AppConfig.h"
+#include "model/L.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #include "calendar/WorkDayCalendar.h"
 
-#include "core/model/AppConfig.h"
-#include "core/model/DecimalText.h"
+#include "model/AppConfig.h"
+#include "model/DecimalText.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 #include "guide/HelpView.h"
 
-#include "core/model/Badge.h"
-#include "core/model/L.h"
+#include "model/Badge.h"
+#include "model/L.h"
 #include "widgets/Fonts.h"
 #include "widgets/Labels.h"
 #include "widgets/Palette.h"

@@ -1,6 +1,6 @@
 #include "guide/OnboardingPlan.h"
 
-#include "core/model/ConfigCodec.h"
+#include "model/ConfigCodec.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "guide/OnboardingView.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
 #include "guide/StepCapsules.h"
+#include "model/L.h"
 #include "store/Database.h"
 #include "widgets/ContentSwap.h"
 #include "widgets/Fonts.h"

@@ -1,8 +1,8 @@
 #include "settings/AboutTab.h"
 
-#include "core/engine/UpdateStatus.h"
-#include "core/model/BuildInfo.h"
-#include "core/model/L.h"
+#include "engine/UpdateStatus.h"
+#include "model/BuildInfo.h"
+#include "model/L.h"
 #include "settings/BusySpinner.h"
 #include "settings/SettingsRows.h"
 #include "widgets/Fonts.h"

@@ -1,8 +1,8 @@
 #include "settings/BreakTab.h"
 
 #include "breakui/ScreenIdentity.h"
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "settings/SettingsCard.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsRows.h"

@@ -1,7 +1,7 @@
 #include "settings/DataTransferController.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "store/DataExporter.h"
 #include "store/Database.h"
 #include "store/ImportFileReader.h"

@@ -1,6 +1,6 @@
 #include "settings/HelpButton.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 #include "widgets/Fonts.h"
 #include "widgets/HandCursor.h"
 #include "widgets/Palette.h"

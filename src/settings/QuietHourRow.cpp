@@ -1,7 +1,7 @@
 #include "settings/QuietHourRow.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "settings/SettingsRows.h"
 #include "widgets/Fonts.h"
 #include "widgets/HandCursor.h"

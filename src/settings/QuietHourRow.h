@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/QuietHourPeriod.h"
+#include "model/QuietHourPeriod.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/AppConfig.h"
+#include "model/AppConfig.h"
 #include "settings/ReminderListEditor.h"
 #include "settings/SettingsPage.h"
 

@@ -1,7 +1,7 @@
 #include "settings/RhythmTab.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "settings/SettingIcon.h"
 #include "settings/SettingsCard.h"
 #include "settings/SettingsRow.h"

@@ -1,9 +1,9 @@
 #include "settings/SettingsRows.h"
 
-#include "core/model/AppAppearance.h"
-#include "core/model/AppLanguage.h"
-#include "core/model/BreakDisplayTarget.h"
-#include "core/model/BreakPosition.h"
+#include "model/AppAppearance.h"
+#include "model/AppLanguage.h"
+#include "model/BreakDisplayTarget.h"
+#include "model/BreakPosition.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsScrollArea.h"
 #include "settings/SwitchButton.h"

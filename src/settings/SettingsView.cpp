@@ -1,7 +1,7 @@
 #include "settings/SettingsView.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "settings/AboutTab.h"
 #include "settings/BreakTab.h"
 #include "settings/ReminderTab.h"

@@ -1,8 +1,8 @@
 #include "settings/SoundRow.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
-#include "core/model/SoundNames.h"
+#include "engine/AppState.h"
+#include "model/L.h"
+#include "model/SoundNames.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsRows.h"
 #include "settings/SwitchButton.h"

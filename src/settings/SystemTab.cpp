@@ -1,7 +1,7 @@
 #include "settings/SystemTab.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "platform/LoginItem.h"
 #include "settings/BusySpinner.h"
 #include "settings/HelpButton.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/Clock.h"
+#include "model/Clock.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "shell/MenuBarLabel.h"
 
-#include "core/engine/AppState.h"
+#include "engine/AppState.h"
 #include "shell/TrayIconArt.h"
 
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "shell/MenuControls.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "shell/PanelButton.h"
 #include "shell/WindowRouter.h"
 #include "widgets/Palette.h"

@@ -1,7 +1,7 @@
 #include "shell/MenuHeaderView.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "shell/MenuPanelRules.h"
 #include "widgets/Labels.h"
 #include "widgets/Palette.h"

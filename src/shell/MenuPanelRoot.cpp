@@ -1,9 +1,9 @@
 #include "shell/MenuPanelRoot.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/Clock.h"
-#include "core/model/L.h"
-#include "core/model/Probe.h"
+#include "engine/AppState.h"
+#include "model/Clock.h"
+#include "model/L.h"
+#include "model/Probe.h"
 #include "shell/MenuPanelRules.h"
 #include "widgets/Palette.h"
 

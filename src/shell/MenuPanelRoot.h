@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/AppLanguage.h"
+#include "model/AppLanguage.h"
 #include "shell/MenuView.h"
 
 #include <QPointer>

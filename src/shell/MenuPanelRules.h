@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/AppPhase.h"
-#include "core/model/BreakPosition.h"
+#include "model/AppPhase.h"
+#include "model/BreakPosition.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "shell/MenuPanelWindow.h"
 
-#include "core/engine/AppState.h"
-#include "core/engine/CountdownWatcher.h"
-#include "core/model/Probe.h"
+#include "engine/AppState.h"
+#include "engine/CountdownWatcher.h"
+#include "model/Probe.h"
 #include "platform/UserDefaults.h"
 #include "shell/AllDesktops.h"
 #include "shell/MenuPanelRoot.h"

@@ -1,7 +1,7 @@
 #include "shell/MenuStatsContent.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "shell/PanelButton.h"
 #include "shell/StatsStripRules.h"
 #include "widgets/Labels.h"

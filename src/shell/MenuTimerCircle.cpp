@@ -1,7 +1,7 @@
 #include "shell/MenuTimerCircle.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "shell/PanelButton.h"
 #include "widgets/Palette.h"
 

@@ -1,7 +1,7 @@
 #include "shell/MenuView.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "shell/MenuControls.h"
 #include "shell/MenuHeaderView.h"
 #include "shell/MenuPanelRules.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/model/BuildInfo.h"
-#include "core/model/RandomSource.h"
-#include "core/model/WallClock.h"
+#include "model/BuildInfo.h"
+#include "model/RandomSource.h"
+#include "model/WallClock.h"
 #include "platform/PlatformServices.h"
 #include "settings/SettingsServices.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/AppearanceApplier.h"
+#include "engine/AppearanceApplier.h"
 
 #include <QPalette>
 

@@ -1,6 +1,6 @@
 #include "shell/StoreHealthNotices.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 #include "platform/DesktopNotifier.h"
 #include "store/Database.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/AppPhase.h"
+#include "model/AppPhase.h"
 #include "widgets/Palette.h"
 
 // What the panel's countdown ring shows, decided from the state it reads.

@@ -1,7 +1,7 @@
 #include "stats/BadgeCelebrationView.h"
 
-#include "core/model/L.h"
-#include "core/model/RandomSource.h"
+#include "model/L.h"
+#include "model/RandomSource.h"
 #include "stats/EmojiPixmaps.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/Badge.h"
-#include "core/model/Clock.h"
+#include "model/Badge.h"
+#include "model/Clock.h"
 #include "stats/CelebrationTimeline.h"
 #include "stats/ConfettiSystem.h"
 

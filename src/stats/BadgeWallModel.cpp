@@ -1,6 +1,6 @@
 #include "stats/BadgeWallModel.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/CelebrationPresenter.h"
+#include "engine/CelebrationPresenter.h"
 #include "stats/BadgeCelebrationView.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "stats/ConfettiSystem.h"
 
-#include "core/model/RandomSource.h"
+#include "model/RandomSource.h"
 #include "widgets/Palette.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "stats/HeatmapSectionView.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 #include "stats/StatsChartRules.h"
 #include "stats/StatsPainting.h"
 #include "widgets/Fonts.h"

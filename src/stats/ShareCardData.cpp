@@ -1,6 +1,6 @@
 #include "stats/ShareCardData.h"
 
-#include "core/engine/AppState.h"
+#include "engine/AppState.h"
 #include "store/Database.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/Badge.h"
+#include "model/Badge.h"
 #include "store/DayValue.h"
 
 #include <QString>

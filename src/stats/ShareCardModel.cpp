@@ -1,6 +1,6 @@
 #include "stats/ShareCardModel.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 #include "widgets/Palette.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "stats/ShareManager.h"
 
-#include "core/model/Clock.h"
+#include "model/Clock.h"
 #include "stats/ShareCardData.h"
 #include "stats/ShareCardPainter.h"
 #include "stats/SharePreviewView.h"

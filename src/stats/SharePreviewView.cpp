@@ -1,7 +1,7 @@
 #include "stats/SharePreviewView.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "stats/PreviewButton.h"
 #include "stats/ShareCardData.h"
 #include "stats/ShareCardModel.h"

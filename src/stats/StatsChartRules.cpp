@@ -1,6 +1,6 @@
 #include "stats/StatsChartRules.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <QStringList>
 

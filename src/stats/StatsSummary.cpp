@@ -1,7 +1,7 @@
 #include "stats/StatsSummary.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "stats/StatsChartRules.h"
 
 #include <algorithm>

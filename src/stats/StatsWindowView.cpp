@@ -1,7 +1,7 @@
 #include "stats/StatsWindowView.h"
 
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "stats/BadgeWallView.h"
 #include "stats/StatsSummary.h"
 #include "stats/StatsTab.h"

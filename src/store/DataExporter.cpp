@@ -1,6 +1,6 @@
 #include "store/DataExporter.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <QJsonDocument>
 #include <QLocale>

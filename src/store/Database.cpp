@@ -1,9 +1,9 @@
 #include "store/Database.h"
 
-#include "core/model/BuildInfo.h"
-#include "core/model/Clock.h"
-#include "core/model/Probe.h"
-#include "core/model/WallClock.h"
+#include "model/BuildInfo.h"
+#include "model/Clock.h"
+#include "model/Probe.h"
+#include "model/WallClock.h"
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 

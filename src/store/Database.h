@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/AppConfig.h"
+#include "model/AppConfig.h"
 #include "store/CheckInTally.h"
 #include "store/DataExporter.h"
 #include "store/DayValue.h"

@@ -1,8 +1,8 @@
 #include "store/Database.h"
 
-#include "core/model/ConfigCodec.h"
-#include "core/model/DecimalText.h"
-#include "core/model/L.h"
+#include "model/ConfigCodec.h"
+#include "model/DecimalText.h"
+#include "model/L.h"
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 

@@ -1,7 +1,7 @@
 #include "store/Database.h"
 
-#include "core/model/ConfigCodec.h"
-#include "core/model/L.h"
+#include "model/ConfigCodec.h"
+#include "model/L.h"
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 

@@ -1,6 +1,6 @@
 #include "store/ImportFileReader.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "update/UpdateDialogView.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 #include "update/core/UpdateChecker.h"
 #include "widgets/Fonts.h"
 #include "widgets/HandCursor.h"

@@ -1,6 +1,6 @@
 #include "update/UpdateWindow.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 #include "update/UpdateDialogView.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "widgets/SystemDialogs.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <QCheckBox>
 #include <QDialog>

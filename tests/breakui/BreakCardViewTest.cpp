@@ -6,7 +6,7 @@
 #include "breakui/SkipCountButton.h"
 #include "breakui/SnoozePillButton.h"
 #include "breakui/WarningChip.h"
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <QLabel>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "breakui/SecondaryPillButton.h"
 #include "breakui/SkipCountButton.h"
 #include "breakui/SnoozePillButton.h"
-#include "core/model/BreakActivity.h"
+#include "model/BreakActivity.h"
 #include "widgets/Symbol.h"
 
 #include <QApplication>

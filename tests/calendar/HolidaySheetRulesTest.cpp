@@ -2,8 +2,8 @@
 // each day looks and reads.
 #include "calendar/HolidaySheetRules.h"
 #include "calendar/WorkDayCalendar.h"
-#include "core/model/AppConfig.h"
-#include "core/model/L.h"
+#include "model/AppConfig.h"
+#include "model/L.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 #include "calendar/WorkDayCalendar.h"
-#include "core/model/AppConfig.h"
+#include "model/AppConfig.h"
 
 #include <QTest>
 

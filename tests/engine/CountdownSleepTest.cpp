@@ -1,6 +1,6 @@
 // The work countdown while no window shows it: the engine sleeps until the next thing
 // that is due, and still keeps every time and every value exact.
-#include "core/engine/CountdownWatcher.h"
+#include "engine/CountdownWatcher.h"
 #include "support/EngineWorld.h"
 
 #include <QCoreApplication>

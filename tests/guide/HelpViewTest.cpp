@@ -1,8 +1,8 @@
 // The user guide: its language, every badge in two columns, the Markdown lead-ins, the
 // corrected Reset Data card, and a page that only ever scrolls vertically.
 #include "guide/HelpView.h"
-#include "core/model/Badge.h"
-#include "core/model/L.h"
+#include "model/Badge.h"
+#include "model/L.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // without the choices, closing without finishing, and the summary in both languages.
 #include "guide/OnboardingView.h"
 #include "../engine/support/EngineWorld.h"
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "platform/linux/AutostartLoginItem.h"
 #include "../support/TempHome.h"
-#include "core/model/BuildInfo.h"
+#include "model/BuildInfo.h"
 #include "platform/linux/DesktopEntry.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/model/AppConfig.h"
+#include "model/AppConfig.h"
 #include "platform/MacKeyCodes.h"
 #include "platform/linux/X11QuickConfirmHotKey.h"
 

@@ -1,6 +1,6 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "../support/TempHome.h"
-#include "core/model/BuildInfo.h"
+#include "model/BuildInfo.h"
 
 #include <QGuiApplication>
 #include <QTest>

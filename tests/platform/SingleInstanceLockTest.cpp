@@ -1,5 +1,5 @@
 #include "platform/linux/SingleInstanceLock.h"
-#include "core/model/BuildInfo.h"
+#include "model/BuildInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "platform/SystemSounds.h"
-#include "core/model/SoundNames.h"
+#include "model/SoundNames.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -1,5 +1,5 @@
 #include "../support/TempHome.h"
-#include "core/model/BuildInfo.h"
+#include "model/BuildInfo.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "platform/linux/SettingsUserDefaults.h"
 

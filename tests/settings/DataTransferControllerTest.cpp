@@ -2,7 +2,7 @@
 #include "../engine/support/EngineWorld.h"
 #include "../transfer/OlderLayout.h"
 #include "../transfer/TransferFixture.h"
-#include "core/model/L.h"
+#include "model/L.h"
 #include "store/ImportFileReader.h"
 #include "widgets/fake/ScriptedDialogs.h"
 

@@ -1,6 +1,6 @@
 #include "../engine/support/EngineWorld.h"
-#include "core/engine/UpdateStatus.h"
-#include "core/model/L.h"
+#include "engine/UpdateStatus.h"
+#include "model/L.h"
 #include "platform/fake/FakeLoginItem.h"
 #include "settings/AboutTab.h"
 #include "settings/DataTransferController.h"

@@ -1,6 +1,6 @@
 #include "settings/ShortcutRecorder.h"
 #include "../engine/support/EngineWorld.h"
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <QApplication>
 #include <QKeyEvent>

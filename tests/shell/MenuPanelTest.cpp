@@ -1,5 +1,5 @@
 #include "../engine/support/EngineWorld.h"
-#include "core/model/L.h"
+#include "model/L.h"
 #include "shell/MenuPanelRoot.h"
 #include "shell/MenuPanelWindow.h"
 #include "shell/MenuView.h"

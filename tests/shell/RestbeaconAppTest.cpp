@@ -1,7 +1,7 @@
 #include "shell/RestbeaconApp.h"
 
 #include "../support/TempHome.h"
-#include "core/engine/AppState.h"
+#include "engine/AppState.h"
 #include "store/Database.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "../engine/support/EngineWorld.h"
-#include "core/model/L.h"
+#include "model/L.h"
 #include "shell/AppDelegate.h"
 #include "shell/MenuBarLabel.h"
 #include "shell/MenuStatsContent.h"

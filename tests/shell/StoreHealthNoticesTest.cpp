@@ -1,7 +1,7 @@
 #include "shell/StoreHealthNotices.h"
 
 #include "../store/DamagedStore.h"
-#include "core/model/L.h"
+#include "model/L.h"
 #include "platform/fake/FakeDesktopNotifier.h"
 
 #include <QFileInfo>

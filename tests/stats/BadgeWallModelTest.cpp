@@ -1,5 +1,5 @@
 #include "stats/BadgeWallModel.h"
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <QTest>
 

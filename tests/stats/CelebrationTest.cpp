@@ -1,5 +1,5 @@
 #include "../engine/support/EngineWorld.h"
-#include "core/model/L.h"
+#include "model/L.h"
 #include "stats/BadgeCelebrationView.h"
 #include "stats/CelebrationPanel.h"
 #include "stats/CelebrationTimeline.h"

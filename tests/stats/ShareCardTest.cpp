@@ -1,5 +1,5 @@
 #include "../engine/support/EngineWorld.h"
-#include "core/model/L.h"
+#include "model/L.h"
 #include "stats/ShareCardData.h"
 #include "stats/ShareCardModel.h"
 #include "stats/ShareCardPainter.h"

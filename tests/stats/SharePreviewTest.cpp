@@ -1,5 +1,5 @@
 #include "../engine/support/EngineWorld.h"
-#include "core/model/L.h"
+#include "model/L.h"
 #include "stats/PreviewButton.h"
 #include "stats/ShareManager.h"
 #include "stats/SharePreviewView.h"

@@ -1,5 +1,5 @@
 #include "stats/StatsChartRules.h"
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 #include "../engine/support/EngineWorld.h"
-#include "core/model/L.h"
+#include "model/L.h"
 #include "stats/BadgeCellButton.h"
 #include "stats/BadgeWallView.h"
 #include "stats/HeatmapSectionView.h"

@@ -1,7 +1,7 @@
 #include "StoreFixture.h"
 
-#include "core/model/ConfigCodec.h"
-#include "core/model/L.h"
+#include "model/ConfigCodec.h"
+#include "model/L.h"
 
 // Settings as configuration rows: load over the defaults, save as one transaction,
 // the legacy break length and the reset.

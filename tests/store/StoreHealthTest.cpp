@@ -1,9 +1,9 @@
 #include "DamagedStore.h"
 #include "StoreFixture.h"
 
-#include "core/model/BuildInfo.h"
-#include "core/model/L.h"
-#include "core/model/Probe.h"
+#include "model/BuildInfo.h"
+#include "model/L.h"
+#include "model/Probe.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "store/DataExporter.h"
 #include "OlderLayout.h"
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "TransferFixture.h"
-#include "core/model/ConfigCodec.h"
+#include "model/ConfigCodec.h"
 #include "store/DataExporter.h"
 #include "store/ImportFileReader.h"
 

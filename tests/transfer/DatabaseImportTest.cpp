@@ -1,5 +1,5 @@
 #include "TransferFixture.h"
-#include "core/model/AppConfig.h"
+#include "model/AppConfig.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "OlderLayout.h"
 #include "TransferFixture.h"
-#include "core/model/L.h"
+#include "model/L.h"
 #include "store/DataExporter.h"
 #include "store/ImportFileReader.h"
 

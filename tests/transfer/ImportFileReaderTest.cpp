@@ -1,5 +1,5 @@
 #include "store/ImportFileReader.h"
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/ManualClock.h"
+#include "model/ManualClock.h"
 #include "store/Database.h"
 #include "store/SqliteStatement.h"
 

@@ -1,6 +1,6 @@
 #include "support/UpdateWorld.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <QDir>
 #include <QDirIterator>

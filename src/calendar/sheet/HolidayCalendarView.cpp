@@ -2,8 +2,8 @@
 
 #include "calendar/WorkDayCalendar.h"
 #include "calendar/sheet/HolidayDayCell.h"
-#include "core/engine/AppState.h"
-#include "core/model/L.h"
+#include "engine/AppState.h"
+#include "model/L.h"
 #include "widgets/ContentSwap.h"
 #include "widgets/Fonts.h"
 #include "widgets/HandCursor.h"

@@ -1,6 +1,6 @@
 #include "calendar/sync/HolidayCalendarError.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 
 QString HolidayCalendarError::zh() const
 {

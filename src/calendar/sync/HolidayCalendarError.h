@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/HolidaySyncSource.h"
+#include "engine/HolidaySyncSource.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "calendar/WorkDayCalendar.h"
 #include "calendar/sync/HolidayYearFetch.h"
-#include "core/model/Clock.h"
+#include "model/Clock.h"
 
 #include <QHostAddress>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #include "calendar/sync/HolidayYearParser.h"
 
-#include "core/model/JsonNumber.h"
+#include "model/JsonNumber.h"
 
 #include <QDate>
 #include <QJsonDocument>

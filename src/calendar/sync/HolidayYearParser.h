@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calendar/sync/HolidayCalendarError.h"
-#include "core/engine/HolidaySyncSource.h"
+#include "engine/HolidaySyncSource.h"
 #include "store/Expected.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "platform/linux/DBusDevHookBus.h"
 
-#include "core/model/BuildInfo.h"
+#include "model/BuildInfo.h"
 
 #include <QDBusMessage>
 

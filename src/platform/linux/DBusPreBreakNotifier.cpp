@@ -1,6 +1,6 @@
 #include "platform/linux/DBusPreBreakNotifier.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

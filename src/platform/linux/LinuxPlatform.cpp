@@ -1,7 +1,7 @@
 #include "platform/linux/LinuxPlatform.h"
 
-#include "core/model/BuildInfo.h"
-#include "core/model/Probe.h"
+#include "model/BuildInfo.h"
+#include "model/Probe.h"
 #include "platform/linux/AutostartLoginItem.h"
 #include "platform/linux/CanberraSoundPlayer.h"
 #include "platform/linux/DBusDesktopNotifier.h"

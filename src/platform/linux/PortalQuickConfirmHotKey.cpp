@@ -1,6 +1,6 @@
 #include "platform/linux/PortalQuickConfirmHotKey.h"
 
-#include "core/model/L.h"
+#include "model/L.h"
 #include "platform/MacKeyCodes.h"
 #include "platform/linux/PortalShortcut.h"
 

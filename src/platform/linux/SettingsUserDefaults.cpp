@@ -1,6 +1,6 @@
 #include "platform/linux/SettingsUserDefaults.h"
 
-#include "core/model/BuildInfo.h"
+#include "model/BuildInfo.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "platform/linux/SingleInstanceLock.h"
 
-#include "core/model/BuildInfo.h"
+#include "model/BuildInfo.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/model/BuildInfo.h"
+#include "model/BuildInfo.h"
 #include "platform/linux/SingleInstanceLock.h"
 #include "shell/RestbeaconApp.h"
 #include "store/Database.h"

@@ -1,7 +1,7 @@
 #include "update/core/UpdateChecker.h"
 
-#include "core/model/Clock.h"
-#include "core/model/L.h"
+#include "model/Clock.h"
+#include "model/L.h"
 #include "platform/UserDefaults.h"
 #include "update/core/DownloadAttempt.h"
 #include "update/core/LatestFeed.h"

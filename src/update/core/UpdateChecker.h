@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/engine/UpdateStatus.h"
-#include "core/model/BuildInfo.h"
+#include "engine/UpdateStatus.h"
+#include "model/BuildInfo.h"
 #include "update/core/UpdateEndpoints.h"
 #include "update/core/UpdateInstaller.h"
 

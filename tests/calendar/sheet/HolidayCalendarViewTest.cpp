@@ -3,7 +3,7 @@
 #include "calendar/sheet/HolidayCalendarView.h"
 #include "../../engine/support/EngineWorld.h"
 #include "calendar/sheet/HolidayDayCell.h"
-#include "core/model/L.h"
+#include "model/L.h"
 
 #include <QComboBox>
 #include <QLabel>

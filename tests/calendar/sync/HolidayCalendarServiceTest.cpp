@@ -3,7 +3,7 @@
 #include "calendar/sync/HolidayCalendarService.h"
 #include "../../engine/support/EngineWorld.h"
 #include "calendar/sync/HolidayYearParser.h"
-#include "core/model/ManualClock.h"
+#include "model/ManualClock.h"
 #include "store/SqliteStatement.h"
 #include "support/FakeHolidayServer.h"
 

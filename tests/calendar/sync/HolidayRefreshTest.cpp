@@ -3,7 +3,7 @@
 #include "../../engine/support/EngineWorld.h"
 #include "calendar/WorkDayCalendar.h"
 #include "calendar/sync/HolidayCalendarService.h"
-#include "core/model/ConfigCodec.h"
+#include "model/ConfigCodec.h"
 #include "store/SqliteStatement.h"
 #include "support/FakeHolidayServer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Timeline.h"
-#include "core/engine/CelebrationPresenter.h"
+#include "engine/CelebrationPresenter.h"
 
 #include <QList>
 

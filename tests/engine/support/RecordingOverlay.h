@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Timeline.h"
-#include "core/engine/BreakOverlay.h"
+#include "engine/BreakOverlay.h"
 
 // The break surfaces as a test sees them: every call lands on the timeline as
 // "overlay <call>", and the overlay remembers what it would show right now.

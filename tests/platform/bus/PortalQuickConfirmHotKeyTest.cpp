@@ -1,5 +1,5 @@
 #include "platform/linux/PortalQuickConfirmHotKey.h"
-#include "core/model/L.h"
+#include "model/L.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/PortalShortcut.h"
 

@@ -1,4 +1,4 @@
-#include "core/model/L.h"
+#include "model/L.h"
 #include "platform/linux/DBusPreBreakNotifier.h"
 
 #include <QDBusConnection>

@@ -1,5 +1,5 @@
 #include "../../support/TempHome.h"
-#include "core/model/BuildInfo.h"
+#include "model/BuildInfo.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/X11IdleTimeSource.h"
 #include "platform/linux/X11QuickConfirmHotKey.h"

@@ -4,8 +4,8 @@
 #include "LocalReleaseServer.h"
 #include "TrustingNetworkManager.h"
 
-#include "core/model/BuildInfo.h"
-#include "core/model/ManualClock.h"
+#include "model/BuildInfo.h"
+#include "model/ManualClock.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "update/core/UpdateChecker.h"
 

@@ -1,0 +1,480 @@
+#pragma once
+
+#include "engine/AppStateDependencies.h"
+#include "engine/BreakCountdown.h"
+#include "model/AppConfig.h"
+#include "model/AppPhase.h"
+#include "model/Badge.h"
+#include "model/BreakActivity.h"
+#include "model/Clock.h"
+#include "model/OffWorkSummaryData.h"
+#include "store/DayValue.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// The one live state of the application: the settings in force, the phase of the break
+// cycle and its countdown, today's counters and streaks, quiet hours, the badge waiting
+// to be celebrated, and the actions that drive all of it.
+//
+// Observation: every public property has a getter, a setter and a changed signal. A
+// setter given the value the property already holds emits nothing, except for the
+// properties whose values are not compared (weekData, weekWorkData,
+// currentBreakActivity, celebrateBadge), which emit on every write. Two properties have
+// side effects on every write, equal or not: `config` restarts the 0.3 s auto-save, and
+// `phase` re-evaluates the quick-confirm hot key.
+//
+// Time comes only from the injected Clock, which also runs every timer and delay.
+// Operations live in source files by concern: AppState.cpp (properties), AppStatePhases
+// (the cycle), AppStateStartup (start-up, restore, statistics, day change, lock, wake,
+// termination), AppStateQuiet (quiet and work hours, summary), AppStateSettings
+// (auto-save, resets, reload), AppStateSounds (sounds, hot key, celebration, preview)
+// and AppStateDevHooks.
+class AppState final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr auto kTickInterval = std::chrono::seconds(1);
+    // A wall clock set back by less is not followed (the steady clock and the wall clock
+    // drift apart by far less than this between looks).
+    static constexpr auto kClockSetBackTolerance = std::chrono::seconds(1);
+    static constexpr auto kWorkMinutesRefreshInterval = std::chrono::seconds(60);
+    static constexpr auto kCelebrationDelay = std::chrono::milliseconds(300);
+    static constexpr auto kCelebrationStartDelay = std::chrono::milliseconds(100);
+    static constexpr auto kAutoSaveDebounce = std::chrono::milliseconds(300);
+    static constexpr auto kRestartPromptDelay = std::chrono::milliseconds(1500);
+    static constexpr auto kQuietCheckInterval = std::chrono::seconds(30);
+    static constexpr auto kOffWorkSummaryDismissDelay = std::chrono::seconds(25);
+    static constexpr auto kSoundRepeatGap = std::chrono::milliseconds(500);
+    static constexpr auto kMenuPanelWarmUpDelay = std::chrono::seconds(1);
+    static constexpr auto kPermissionRequestDelay = std::chrono::seconds(2);
+    static constexpr auto kOnboardingDelay = std::chrono::milliseconds(500);
+    static constexpr auto kScreenLockThreshold = std::chrono::seconds(10);
+    static constexpr auto kPreviewDuration = std::chrono::seconds(3);
+    static constexpr auto kMenuPanelDismissValidity = std::chrono::milliseconds(500);
+    static constexpr qint64 kPreviewSeconds = 65;
+    static constexpr qint64 kBreakSkipNeeded = 3;
+
+    // Quiet reasons (see currentActiveQuietReasons()).
+    static constexpr const char* kNonWorkDayReason = "non_work_day";
+    static constexpr const char* kOutsideWorkHoursReason = "outside_work_hours";
+
+    // Gives every property its initial value; nothing else happens until start().
+    explicit AppState(const AppStateDependencies& deps, QObject* parent = nullptr);
+    ~AppState() override;
+
+    // The start-up steps: loads the settings, restores the saved countdown, refreshes
+    // the statistics, starts the quiet-hours check, wires the hot key, the developer
+    // hooks and the session events. Call once.
+    void start();
+
+    // --- Properties (observable) ---
+
+    const AppConfig& config() const { return m_config; }
+    // Whole-value write: observers are told only of a real change; the auto-save
+    // debounce restarts in every case.
+    void setConfig(const AppConfig& config);
+    // In-place change of some fields: always tells the observers and restarts the
+    // auto-save debounce, like a settings control writing one field.
+    void editConfig(const std::function<void(AppConfig&)>& edit);
+
+    AppPhase phase() const { return m_phase; }
+    void setPhase(AppPhase phase);
+
+    // While the work countdown runs this is worked out from its target at the moment
+    // of reading, so it is exact whether or not the engine ticked this second. It never
+    // exceeds the length the countdown started with, whatever the wall clock does.
+    qint64 remainingSeconds() const;
+    void setRemainingSeconds(qint64 seconds);
+
+    qint64 todayDone() const { return m_todayDone; }
+    void setTodayDone(qint64 value);
+    qint64 currentStreak() const { return m_currentStreak; }
+    void setCurrentStreak(qint64 value);
+    qint64 maxStreak() const { return m_maxStreak; }
+    void setMaxStreak(qint64 value);
+
+    QString breakWarning() const { return m_breakWarning; }
+    void setBreakWarning(const QString& warning);
+    qint64 breakSkipCount() const { return m_breakSkipCount; }
+    void setBreakSkipCount(qint64 count);
+    qint64 breakSkipNeeded() const { return kBreakSkipNeeded; }
+    std::optional<QDateTime> lastSkipClickTime() const { return m_lastSkipClickTime; }
+    void setLastSkipClickTime(const std::optional<QDateTime>& instant);
+    bool isPreview() const { return m_isPreview; }
+    void setIsPreview(bool preview);
+
+    qint64 menuPanelDismissRequest() const { return m_menuPanelDismissRequest; }
+    void setMenuPanelDismissRequest(qint64 value);
+    // The distant past until the first request.
+    QDateTime menuPanelDismissRequestedAt() const { return m_menuPanelDismissRequestedAt; }
+    void setMenuPanelDismissRequestedAt(const QDateTime& instant);
+
+    const DaySeries& weekData() const { return m_weekData; }
+    void setWeekData(const DaySeries& series);
+    qint64 totalCount() const { return m_totalCount; }
+    void setTotalCount(qint64 value);
+    qint64 todayWorkMinutes() const { return m_todayWorkMinutes; }
+    void setTodayWorkMinutes(qint64 value);
+    const DaySeries& weekWorkData() const { return m_weekWorkData; }
+    void setWeekWorkData(const DaySeries& series);
+    qint64 todaySkipCount() const { return m_todaySkipCount; }
+    void setTodaySkipCount(qint64 value);
+
+    bool isInQuietHours() const { return m_isInQuietHours; }
+    void setIsInQuietHours(bool quiet);
+    qint64 quietRemainingSeconds() const { return m_quietRemainingSeconds; }
+    void setQuietRemainingSeconds(qint64 seconds);
+    bool goalAutoStopped() const { return m_goalAutoStopped; }
+    void setGoalAutoStopped(bool stopped);
+    bool showOnboarding() const { return m_showOnboarding; }
+    void setShowOnboarding(bool show);
+
+    const std::optional<BreakActivity>& currentBreakActivity() const { return m_currentBreakActivity; }
+    void setCurrentBreakActivity(const std::optional<BreakActivity>& activity);
+    const std::optional<QString>& currentReminder() const { return m_currentReminder; }
+    void setCurrentReminder(const std::optional<QString>& reminder);
+    const std::optional<OffWorkSummaryData>& offWorkSummary() const { return m_offWorkSummary; }
+    void setOffWorkSummary(const std::optional<OffWorkSummaryData>& summary);
+    const std::optional<Badge>& celebrateBadge() const { return m_celebrateBadge; }
+    void setCelebrateBadge(const std::optional<Badge>& badge);
+
+    qint64 completedCycles() const { return m_completedCycles; }
+    void setCompletedCycles(qint64 value);
+    qint64 currentBreakTotalSeconds() const { return m_currentBreakTotalSeconds; }
+    void setCurrentBreakTotalSeconds(qint64 seconds);
+    bool snoozeActive() const { return m_snoozeActive; }
+    void setSnoozeActive(bool active);
+
+    bool showRestartPrompt() const { return m_showRestartPrompt; }
+    void setShowRestartPrompt(bool show);
+    bool suppressNextRestartPrompt() const { return m_suppressNextRestartPrompt; }
+    // Set by a settings page right before it changes the rhythm itself. Raising it also
+    // restarts the auto-save debounce, so the flag is consumed within 0.3 s even when the
+    // change it announced turns out to change nothing.
+    void setSuppressNextRestartPrompt(bool suppress);
+
+    // --- The countdown on screen ---
+
+    // A window that shows the work countdown second by second (the tray panel, a card)
+    // adds itself while it is visible and removes itself when hidden; the count is per
+    // window (CountdownWatcher does this for a widget). While nobody watches, the engine
+    // does not tick each second: it sleeps until the next thing that is due (the
+    // pre-break notice, the end of work), and remainingSeconds() stays exact.
+    void addCountdownWatcher();
+    void removeCountdownWatcher();
+    int countdownWatchers() const { return m_countdownWatchers; }
+    // Whether the work countdown ticks each second now (a watcher is there).
+    bool isTickingEverySecond() const { return m_ticking && m_countdownWatchers > 0; }
+
+    // --- Internal state, readable for inspection ---
+
+    std::optional<qint64> currentSessionId() const { return m_currentSessionId; }
+    qint64 currentSessionWorkConfig() const { return m_currentSessionWorkConfig; }
+    std::optional<AppPhase> pausedPhase() const { return m_pausedPhase; }
+    qint64 pausedRemaining() const { return m_pausedRemaining; }
+    QDateTime targetTime() const { return m_targetTime; }
+    const std::optional<Badge>& pendingBadge() const { return m_pendingBadge; }
+    bool autoQuietPaused() const { return m_autoQuietPaused; }
+    const QSet<QString>& skippedQuietReasons() const { return m_skippedQuietReasons; }
+    std::optional<QDateTime> breakStartDate() const { return m_breakStartDate; }
+    QString lastActiveDate() const { return m_lastActiveDate; }
+    std::optional<QDateTime> screenLockTime() const { return m_screenLockTime; }
+    bool preBreakNoticeFired() const { return m_preBreakNoticeFired; }
+    QString alertSoundBurstToken() const { return m_alertSoundBurstToken; }
+    std::optional<QString> celebrationId() const { return m_celebrationId; }
+    const std::optional<AppConfig>& lastSavedConfig() const { return m_lastSavedConfig; }
+    std::optional<QString> offWorkSummaryShownDate() const { return m_offWorkSummaryShownDate; }
+    const BreakCountdown& breakCountdown() const { return m_breakCountdown; }
+
+    // --- Derived values ---
+
+    // Work countdown length: the development override when one is set, else the
+    // configured minutes.
+    qint64 workDurationSeconds() const;
+    // The next break is a long one (every n-th check-in of the day).
+    bool upcomingBreakIsLong() const;
+    // Minutes worked in the running session.
+    qint64 currentSessionWorkMinutes() const;
+    // The quiet reasons active now: "non_work_day", "qh:HH:mm-HH:mm" per active quiet
+    // period, "outside_work_hours".
+    QSet<QString> currentActiveQuietReasons() const;
+    QString formattedTime() const;
+    QString phaseLabel() const;
+    QString encourageText() const;
+
+    // --- The break cycle ---
+
+    void startWork();
+    void confirmBreak();
+    void skipBreakFromAlert();
+    void snoozeBreakFromAlert(int minutes);
+    void markBreakCompleted();
+    void confirmReturn();
+    void skipBreakClicked();
+    void forceEndBreak();
+    void togglePause();
+    void manualBreak();
+    void reset();
+    void restartCurrentPhase();
+    // The break countdown reached zero.
+    void onBreakDone();
+
+    // --- Start-up, statistics, day change, lock ---
+
+    void refreshStats();
+    void saveTimerState();
+    void handleDayChange();
+    void handleScreenLock();
+    void handleScreenUnlock();
+    void handleWake();
+    void handleTermination();
+
+    // --- Quiet and work hours, the off-work summary ---
+
+    void checkQuietHours();
+    void activateOvertime();
+    void dismissOffWorkSummary();
+
+    // --- Settings ---
+
+    void resetAllRecords();
+    void reloadAfterImport(bool configChanged);
+    void resetToDefaults();
+
+    // --- Sounds, hot key, celebration, tray panel, preview ---
+
+    void playAlertSound();
+    void playSoundBurst(const QString& soundName, qint64 repeatCount, bool requireSoundEnabled);
+    void playSoundOnce(const QString& soundName);
+    void playBreakDetectSound();
+    void setupShortcutMonitors();
+    void showBadgeCelebration(const Badge& badge);
+    // Asks the tray panel to close itself (valid for 0.5 s).
+    void requestMenuPanelDismiss();
+    // Shows a 3 s sample of the break surface at `position`, then puts everything back.
+    // Only while working or paused: it would otherwise tear down a live alert, break,
+    // return prompt or summary.
+    void preview(BreakPosition position);
+
+Q_SIGNALS:
+    void configChanged();
+    void phaseChanged();
+    void remainingSecondsChanged();
+    void todayDoneChanged();
+    void currentStreakChanged();
+    void maxStreakChanged();
+    void breakWarningChanged();
+    void breakSkipCountChanged();
+    void lastSkipClickTimeChanged();
+    void isPreviewChanged();
+    void menuPanelDismissRequestChanged();
+    void menuPanelDismissRequestedAtChanged();
+    void weekDataChanged();
+    void totalCountChanged();
+    void todayWorkMinutesChanged();
+    void weekWorkDataChanged();
+    void todaySkipCountChanged();
+    void isInQuietHoursChanged();
+    void quietRemainingSecondsChanged();
+    void goalAutoStoppedChanged();
+    void showOnboardingChanged();
+    void currentBreakActivityChanged();
+    void currentReminderChanged();
+    void offWorkSummaryChanged();
+    void celebrateBadgeChanged();
+    void completedCyclesChanged();
+    void currentBreakTotalSecondsChanged();
+    void snoozeActiveChanged();
+    void showRestartPromptChanged();
+    void suppressNextRestartPromptChanged();
+    // The interface language (L::lang) was set from the settings: open windows relabel.
+    void languageChanged();
+
+private:
+    // Sets `field` and emits `changed` when the value differs.
+    template <typename T> void assign(T& field, const T& value, void (AppState::*changed)());
+
+    QDateTime now() const;
+    QString todayKey() const;
+    void trace(const QString& message) const;
+    // Runs `work` after `delay` unless this state is gone by then.
+    Clock::TimerId after(std::chrono::milliseconds delay, std::function<void()> work);
+    void cancelTimer(Clock::TimerId& timer);
+    QString newToken();
+    QString randomReminder() const;
+    QString reminderOrDefault() const;
+
+    // Phases
+    void tick();
+    void onWorkDone();
+    void startBreak();
+    void startTicking();
+    void stopTicking();
+    // Arms the countdown's one timer: each second, aligned to the target, while watched;
+    // otherwise once, for the next instant something is due. Nothing outside `working`.
+    void scheduleCountdown();
+    // The wall-clock instant (epoch ms) of the next tick that changes anything while
+    // nobody watches: the pre-break notice or the end of work.
+    qint64 nextCountdownDueMs() const;
+    // Seconds left at the wall-clock instant `nowMs`, counting a begun second as whole,
+    // between 0 and the countdown's length.
+    qint64 countdownSecondsAt(qint64 nowMs) const;
+    // The countdown runs for `seconds` from now.
+    void setWorkTarget(qint64 seconds);
+    // The countdown looks at the wall clock. A clock set back since the last look moves
+    // the target back by as much, so the remainder stays what it was: true then.
+    bool followWallClock(qint64 nowMs);
+    // The wall clock as the countdown last saw it, carried forward on the steady clock:
+    // a change of the time is seen at the next look, as a ticking countdown would.
+    qint64 wallSeenMs() const;
+    // remainingSeconds() stops at what the countdown showed when it leaves `working`.
+    void freezeCountdown();
+    // The periodic check and a wake look at the clock; the countdown's timer follows.
+    void reviewCountdownClock();
+    // Settings changed: the next due instant may have moved.
+    void countdownSettingsChanged();
+    void maybeFirePreBreakNotice(qint64 oldVal, qint64 newVal);
+    void checkInWithBadgeDetection(std::optional<Badge>& found);
+    bool goalRuleMet() const;
+    void enterGoalStop();
+    void openSession();
+    void closeSessionWork();
+    // Stops whatever the cycle was doing and lets go of its session, before a fresh start.
+    void abandonCycle();
+    void closeSessionBreak(bool skipped);
+    std::optional<int> measuredBreakSeconds() const;
+    void showBreakSurface(qint64 length);
+    void hideSurfaces();
+    void refreshTodayWorkMinutes();
+    // Minutes of today's finished work parts, read from the store only after a session
+    // row changed or the day did: the once-a-minute refresh then costs no query.
+    qint64 finishedWorkMinutesToday(const QString& today);
+    void forgetFinishedWorkMinutes() { m_finishedWorkMinutesDay.clear(); }
+
+    // Start-up
+    void restoreTimerState();
+    void dayCheck();
+    void restoreGoalStop();
+
+    // Quiet hours
+    void enterQuietHours();
+    void updateQuietRemaining();
+    void startQuietCountdown();
+    void stopQuietCountdown();
+    void maybeShowOffWorkSummary();
+    void refreshHolidayCalendarIfStale();
+    bool isWorkDay(const QDateTime& instant) const;
+
+    // Settings
+    void restartAutoSaveDebounce();
+    void autoSave();
+    void applyAppearance(AppAppearance appearance);
+
+    // Sounds and celebration
+    void doShowCelebration(const Badge& badge);
+
+    // Developer hooks
+    void setupDevDriver();
+
+    Clock& m_clock;
+    RandomSource& m_random;
+    BuildInfo m_build;
+    Database& m_db;
+    BreakOverlay& m_overlay;
+    CelebrationPresenter& m_celebration;
+    SessionEvents& m_sessionEvents;
+    PreBreakNotifier& m_preBreakNotifier;
+    QuickConfirmHotKey& m_quickConfirmHotKey;
+    SoundPlayer& m_sound;
+    UserDefaults& m_userDefaults;
+    DevHookBus* m_devHooks;
+    HolidaySyncSource* m_holidaySync;
+    AppearanceApplier* m_appearance;
+    Probe& m_probe;
+    BreakCountdown m_breakCountdown;
+
+    AppConfig m_config;
+    AppPhase m_phase = AppPhase::working;
+    qint64 m_remainingSeconds = 0;
+    qint64 m_todayDone = 0;
+    qint64 m_currentStreak = 0;
+    qint64 m_maxStreak = 0;
+    QString m_breakWarning;
+    qint64 m_breakSkipCount = 0;
+    bool m_isPreview = false;
+    qint64 m_menuPanelDismissRequest = 0;
+    std::optional<QDateTime> m_lastSkipClickTime;
+    DaySeries m_weekData;
+    qint64 m_totalCount = 0;
+    qint64 m_todayWorkMinutes = 0;
+    DaySeries m_weekWorkData;
+    bool m_isInQuietHours = false;
+    QSet<QString> m_skippedQuietReasons;
+    bool m_goalAutoStopped = false;
+    bool m_showOnboarding = false;
+    std::optional<BreakActivity> m_currentBreakActivity;
+    std::optional<QString> m_currentReminder;
+    std::optional<OffWorkSummaryData> m_offWorkSummary;
+    std::optional<Badge> m_celebrateBadge;
+    qint64 m_todaySkipCount = 0;
+    qint64 m_quietRemainingSeconds = 0;
+    qint64 m_completedCycles = 0;
+    qint64 m_currentBreakTotalSeconds = 0;
+    std::optional<qint64> m_currentSessionId;
+    // Whether the open session's work part is still open in the store.
+    bool m_sessionWorkOpen = false;
+    qint64 m_currentSessionWorkConfig = 0;
+    std::optional<QDateTime> m_breakStartDate;
+    QDateTime m_targetTime;
+    qint64 m_pausedRemaining = 0;
+    std::optional<AppPhase> m_pausedPhase;
+    Clock::TimerId m_timer = 0;
+    // The work countdown's timer exists (the cycle counts, or will when back in
+    // `working`), whichever way it is armed.
+    bool m_ticking = false;
+    int m_countdownWatchers = 0;
+    QString m_alertSoundBurstToken;
+    Clock::TimerId m_quietCheckTimer = 0;
+    Clock::TimerId m_quietCountdownTimer = 0;
+    bool m_autoQuietPaused = false;
+    std::optional<bool> m_lastOutsideWorkActive;
+    std::optional<QString> m_offWorkSummaryShownDate;
+    Clock::TimerId m_offWorkSummaryTimer = 0;
+    QString m_lastActiveDate;
+    Clock::TimerId m_autoSaveTimer = 0;
+    Clock::TimerId m_restartPromptTimer = 0;
+    // The settings as last written to the store (advanced only by a successful write),
+    // and as last reacted to (language, quiet hours, hot key, restart prompt).
+    std::optional<AppConfig> m_lastSavedConfig;
+    std::optional<AppConfig> m_appliedConfig;
+    std::optional<QDateTime> m_screenLockTime;
+    bool m_preBreakNoticeFired = false;
+    bool m_snoozeActive = false;
+    std::optional<Badge> m_pendingBadge;
+    std::optional<QString> m_celebrationId;
+    QDateTime m_menuPanelDismissRequestedAt;
+    bool m_showRestartPrompt = false;
+    bool m_suppressNextRestartPrompt = false;
+    bool m_started = false;
+    // The target and the last refresh of today's work minutes in milliseconds since the
+    // epoch, so the once-a-second tick compares plain numbers.
+    qint64 m_targetMs = 0;
+    // Seconds the running work countdown started with (its period, a snooze, the rest of
+    // a pause), and when the countdown last looked at the wall clock.
+    qint64 m_countdownLengthSeconds = 0;
+    qint64 m_lastLookMs = 0;
+    qint64 m_lastLookMonotonicMs = 0;
+    // When remainingSeconds was last written, on the steady clock: a write stands until
+    // the countdown's next whole second.
+    qint64 m_remainingWrittenMonotonicMs = 0;
+    qint64 m_lastWorkMinutesRefreshMs = 0;
+    qint64 m_finishedWorkMinutes = 0;
+    QString m_finishedWorkMinutesDay;
+};

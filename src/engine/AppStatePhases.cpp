@@ -1,0 +1,533 @@
+// The break cycle: work countdown, alert, break, return, and the user's interventions.
+#include "engine/AppState.h"
+
+#include "engine/BreakOverlay.h"
+#include "model/RandomSource.h"
+#include "platform/PreBreakNotifier.h"
+#include "store/Database.h"
+
+#include <QTimeZone>
+
+#include <algorithm>
+
+// --- Sessions ---
+
+void AppState::openSession()
+{
+    // A session whose work part is still open belongs to a work period that ends here.
+    closeSessionWork();
+    m_currentSessionId =
+        m_db.startSession(static_cast<int>(m_config.workMinutes), static_cast<int>(m_config.breakSeconds),
+                          static_cast<int>(m_config.dailyGoal));
+    m_sessionWorkOpen = m_currentSessionId.has_value();
+}
+
+void AppState::closeSessionWork()
+{
+    if (!m_currentSessionId || !m_sessionWorkOpen)
+        return;
+    m_db.endWork(*m_currentSessionId);
+    m_sessionWorkOpen = false;
+    forgetFinishedWorkMinutes();
+}
+
+void AppState::abandonCycle()
+{
+    stopTicking();
+    newToken();
+    hideSurfaces();
+    m_pausedPhase.reset();
+    closeSessionWork();
+    m_currentSessionId.reset();
+}
+
+qint64 AppState::finishedWorkMinutesToday(const QString& today)
+{
+    if (m_finishedWorkMinutesDay != today) {
+        m_finishedWorkMinutes = m_db.todayWorkMinutes();
+        m_finishedWorkMinutesDay = today;
+    }
+    return m_finishedWorkMinutes;
+}
+
+void AppState::closeSessionBreak(bool skipped)
+{
+    if (!m_currentSessionId)
+        return;
+    m_db.endSessionBreak(*m_currentSessionId, measuredBreakSeconds(), skipped);
+}
+
+std::optional<int> AppState::measuredBreakSeconds() const
+{
+    if (!m_breakStartDate)
+        return std::nullopt;
+    // A wall clock set back during the break must not give a negative length.
+    return static_cast<int>(std::max<qint64>(0, m_breakStartDate->msecsTo(now()) / 1000));
+}
+
+// --- Surfaces ---
+
+void AppState::showBreakSurface(qint64 length)
+{
+    m_breakCountdown.setRemaining(length);
+    if (m_config.breakPosition != BreakPosition::menuWindow) {
+        m_overlay.dismissMenuPanel(true);
+        m_overlay.show(length);
+    } else {
+        m_overlay.pinMenuPanel();
+    }
+    m_breakCountdown.startMonitoring();
+}
+
+void AppState::hideSurfaces()
+{
+    m_breakCountdown.stop();
+    m_overlay.hide();
+}
+
+// --- The work countdown ---
+
+void AppState::startTicking()
+{
+    stopTicking();
+    m_ticking = true;
+    scheduleCountdown();
+}
+
+void AppState::stopTicking()
+{
+    freezeCountdown();
+    m_ticking = false;
+    cancelTimer(m_timer);
+}
+
+void AppState::scheduleCountdown()
+{
+    cancelTimer(m_timer);
+    if (!m_ticking || m_phase != AppPhase::working)
+        return;
+    const qint64 nowMs = now().toMSecsSinceEpoch();
+    followWallClock(nowMs);
+    // A one-shot timer re-arms after its tick unless the tick armed or stopped it.
+    const auto once = [this] {
+        m_timer = 0;
+        tick();
+        if (m_timer == 0)
+            scheduleCountdown();
+    };
+    if (m_countdownWatchers > 0) {
+        // Ticks fall on the target's whole seconds, where the shown second changes.
+        const qint64 offset = ((m_targetMs - nowMs) % 1000 + 1000) % 1000;
+        m_timer = offset == 0 ? m_clock.scheduleRepeating(kTickInterval, [this] { tick(); })
+                              : m_clock.scheduleOnce(std::chrono::milliseconds(offset), once);
+        return;
+    }
+    m_timer =
+        m_clock.scheduleAt(QDateTime::fromMSecsSinceEpoch(nextCountdownDueMs(), QTimeZone::utc()), once);
+}
+
+qint64 AppState::nextCountdownDueMs() const
+{
+    // The same instants the per-second tick would act on: the notice on the tick that
+    // first shows the lead time, the end of work on the tick that shows 0.
+    qint64 due = m_targetMs;
+    if (m_config.preBreakNoticeEnabled && !m_preBreakNoticeFired) {
+        const qint64 lead =
+            upcomingBreakIsLong() ? m_config.preBreakNoticeLongSeconds : m_config.preBreakNoticeSeconds;
+        if (lead > 0 && lead < m_remainingSeconds)
+            due = std::min(due, m_targetMs - lead * 1000);
+    }
+    return due;
+}
+
+qint64 AppState::countdownSecondsAt(qint64 nowMs) const
+{
+    const qint64 left = m_targetMs - nowMs;
+    if (left <= 0)
+        return 0;
+    return std::min(left / 1000 + (left % 1000 != 0 ? 1 : 0), m_countdownLengthSeconds);
+}
+
+void AppState::setWorkTarget(qint64 seconds)
+{
+    const qint64 nowMs = now().toMSecsSinceEpoch();
+    m_countdownLengthSeconds = seconds;
+    m_targetMs = nowMs + seconds * 1000;
+    m_targetTime = QDateTime::fromMSecsSinceEpoch(m_targetMs, QTimeZone::utc());
+    m_lastLookMs = nowMs;
+    m_lastLookMonotonicMs = m_clock.monotonicMs();
+}
+
+qint64 AppState::wallSeenMs() const
+{
+    return m_lastLookMs + (m_clock.monotonicMs() - m_lastLookMonotonicMs);
+}
+
+bool AppState::followWallClock(qint64 nowMs)
+{
+    const qint64 expected = wallSeenMs();
+    const bool setBack =
+        m_ticking && nowMs < expected - std::chrono::milliseconds(kClockSetBackTolerance).count();
+    if (setBack) {
+        // The steady clock says how long the countdown ran since the last look; the
+        // change of the time itself does not count.
+        m_targetMs -= expected - nowMs;
+        m_targetTime = QDateTime::fromMSecsSinceEpoch(m_targetMs, QTimeZone::utc());
+    }
+    m_lastLookMs = nowMs;
+    m_lastLookMonotonicMs = m_clock.monotonicMs();
+    return setBack;
+}
+
+void AppState::freezeCountdown()
+{
+    if (m_ticking && m_phase == AppPhase::working)
+        setRemainingSeconds(remainingSeconds());
+}
+
+void AppState::reviewCountdownClock()
+{
+    if (followWallClock(now().toMSecsSinceEpoch()))
+        scheduleCountdown();
+}
+
+void AppState::countdownSettingsChanged()
+{
+    if (!m_ticking || m_phase != AppPhase::working || m_countdownWatchers > 0)
+        return;
+    // What the tick a second ago showed: the notice compares against it. Not a write:
+    // what remainingSeconds() reads stays as it is.
+    m_remainingSeconds = std::min(m_remainingSeconds, countdownSecondsAt(wallSeenMs() - 1000));
+    scheduleCountdown();
+}
+
+void AppState::startWork()
+{
+    m_breakCountdown.stop();
+    setGoalAutoStopped(false);
+    m_preBreakNoticeFired = false;
+    setSnoozeActive(false);
+    setPhase(AppPhase::working);
+    m_currentSessionWorkConfig = m_config.workMinutes;
+    const qint64 duration = workDurationSeconds();
+    setWorkTarget(duration);
+    setRemainingSeconds(duration);
+    openSession();
+    saveTimerState();
+    startTicking();
+}
+
+void AppState::tick()
+{
+    if (m_phase != AppPhase::working)
+        return;
+    const qint64 nowMs = now().toMSecsSinceEpoch();
+    if (followWallClock(nowMs) && isTickingEverySecond())
+        scheduleCountdown();
+    const qint64 oldValue = m_remainingSeconds;
+    const qint64 newValue = countdownSecondsAt(nowMs);
+    setRemainingSeconds(newValue);
+    maybeFirePreBreakNotice(oldValue, newValue);
+    if (nowMs - m_lastWorkMinutesRefreshMs >=
+        std::chrono::milliseconds(kWorkMinutesRefreshInterval).count()) {
+        refreshTodayWorkMinutes();
+        m_lastWorkMinutesRefreshMs = nowMs;
+    }
+    if (m_remainingSeconds < 1)
+        onWorkDone();
+}
+
+void AppState::refreshTodayWorkMinutes()
+{
+    const QString today = todayKey();
+    const qint64 total = finishedWorkMinutesToday(today) + currentSessionWorkMinutes();
+    setTodayWorkMinutes(total);
+    for (qsizetype i = 0; i < m_weekWorkData.size(); ++i) {
+        if (m_weekWorkData.at(i).date != today)
+            continue;
+        DaySeries series = m_weekWorkData;
+        series[i].value = static_cast<int>(total);
+        setWeekWorkData(series);
+        break;
+    }
+}
+
+void AppState::maybeFirePreBreakNotice(qint64 oldVal, qint64 newVal)
+{
+    if (!m_config.preBreakNoticeEnabled || m_preBreakNoticeFired)
+        return;
+    const bool isLong = upcomingBreakIsLong();
+    const qint64 lead = isLong ? m_config.preBreakNoticeLongSeconds : m_config.preBreakNoticeSeconds;
+    if (!(lead > 0 && lead < oldVal && newVal > 0 && newVal <= lead))
+        return;
+    m_preBreakNoticeFired = true;
+    trace(QStringLiteral("preBreakNotice fired: %1s before %2 break")
+              .arg(newVal)
+              .arg(isLong ? QStringLiteral("long") : QStringLiteral("normal")));
+    m_preBreakNotifier.send(newVal, isLong, m_config.soundEnabled);
+}
+
+void AppState::onWorkDone()
+{
+    setSnoozeActive(false);
+    setCurrentReminder(reminderOrDefault());
+    playAlertSound();
+    if (m_config.breakConfirm) {
+        trace(QStringLiteral("onWorkDone -> alerting"));
+        setPhase(AppPhase::alerting);
+        setRemainingSeconds(0);
+        saveTimerState();
+        m_overlay.showAlert();
+    } else {
+        startBreak();
+    }
+}
+
+// --- The break ---
+
+void AppState::startBreak()
+{
+    setPhase(AppPhase::breaking);
+    stopTicking();
+    setBreakWarning(QString());
+    setBreakSkipCount(0);
+    m_breakStartDate = now();
+    const QList<BreakActivity>& activities = breakActivities();
+    setCurrentBreakActivity(activities.at(m_random.bounded(static_cast<int>(activities.size()))));
+    setCurrentReminder(m_config.reminders.isEmpty() ? std::nullopt
+                                                    : std::optional<QString>(randomReminder()));
+    const qint64 length = upcomingBreakIsLong() ? m_config.longBreakSeconds : m_config.breakSeconds;
+    setRemainingSeconds(length);
+    setCurrentBreakTotalSeconds(length);
+    if (m_currentSessionId) {
+        closeSessionWork();
+        m_db.startSessionBreak(*m_currentSessionId);
+    }
+    showBreakSurface(length);
+}
+
+void AppState::confirmBreak()
+{
+    trace(QStringLiteral("confirmBreak position=") + BreakPositions::rawValue(m_config.breakPosition));
+    newToken();
+    if (m_config.breakPosition != BreakPosition::menuWindow)
+        m_overlay.dismissMenuPanel(true);
+    startBreak();
+}
+
+void AppState::skipBreakFromAlert()
+{
+    if (m_phase != AppPhase::alerting)
+        return;
+    trace(QStringLiteral("skipBreakFromAlert position=") + BreakPositions::rawValue(m_config.breakPosition));
+    newToken();
+    hideSurfaces();
+    if (m_currentSessionId) {
+        closeSessionWork();
+        m_db.startSessionBreak(*m_currentSessionId);
+        m_db.endSessionBreak(*m_currentSessionId, 0, true);
+    }
+    setTodaySkipCount(m_db.todaySkipCount());
+    startWork();
+}
+
+void AppState::snoozeBreakFromAlert(int minutes)
+{
+    if (m_phase != AppPhase::alerting)
+        return;
+    trace(QStringLiteral("snoozeBreakFromAlert minutes=%1 position=%2")
+              .arg(minutes)
+              .arg(BreakPositions::rawValue(m_config.breakPosition)));
+    newToken();
+    hideSurfaces();
+    setSnoozeActive(true);
+    setPhase(AppPhase::working);
+    const qint64 seconds = static_cast<qint64>(minutes) * 60;
+    setWorkTarget(seconds);
+    setRemainingSeconds(seconds);
+    saveTimerState();
+    startTicking();
+}
+
+void AppState::markBreakCompleted()
+{
+    if (m_phase != AppPhase::alerting)
+        return;
+    trace(QStringLiteral("markBreakCompleted phase=") + AppPhases::rawValue(m_phase));
+    stopTicking();
+    newToken();
+    hideSurfaces();
+    if (m_currentSessionId) {
+        closeSessionWork();
+        m_db.startSessionBreak(*m_currentSessionId);
+        m_db.endSessionBreak(*m_currentSessionId, std::nullopt, false);
+    }
+    setCompletedCycles(m_completedCycles + 1);
+    std::optional<Badge> found;
+    checkInWithBadgeDetection(found);
+    m_currentSessionId.reset();
+    m_breakStartDate.reset();
+    if (goalRuleMet())
+        enterGoalStop();
+    else
+        startWork();
+    if (found)
+        after(kCelebrationDelay, [this, badge = *found] { showBadgeCelebration(badge); });
+}
+
+void AppState::onBreakDone()
+{
+    // Only a running break can end; a paused break's countdown stands still.
+    if (m_phase != AppPhase::breaking)
+        return;
+    trace(QStringLiteral("onBreakDone -> waiting"));
+    setPhase(AppPhase::waiting);
+    setRemainingSeconds(0);
+    setBreakWarning(QString());
+    m_overlay.menuPanelContentDidChange();
+    closeSessionBreak(false);
+    setCompletedCycles(m_completedCycles + 1);
+    std::optional<Badge> found;
+    checkInWithBadgeDetection(found);
+    m_pendingBadge = found;
+}
+
+void AppState::checkInWithBadgeDetection(std::optional<Badge>& found)
+{
+    const qint64 oldMax = m_maxStreak;
+    const qint64 oldTotal = m_totalCount;
+    m_db.addRecord();
+    refreshStats();
+    found.reset();
+    for (const Badge& badge : allBadges()) {
+        if (oldMax < badge.days && badge.days <= m_maxStreak) {
+            found = badge;
+            return;
+        }
+    }
+    for (const Badge& badge : allTotalBadges()) {
+        if (oldTotal < badge.days && badge.days <= m_totalCount) {
+            found = badge;
+            return;
+        }
+    }
+}
+
+bool AppState::goalRuleMet() const
+{
+    return m_config.autoPauseOnGoal && m_todayDone >= m_config.dailyGoal;
+}
+
+void AppState::enterGoalStop()
+{
+    m_currentSessionId.reset();
+    setGoalAutoStopped(true);
+    setPhase(AppPhase::paused);
+    setRemainingSeconds(0);
+    stopTicking();
+    saveTimerState();
+}
+
+void AppState::confirmReturn()
+{
+    hideSurfaces();
+    const std::optional<Badge> badge = m_pendingBadge;
+    m_pendingBadge.reset();
+    if (goalRuleMet())
+        enterGoalStop();
+    else
+        startWork();
+    if (badge)
+        after(kCelebrationDelay, [this, badge = *badge] { showBadgeCelebration(badge); });
+}
+
+// --- Interventions ---
+
+void AppState::skipBreakClicked()
+{
+    setLastSkipClickTime(now());
+    setBreakSkipCount(m_breakSkipCount + 1);
+    if (m_breakSkipCount >= kBreakSkipNeeded)
+        forceEndBreak();
+}
+
+void AppState::forceEndBreak()
+{
+    if (m_phase != AppPhase::breaking)
+        return;
+    stopTicking();
+    newToken();
+    setBreakWarning(QString());
+    hideSurfaces();
+    if (m_currentSessionId)
+        closeSessionBreak(true);
+    setTodaySkipCount(m_db.todaySkipCount());
+    startWork();
+}
+
+void AppState::togglePause()
+{
+    switch (m_phase) {
+    case AppPhase::working:
+    case AppPhase::breaking: {
+        const bool wasBreak = m_phase == AppPhase::breaking;
+        m_pausedRemaining = remainingSeconds();
+        m_pausedPhase = m_phase;
+        setPhase(AppPhase::paused);
+        stopTicking();
+        if (wasBreak) {
+            // The break stands still with the cycle: no countdown, no surface, and so no
+            // check-in until it is resumed and runs out.
+            hideSurfaces();
+            setBreakWarning(QString());
+        }
+        saveTimerState();
+        return;
+    }
+    case AppPhase::paused: {
+        if (!m_pausedPhase || m_isInQuietHours)
+            return;
+        const AppPhase resumed = *m_pausedPhase;
+        setPhase(resumed);
+        m_pausedPhase.reset();
+        setWorkTarget(m_pausedRemaining);
+        setRemainingSeconds(m_pausedRemaining);
+        if (resumed == AppPhase::breaking)
+            showBreakSurface(m_pausedRemaining);
+        else
+            startTicking();
+        saveTimerState();
+        return;
+    }
+    case AppPhase::alerting:
+    case AppPhase::waiting:
+        return;
+    }
+}
+
+void AppState::manualBreak()
+{
+    if (m_phase != AppPhase::working)
+        return;
+    stopTicking();
+    newToken();
+    closeSessionWork();
+    startBreak();
+}
+
+void AppState::reset()
+{
+    abandonCycle();
+    m_autoQuietPaused = false;
+    setIsInQuietHours(false);
+    stopQuietCountdown();
+    startWork();
+    checkQuietHours();
+}
+
+void AppState::restartCurrentPhase()
+{
+    abandonCycle();
+    startWork();
+    checkQuietHours();
+}

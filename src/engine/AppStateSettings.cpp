@@ -1,0 +1,127 @@
+// Settings auto-save, the restart prompt, the resets and the reload after an import.
+#include "engine/AppState.h"
+
+#include "engine/AppearanceApplier.h"
+#include "engine/BreakOverlay.h"
+#include "model/L.h"
+#include "store/Database.h"
+
+void AppState::restartAutoSaveDebounce()
+{
+    cancelTimer(m_autoSaveTimer);
+    m_autoSaveTimer = after(kAutoSaveDebounce, [this] {
+        m_autoSaveTimer = 0;
+        autoSave();
+    });
+}
+
+void AppState::autoSave()
+{
+    if (!m_lastSavedConfig || !m_appliedConfig)
+        return;
+    const AppConfig current = m_config;
+    // A write that failed earlier is tried again with whatever is in force now.
+    if (current != *m_lastSavedConfig && m_db.saveConfig(current))
+        m_lastSavedConfig = current;
+
+    const AppConfig old = *m_appliedConfig;
+    if (current == old) {
+        // Nothing changed after all: the announced change is over, so the flag must not
+        // swallow the prompt of a later one.
+        setSuppressNextRestartPrompt(false);
+        return;
+    }
+    m_appliedConfig = current;
+
+    if (current.breakPosition == BreakPosition::menuWindow && old.breakPosition != BreakPosition::menuWindow)
+        m_overlay.warmUpMenuPanelIfNeeded(0);
+    if (current.dailyGoal != old.dailyGoal)
+        refreshStats();
+    if (current.language != old.language) {
+        L::lang = current.language;
+        Q_EMIT languageChanged();
+    }
+    if (current.appearance != old.appearance)
+        applyAppearance(current.appearance);
+
+    if (m_suppressNextRestartPrompt) {
+        setSuppressNextRestartPrompt(false);
+        cancelTimer(m_restartPromptTimer);
+    } else if (!m_isInQuietHours &&
+               ((current.workMinutes != old.workMinutes &&
+                 (m_phase == AppPhase::working || m_phase == AppPhase::paused)) ||
+                (current.breakSeconds != old.breakSeconds && m_phase == AppPhase::breaking))) {
+        cancelTimer(m_restartPromptTimer);
+        m_restartPromptTimer = after(kRestartPromptDelay, [this] {
+            m_restartPromptTimer = 0;
+            setShowRestartPrompt(true);
+        });
+    }
+
+    if (current.quietHours != old.quietHours || current.workDays != old.workDays ||
+        current.holidaySyncEnabled != old.holidaySyncEnabled ||
+        current.holidayCalendar != old.holidayCalendar ||
+        current.holidayCalendarNames != old.holidayCalendarNames ||
+        current.workHoursEnabled != old.workHoursEnabled || current.workStartTime != old.workStartTime ||
+        current.workEndTime != old.workEndTime)
+        checkQuietHours();
+    if (current.shortcutEnabled != old.shortcutEnabled || current.shortcutKeyCode != old.shortcutKeyCode ||
+        current.shortcutModifiers != old.shortcutModifiers)
+        setupShortcutMonitors();
+}
+
+void AppState::applyAppearance(AppAppearance appearance)
+{
+    if (m_appearance)
+        m_appearance->applyAppearance(appearance);
+}
+
+void AppState::resetAllRecords()
+{
+    m_db.deleteAllRecords();
+    forgetFinishedWorkMinutes();
+    m_currentSessionId.reset();
+    m_sessionWorkOpen = false;
+    setCompletedCycles(0);
+    refreshStats();
+    QStringList weekWork;
+    for (const DayValue& day : m_weekWorkData)
+        weekWork.append(QString::number(day.value));
+    trace(QStringLiteral("resetAllRecords -> today=%1 streak=%2 max=%3 total=%4 workMin=%5 weekWork=[%6]")
+              .arg(m_todayDone)
+              .arg(m_currentStreak)
+              .arg(m_maxStreak)
+              .arg(m_totalCount)
+              .arg(m_todayWorkMinutes)
+              .arg(weekWork.join(QStringLiteral(", "))));
+}
+
+void AppState::reloadAfterImport(bool configChanged)
+{
+    if (configChanged) {
+        setConfig(m_db.loadConfig());
+        m_lastSavedConfig = m_config;
+        m_appliedConfig = m_config;
+        L::lang = m_config.language;
+        Q_EMIT languageChanged();
+        applyAppearance(m_config.appearance);
+        setupShortcutMonitors();
+        checkQuietHours();
+        if (m_config.breakPosition == BreakPosition::menuWindow)
+            m_overlay.warmUpMenuPanelIfNeeded(0);
+    }
+    refreshStats();
+}
+
+void AppState::resetToDefaults()
+{
+    m_db.resetConfig();
+    setConfig(m_db.loadConfig());
+    m_lastSavedConfig = m_config;
+    m_appliedConfig = m_config;
+    L::lang = m_config.language;
+    Q_EMIT languageChanged();
+    abandonCycle();
+    startWork();
+    refreshStats();
+}

@@ -1,0 +1,261 @@
+// Start-up, the saved countdown, the statistics refresh, the day change, screen lock,
+// wake and termination.
+#include "engine/AppState.h"
+
+#include "engine/BreakOverlay.h"
+#include "model/L.h"
+#include "platform/PreBreakNotifier.h"
+#include "platform/SessionEvents.h"
+#include "store/Database.h"
+
+namespace {
+
+// Texts of the saved countdown's phase.
+const QString kSavedWorking = QStringLiteral("working");
+const QString kSavedPaused = QStringLiteral("paused");
+const QString kSavedAlerting = QStringLiteral("alerting");
+// A stop at the daily goal: restored as a goal stop while the goal is still met.
+const QString kSavedGoalStop = QStringLiteral("goal_stop");
+
+} // namespace
+
+void AppState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+
+    // The loaded settings go in directly: loading is not a change to save.
+    m_config = m_db.loadConfig();
+    L::lang = m_config.language;
+    after(std::chrono::milliseconds(0), [this] { applyAppearance(m_config.appearance); });
+    m_lastSavedConfig = m_config;
+    m_appliedConfig = m_config;
+    m_overlay.attach(*this);
+    restoreTimerState();
+    refreshStats();
+    after(kMenuPanelWarmUpDelay, [this] { m_overlay.warmUpMenuPanelIfNeeded(0); });
+    m_quietCheckTimer = m_clock.scheduleRepeating(kQuietCheckInterval, [this] {
+        reviewCountdownClock();
+        // A preview borrows the phase for 3 s and puts it back; the next check decides.
+        if (m_isPreview)
+            return;
+        dayCheck();
+        checkQuietHours();
+    });
+    checkQuietHours();
+    setupShortcutMonitors();
+    setupDevDriver();
+    if (m_config.preBreakNoticeEnabled)
+        after(kPermissionRequestDelay, [this] { m_preBreakNotifier.requestAuthorization([](bool) {}); });
+    refreshHolidayCalendarIfStale();
+    if (!m_db.isOnboardingCompleted())
+        after(kOnboardingDelay, [this] { setShowOnboarding(true); });
+
+    connect(&m_sessionEvents, &SessionEvents::screenLocked, this, &AppState::handleScreenLock);
+    connect(&m_sessionEvents, &SessionEvents::screenUnlocked, this, &AppState::handleScreenUnlock);
+    connect(&m_sessionEvents, &SessionEvents::didWake, this, &AppState::handleWake);
+    connect(&m_sessionEvents, &SessionEvents::terminationRequested, this, &AppState::handleTermination);
+}
+
+// --- Statistics ---
+
+void AppState::refreshStats()
+{
+    const int goal = static_cast<int>(m_config.dailyGoal);
+    setTodayDone(m_db.todayCount());
+    setCurrentStreak(m_db.streakDays(goal));
+    setMaxStreak(m_db.maxStreakDays(goal));
+    setWeekData(m_db.recent7DaysCounts());
+    setTotalCount(m_db.totalRecordCount());
+    const qint64 sessionMinutes = currentSessionWorkMinutes();
+    const QString today = todayKey();
+    // Counters may have changed under us (an import, a reset): read the store afresh.
+    forgetFinishedWorkMinutes();
+    setTodayWorkMinutes(finishedWorkMinutesToday(today) + sessionMinutes);
+    DaySeries weekWork = m_db.rangeWorkMinutes(7);
+    setTodaySkipCount(m_db.todaySkipCount());
+    if (sessionMinutes > 0) {
+        for (DayValue& day : weekWork) {
+            if (day.date == today) {
+                day.value += static_cast<int>(sessionMinutes);
+                break;
+            }
+        }
+    }
+    setWeekWorkData(weekWork);
+}
+
+// --- The saved countdown ---
+
+void AppState::saveTimerState()
+{
+    QString phase = kSavedAlerting;
+    qint64 remaining = 0;
+    switch (m_phase) {
+    case AppPhase::working:
+        if (!m_snoozeActive) {
+            phase = kSavedWorking;
+            remaining = remainingSeconds();
+        }
+        break;
+    case AppPhase::alerting:
+    case AppPhase::breaking:
+    case AppPhase::waiting:
+        break;
+    case AppPhase::paused:
+        if (m_goalAutoStopped) {
+            phase = kSavedGoalStop;
+        } else if (m_pausedPhase == AppPhase::working) {
+            phase = kSavedPaused;
+            remaining = m_pausedRemaining;
+        } else if (m_pausedPhase != AppPhase::breaking) {
+            // Held by quiet hours or a day change: nothing of the user's to resume; the
+            // next start begins afresh and the quiet-hours check pauses it again.
+            phase = kSavedPaused;
+        }
+        // A paused break comes back as its alert, like a running one.
+        break;
+    }
+    m_db.saveTimerState(phase, std::nullopt, remaining);
+}
+
+void AppState::restoreTimerState()
+{
+    const QString saved = m_db.timerSaveDate();
+    const QString today = todayKey();
+    if (!saved.isEmpty() && saved != today) {
+        m_db.clearTimerState();
+        handleDayChange();
+        return;
+    }
+    m_db.closeTodayOrphanSessions();
+    forgetFinishedWorkMinutes();
+    const Database::SavedTimerState state = m_db.loadTimerState();
+    qint64 remaining = state.pausedRemaining.value_or(0);
+    // A remainder longer than the period cannot come from this program (or the period
+    // was shortened since): the period starts afresh, running or paused as it was.
+    if (remaining > workDurationSeconds())
+        remaining = workDurationSeconds();
+    if (state.phase == kSavedWorking && remaining >= 1) {
+        setPhase(AppPhase::working);
+        m_currentSessionWorkConfig = m_config.workMinutes;
+        setRemainingSeconds(remaining);
+        setWorkTarget(remaining);
+        openSession();
+        startTicking();
+    } else if (state.phase == kSavedPaused && remaining >= 1) {
+        setPhase(AppPhase::paused);
+        m_currentSessionWorkConfig = m_config.workMinutes;
+        m_pausedRemaining = remaining;
+        m_pausedPhase = AppPhase::working;
+        setRemainingSeconds(remaining);
+    } else if (state.phase == kSavedAlerting) {
+        setCurrentReminder(reminderOrDefault());
+        if (m_config.breakConfirm) {
+            setPhase(AppPhase::alerting);
+            setRemainingSeconds(0);
+            saveTimerState();
+            m_overlay.showAlert();
+        } else {
+            openSession();
+            startBreak();
+        }
+    } else if (state.phase == kSavedGoalStop) {
+        restoreGoalStop();
+    } else {
+        startWork();
+    }
+}
+
+void AppState::restoreGoalStop()
+{
+    // The goal may have changed, or the records been reset, since the stop was saved.
+    if (m_config.autoPauseOnGoal && m_db.todayCount() >= m_config.dailyGoal) {
+        m_currentSessionWorkConfig = m_config.workMinutes;
+        enterGoalStop();
+    } else {
+        startWork();
+    }
+}
+
+// --- Day change ---
+
+void AppState::dayCheck()
+{
+    if (todayKey() == m_lastActiveDate)
+        return;
+    handleDayChange();
+    // A program started before the network was up, or left running into a new year,
+    // gets its holiday calendar on a later day.
+    refreshHolidayCalendarIfStale();
+}
+
+void AppState::handleDayChange()
+{
+    m_lastActiveDate = todayKey();
+    stopTicking();
+    newToken();
+    hideSurfaces();
+    m_overlay.dismissMenuPanel(false);
+    setPhase(AppPhase::paused);
+    m_pausedPhase.reset();
+    m_autoQuietPaused = false;
+    setBreakWarning(QString());
+    setBreakSkipCount(0);
+    setCompletedCycles(0);
+    setCurrentBreakActivity(std::nullopt);
+    setCurrentReminder(std::nullopt);
+    m_pendingBadge.reset();
+    m_breakStartDate.reset();
+    closeSessionWork();
+    m_currentSessionId.reset();
+    m_db.closeEarlierOpenSessions(m_lastActiveDate);
+    setGoalAutoStopped(false);
+    m_skippedQuietReasons.clear();
+    setIsInQuietHours(false);
+    stopQuietCountdown();
+    m_db.clearTimerState();
+    refreshStats();
+    startWork();
+    checkQuietHours();
+}
+
+// --- Lock, wake, termination ---
+
+void AppState::handleScreenLock()
+{
+    m_screenLockTime = now();
+}
+
+void AppState::handleScreenUnlock()
+{
+    if (!m_config.resetOnScreenLock || !m_screenLockTime)
+        return;
+    const qint64 lockedMs = m_screenLockTime->msecsTo(now());
+    m_screenLockTime.reset();
+    if (lockedMs < std::chrono::milliseconds(kScreenLockThreshold).count() || m_phase == AppPhase::paused)
+        return;
+    stopTicking();
+    newToken();
+    hideSurfaces();
+    closeSessionWork();
+    m_currentSessionId.reset();
+    startWork();
+    checkQuietHours();
+}
+
+void AppState::handleWake()
+{
+    reviewCountdownClock();
+    dayCheck();
+    checkQuietHours();
+    refreshStats();
+}
+
+void AppState::handleTermination()
+{
+    closeSessionWork();
+    m_currentSessionId.reset();
+    saveTimerState();
+}
