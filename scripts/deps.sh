@@ -16,6 +16,8 @@ packages=(
     sound-theme-freedesktop
     # self-update: unpacking the release archive, showing its folder; test certificates
     tar xdg-utils openssl
+    # the toolkit's own texts (file dialogs, standard buttons, network errors) in Chinese
+    qt6-translations-l10n
 )
 
 missing=()

@@ -121,6 +121,8 @@ void AppState::resetToDefaults()
     m_appliedConfig = m_config;
     L::lang = m_config.language;
     Q_EMIT languageChanged();
+    // The windows take the default look at once, not at the next start.
+    applyAppearance(m_config.appearance);
     abandonCycle();
     startWork();
     refreshStats();

@@ -26,6 +26,7 @@
 #include "update/UpdateWindow.h"
 #include "update/core/UpdateChecker.h"
 #include "widgets/SystemDialogs.h"
+#include "widgets/ToolkitTranslations.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -63,6 +64,9 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
         .appearance = m_appearance.get(),
         .probe = &Probe::shared(),
     });
+
+    // Every open window follows a language change, the toolkit's own texts included.
+    connect(m_state.get(), &AppState::languageChanged, this, [] { ToolkitTranslations::apply(); });
 
     setUpUpdates();
     m_delegate = std::make_unique<AppDelegate>(m_clock, m_database, [this] { m_updates->check(true); });
@@ -130,6 +134,7 @@ void RestbeaconApp::start()
 {
     m_storeHealth->reportStartup();
     m_state->start();
+    ToolkitTranslations::apply();
     buildContextMenu();
     m_label->show();
     m_delegate->applicationDidFinishLaunching();

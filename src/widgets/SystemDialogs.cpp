@@ -9,9 +9,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 QStyle::StandardPixmap iconFor(Dialogs::Style style)
@@ -27,30 +31,54 @@ QStyle::StandardPixmap iconFor(Dialogs::Style style)
     return QStyle::SP_MessageBoxInformation;
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent)
+// Alerts wrap their texts at about a reading line's width; a shorter text keeps its own.
+constexpr int kReadableTextWidth = 360;
+
+QLabel* plainLabel(const QString& text, QWidget* parent, bool bold = false)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    int longestLine = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        longestLine = std::max(longestLine, label->fontMetrics().horizontalAdvance(line));
+    label->setMinimumWidth(std::min(longestLine + 1, kReadableTextWidth));
     return label;
 }
 
-QFileDialog* fileDialog(QWidget* parent, const Dialogs::FileQuery& query)
+QString runFileDialog(QWidget* parent, const Dialogs::FileQuery& query, QFileDialog::AcceptMode mode)
 {
-    auto* dialog = new QFileDialog(parent, query.title, query.directory);
+    // Watched, as an alert is: a window closing under its picker takes the picker along.
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, query.title, query.directory);
     dialog->setNameFilters(query.nameFilters);
     dialog->setDefaultSuffix(query.defaultSuffix);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!query.fileName.isEmpty())
         dialog->selectFile(query.fileName);
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    return dialog;
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return {};
+    const QString path =
+        accepted && !dialog->selectedFiles().isEmpty() ? dialog->selectedFiles().constFirst() : QString();
+    delete dialog;
+    return path;
 }
 } // namespace
 
 Dialogs::AlertAnswer SystemDialogs::alert(QWidget* parent, const Alert& alert)
 {
-    QDialog dialog(parent);
+    // On the heap and watched: the asking window may close while the alert runs, and
+    // takes the alert with it; the answer is then "closed without a choice".
+    QPointer<QDialog> guard = new QDialog(parent);
+    QDialog& dialog = *guard;
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     dialog.setWindowTitle(QStringLiteral(" "));
 
@@ -60,11 +88,7 @@ Dialogs::AlertAnswer SystemDialogs::alert(QWidget* parent, const Alert& alert)
     icon->setAlignment(Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
-    QLabel* message = plainLabel(alert.message, &dialog);
-    QFont bold = message->font();
-    bold.setBold(true);
-    message->setFont(bold);
-    texts->addWidget(message);
+    texts->addWidget(plainLabel(alert.message, &dialog, true));
     if (!alert.informativeText.isEmpty())
         texts->addWidget(plainLabel(alert.informativeText, &dialog));
 
@@ -87,13 +111,13 @@ Dialogs::AlertAnswer SystemDialogs::alert(QWidget* parent, const Alert& alert)
     const QStringList titles = alert.buttons.isEmpty()
                                    ? QStringList{L::pick(QStringLiteral("好"), QStringLiteral("OK"))}
                                    : alert.buttons;
-    int chosen = -1;
+    auto chosen = std::make_shared<int>(-1);
     for (int index = titles.size() - 1; index >= 0; --index) {
         QPushButton* button = buttons->addButton(titles[index], QDialogButtonBox::ActionRole);
         button->setAutoDefault(false);
         button->setDefault(index == 0);
-        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &chosen, index] {
-            chosen = index;
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, chosen, index] {
+            *chosen = index;
             dialog.accept();
         });
     }
@@ -107,36 +131,25 @@ Dialogs::AlertAnswer SystemDialogs::alert(QWidget* parent, const Alert& alert)
 
     dialog.exec();
     AlertAnswer answer;
-    answer.button = chosen;
+    if (!guard)
+        return answer;
+    answer.button = *chosen;
     answer.checked = checkbox && checkbox->isChecked();
     if (password) {
         answer.password = password->text();
         // The field's own copy of the secret goes with the dialog; clear it first.
         password->clear();
     }
+    delete guard;
     return answer;
 }
 
 QString SystemDialogs::openFile(QWidget* parent, const FileQuery& query)
 {
-    QFileDialog* dialog = fileDialog(parent, query);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    const bool accepted = dialog->exec() == QDialog::Accepted;
-    const QString path =
-        accepted && !dialog->selectedFiles().isEmpty() ? dialog->selectedFiles().constFirst() : QString();
-    delete dialog;
-    return path;
+    return runFileDialog(parent, query, QFileDialog::AcceptOpen);
 }
 
 QString SystemDialogs::saveFile(QWidget* parent, const FileQuery& query)
 {
-    QFileDialog* dialog = fileDialog(parent, query);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    const bool accepted = dialog->exec() == QDialog::Accepted;
-    const QString path =
-        accepted && !dialog->selectedFiles().isEmpty() ? dialog->selectedFiles().constFirst() : QString();
-    delete dialog;
-    return path;
+    return runFileDialog(parent, query, QFileDialog::AcceptSave);
 }

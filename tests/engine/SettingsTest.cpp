@@ -267,7 +267,8 @@ private Q_SLOTS:
         QCOMPARE(world.sessions().size(), 2);
         QVERIFY(world.sessions().first().workEnd.has_value());
         QVERIFY(!world.db.isOnboardingCompleted());
-        QCOMPARE(world.appearance.applied(), QList<AppAppearance>{AppAppearance::dark});
+        QCOMPARE(world.appearance.applied(),
+                 (QList<AppAppearance>{AppAppearance::dark, AppAppearance::system}));
         const qint64 writes = world.storeWrites();
         world.advance(300ms);
         QCOMPARE(world.storeWrites(), writes);

@@ -1,16 +1,27 @@
+#include "model/L.h"
+#include "model/ManualClock.h"
 #include "widgets/Labels.h"
+#include "widgets/LookWatcher.h"
+#include "widgets/Motion.h"
 #include "widgets/Palette.h"
 #include "widgets/Symbol.h"
 #include "widgets/SystemDialogs.h"
+#include "widgets/ToolkitTranslations.h"
 #include "widgets/fake/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+using namespace std::chrono_literals;
 
 class WidgetsTest final : public QObject {
     Q_OBJECT
@@ -114,6 +125,179 @@ private Q_SLOTS:
             dialog->close();
         });
         QCOMPARE(dialogs.alert(nullptr, Dialogs::Alert{}).button, -1);
+    }
+
+    void systemDialogsSurviveTheirWindowClosing_data()
+    {
+        QTest::addColumn<bool>("alert");
+        QTest::newRow("alert") << true;
+        QTest::newRow("file picker") << false;
+    }
+
+    void systemDialogsSurviveTheirWindowClosing()
+    {
+        QFETCH(bool, alert);
+        auto* window = new QWidget;
+        window->show();
+        QTimer::singleShot(0, this, [window] {
+            QVERIFY(QApplication::activeModalWidget());
+            delete window;
+        });
+        SystemDialogs dialogs;
+        if (alert)
+            QCOMPARE(dialogs.alert(window, Dialogs::Alert{}).button, -1);
+        else
+            QCOMPARE(dialogs.saveFile(window, Dialogs::FileQuery{}), QString());
+    }
+
+    void systemAlertWrapsAtAReadableWidth()
+    {
+        SystemDialogs dialogs;
+        Dialogs::Alert alert;
+        alert.message = QStringLiteral("Duration Changed");
+        alert.informativeText =
+            QStringLiteral("The new work duration takes effect from the next work period. "
+                           "Restart the current period now to use it at once?");
+        QSize messageSize;
+        int informativeWidth = 0;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            for (auto* label : dialog->findChildren<QLabel*>()) {
+                if (label->text() == alert.message)
+                    messageSize = label->size();
+                if (label->text() == alert.informativeText)
+                    informativeWidth = label->width();
+            }
+            dialog->close();
+        });
+        dialogs.alert(nullptr, alert);
+        QFont bold;
+        bold.setBold(true);
+        // The title stands whole on one line; the long text takes more than a few words a line.
+        QVERIFY(messageSize.width() >= QFontMetrics(bold).horizontalAdvance(alert.message));
+        QVERIFY(informativeWidth >= 320);
+    }
+
+    void lookWatcherRefreshesOnceAfterAppearanceOrLanguageChange()
+    {
+        QWidget window;
+        int refreshes = 0;
+        LookWatcher::follow(&window, [&refreshes] { ++refreshes; });
+        window.show();
+        QCoreApplication::processEvents();
+        refreshes = 0;
+
+        const QPalette original = QApplication::palette();
+        QPalette dark = original;
+        dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+        QApplication::setPalette(dark);
+        QCOMPARE(refreshes, 0);
+        QTRY_COMPARE(refreshes, 1);
+        QApplication::setPalette(original);
+        QTRY_COMPARE(refreshes, 2);
+
+        LookWatcher::announceLanguageChange();
+        QTRY_COMPARE(refreshes, 3);
+        QTest::qWait(20);
+        QCOMPARE(refreshes, 3);
+    }
+
+    void toolkitTextsFollowTheInterfaceLanguage()
+    {
+        const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (!QFileInfo::exists(translations + QStringLiteral("/qtbase_zh_CN.qm")))
+            QSKIP("the toolkit's Chinese translation is not installed");
+        const AppLanguage before = L::lang;
+        L::lang = AppLanguage::zh;
+        ToolkitTranslations::apply();
+        QDialogButtonBox chinese(QDialogButtonBox::Cancel);
+        QCOMPARE(chinese.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QVERIFY(!dialog.labelText(QFileDialog::LookIn).contains(QLatin1String("Look in")));
+
+        L::lang = AppLanguage::en;
+        ToolkitTranslations::apply();
+        QDialogButtonBox english(QDialogButtonBox::Cancel);
+        QCOMPARE(english.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+        L::lang = before;
+    }
+
+    void motionEasesThroughTheClockAndEndsAtItsTarget()
+    {
+        ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+        Motion::setClock(&clock);
+        QWidget window;
+        window.show();
+        Motion motion(&window, Motion::crossFade);
+        QList<double> frames;
+        connect(&motion, &Motion::valueChanged, this, [&frames](double value) { frames.append(value); });
+        int finished = 0;
+        connect(&motion, &Motion::finished, this, [&finished] { ++finished; });
+
+        motion.animateTo(1.0);
+        QCOMPARE(motion.value(), 0.0);
+        clock.advance(80ms);
+        QVERIFY(motion.value() > 0.0 && motion.value() < 1.0);
+        QCOMPARE(finished, 0);
+        clock.advance(100ms);
+        QCOMPARE(motion.value(), 1.0);
+        QCOMPARE(finished, 1);
+        QCOMPARE(clock.pendingTimers(), 0);
+        QVERIFY(frames.size() >= 2);
+
+        // Turning around mid-way starts from where the value stands.
+        motion.animateTo(0.0);
+        clock.advance(48ms);
+        const double turned = motion.value();
+        QVERIFY(turned < 1.0 && turned > 0.0);
+        motion.animateTo(1.0);
+        QCOMPARE(motion.value(), turned);
+        clock.advance(200ms);
+        QCOMPARE(motion.value(), 1.0);
+        QCOMPARE(clock.pendingTimers(), 0);
+        Motion::setClock(nullptr);
+    }
+
+    void motionIsInstantWhenAnimationsAreOffOrTheWindowIsHidden_data()
+    {
+        QTest::addColumn<bool>("desktopAnimates");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("animations off") << false << true;
+        QTest::newRow("window hidden") << true << false;
+    }
+
+    void motionIsInstantWhenAnimationsAreOffOrTheWindowIsHidden()
+    {
+        QFETCH(bool, desktopAnimates);
+        QFETCH(bool, shown);
+        ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+        Motion::setClock(&clock);
+        Motion::setDesktopAnimationsEnabled(desktopAnimates);
+        QWidget window;
+        window.setVisible(shown);
+        Motion motion(&window, Motion::pageChange);
+        int finished = 0;
+        connect(&motion, &Motion::finished, this, [&finished] { ++finished; });
+        motion.animateTo(1.0);
+        QCOMPARE(motion.value(), 1.0);
+        QCOMPARE(finished, 1);
+        QVERIFY(!motion.isRunning());
+        QCOMPARE(clock.pendingTimers(), 0);
+        Motion::setDesktopAnimationsEnabled(true);
+        Motion::setClock(nullptr);
+    }
+
+    void motionRunsOnTheToolkitTimerAndStopsIt()
+    {
+        QWidget window;
+        window.show();
+        Motion motion(&window, Motion::barTap);
+        motion.animateTo(1.0);
+        QVERIFY(motion.isRunning());
+        QTRY_COMPARE(motion.value(), 1.0);
+        QVERIFY(!motion.isRunning());
     }
 
     void scriptedDialogsAnswerInOrderThenCancel()
