@@ -9,6 +9,7 @@
 #include "guide/OnboardingView.h"
 #include "model/L.h"
 #include "model/Probe.h"
+#include "platform/linux/DesktopAnimationSetting.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "settings/DataTransferController.h"
 #include "settings/SettingsView.h"
@@ -25,6 +26,7 @@
 #include "store/Database.h"
 #include "update/UpdateWindow.h"
 #include "update/core/UpdateChecker.h"
+#include "widgets/Motion.h"
 #include "widgets/SystemDialogs.h"
 #include "widgets/ToolkitTranslations.h"
 
@@ -67,6 +69,9 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
 
     // Every open window follows a language change, the toolkit's own texts included.
     connect(m_state.get(), &AppState::languageChanged, this, [] { ToolkitTranslations::apply(); });
+    // A desktop that turns animations off gets every change at once.
+    auto* animations = new DesktopAnimationSetting(QDBusConnection::sessionBus(), this);
+    connect(animations, &DesktopAnimationSetting::changed, this, &Motion::setDesktopAnimationsEnabled);
 
     setUpUpdates();
     m_delegate = std::make_unique<AppDelegate>(m_clock, m_database, [this] { m_updates->check(true); });

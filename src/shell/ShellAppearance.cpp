@@ -2,13 +2,13 @@
 
 #include <QApplication>
 
-ShellAppearance::ShellAppearance() : m_systemPalette(QApplication::palette()) {}
-
 void ShellAppearance::applyAppearance(AppAppearance appearance)
 {
     switch (appearance) {
     case AppAppearance::system:
-        QApplication::setPalette(m_systemPalette);
+        // A palette with no role of its own takes every colour from the desktop's theme,
+        // and takes them again when the theme changes.
+        QApplication::setPalette(QPalette());
         break;
     case AppAppearance::light:
         QApplication::setPalette(lightPalette());

@@ -7,13 +7,8 @@
 // Light or dark look for all of our windows; "system" gives the desktop's palette back.
 class ShellAppearance final : public AppearanceApplier {
 public:
-    ShellAppearance();
-
     void applyAppearance(AppAppearance appearance) override;
 
     static QPalette darkPalette();
     static QPalette lightPalette();
-
-private:
-    QPalette m_systemPalette;
 };
