@@ -27,6 +27,8 @@ MenuBarLabel::~MenuBarLabel()
 
 void MenuBarLabel::show()
 {
+    // Shown anew, the icon registers again with a tray host that went away and came back.
+    m_tray->hide();
     m_tray->show();
 }
 

@@ -22,6 +22,7 @@ public:
     QMenu& contextMenu() const { return *m_menu; }
     QString currentSymbol() const { return m_symbol; }
 
+    // Shows the icon, again after its tray host came back.
     void show();
 
 Q_SIGNALS:

@@ -27,6 +27,7 @@ constexpr int kFrontingDelayMs = 150;
 // How often, and how long, the panel asks where the tray icon is before it gives up.
 constexpr int kTrayWaitIntervalMs = 100;
 constexpr int kTrayWaitTicks = 50;
+constexpr Qt::WindowFlags kPanelFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
 QString sizeText(QSizeF size)
 {
@@ -41,8 +42,7 @@ QString boolText(bool value)
 
 MenuPanelWindow::MenuPanelWindow(AppState& state, const Clock& clock, UserDefaults& defaults, Probe& probe,
                                  MenuView::Services services, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_state(state),
-      m_defaults(defaults), m_probe(probe)
+    : QWidget(parent, kPanelFlags), m_state(state), m_defaults(defaults), m_probe(probe)
 {
     setObjectName(QStringLiteral("menuPanel"));
     setWindowTitle(QStringLiteral("Restbeacon"));
@@ -73,7 +73,7 @@ void MenuPanelWindow::setTrayGeometrySource(std::function<QRect()> source)
 
 void MenuPanelWindow::toggleFromTray(QPoint clickPosition)
 {
-    if (isVisible()) {
+    if (isVisible() && !m_asWindow) {
         if (!shouldKeepPinned())
             hide();
         else
@@ -87,10 +87,47 @@ void MenuPanelWindow::toggleFromTray(QPoint clickPosition)
 
 void MenuPanelWindow::showFromTray(QPoint clickPosition)
 {
+    setWindowForm(false);
     place(clickPosition);
     show();
     raise();
     activateWindow();
+}
+
+void MenuPanelWindow::showAsWindow()
+{
+    if (shouldKeepPinned() || (isVisible() && m_asWindow)) {
+        show();
+        raise();
+        activateWindow();
+        return;
+    }
+    setWindowForm(true);
+    adjustSize();
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    trace(QStringLiteral("showAsWindow: no tray icon, frame=") + MenuPanelGeometry::frameText(geometry()));
+    show();
+    raise();
+    activateWindow();
+}
+
+void MenuPanelWindow::setWindowForm(bool asWindow)
+{
+    if (asWindow == m_asWindow)
+        return;
+    m_asWindow = asWindow;
+    // A window the user placed keeps no edge to the tray and waits for no icon.
+    m_keptBottom.reset();
+    m_trayWait.stop();
+    // Changing the flags hides the window; the caller shows it again.
+    setWindowFlags(asWindow ? Qt::WindowFlags(Qt::Window) : kPanelFlags);
 }
 
 bool MenuPanelWindow::shouldKeepPinned() const
@@ -101,6 +138,8 @@ bool MenuPanelWindow::shouldKeepPinned() const
 
 void MenuPanelWindow::pinMenuPanel()
 {
+    // A break is held open in the panel's own place, not in a window the user may bury.
+    setWindowForm(false);
     m_watchdog.start();
     trace(QStringLiteral("pinMenuPanel: panel found visible=%1 onSpace=%2 frame=%3")
               .arg(boolText(isVisible()), boolText(isOnCurrentDesktop()),
@@ -181,7 +220,7 @@ void MenuPanelWindow::probeCorruptPanelFrame(const QString& mode)
                      frame.height());
     trace(QStringLiteral("corrupt(%1): setFrame %2 -> %3")
               .arg(mode, MenuPanelGeometry::frameText(frame), MenuPanelGeometry::frameText(corrupted)));
-    move(corrupted.topLeft().toPoint());
+    setOrigin(corrupted.topLeft().toPoint());
 }
 
 std::optional<QRectF> MenuPanelWindow::lastFrame() const
@@ -264,16 +303,24 @@ void MenuPanelWindow::place(QPoint clickPosition)
     if (!screen)
         return;
     m_edge = MenuPanelGeometry::Edge::top;
-    move(MenuPanelGeometry::rescueOrigin(sizeHint(), screen->availableGeometry(), std::nullopt).toPoint());
+    setOrigin(
+        MenuPanelGeometry::rescueOrigin(sizeHint(), screen->availableGeometry(), std::nullopt).toPoint());
 }
 
 void MenuPanelWindow::moveTo(const QRectF& frame)
 {
     m_keptBottom = int(std::lround(frame.bottom()));
     if (frame.size().toSize() == size())
-        move(frame.topLeft().toPoint());
+        setOrigin(frame.topLeft().toPoint());
     else
         setGeometry(frame.toAlignedRect());
+}
+
+void MenuPanelWindow::setOrigin(QPoint topLeft)
+{
+    // The panel has no frame: its place is its content's. move() would also count the frame
+    // the window had while it was an ordinary window, until it is shown again.
+    setGeometry(QRect(topLeft, size()));
 }
 
 void MenuPanelWindow::resizeEvent(QResizeEvent* event)
@@ -281,11 +328,11 @@ void MenuPanelWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The layout grows and shrinks the window from its top-left corner; above a bottom
     // tray the edge next to the tray stays where it was put instead.
-    if (!m_keptBottom || dock().edge != MenuPanelGeometry::Edge::bottom)
+    if (m_asWindow || !m_keptBottom || dock().edge != MenuPanelGeometry::Edge::bottom)
         return;
     const int top = *m_keptBottom - height();
-    if (top != y())
-        move(x(), top);
+    if (top != geometry().y())
+        setOrigin(QPoint(geometry().x(), top));
 }
 
 void MenuPanelWindow::waitForTray()
@@ -378,7 +425,8 @@ void MenuPanelWindow::rescueIfOffScreen()
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    move(MenuPanelGeometry::rescueOrigin(frame.size(), screen->availableGeometry(), lastFrame()).toPoint());
+    setOrigin(
+        MenuPanelGeometry::rescueOrigin(frame.size(), screen->availableGeometry(), lastFrame()).toPoint());
 }
 
 void MenuPanelWindow::watchdogTick()
@@ -432,8 +480,11 @@ void MenuPanelWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     trace(QStringLiteral("noteSystemMenuPanelOpened (MenuView.onAppear)"));
     QTimer::singleShot(kFrontingDelayMs, this, &MenuPanelWindow::bringTitledWindowsForward);
+    // An ordinary window stays where the user puts it, on the desktop it was opened on.
+    if (m_asWindow)
+        return;
     QTimer::singleShot(50, this, [this] {
-        if (!isVisible())
+        if (!isVisible() || m_asWindow)
             return;
         trace(QStringLiteral("repairHook: visible=%1 onSpace=%2 frame=%3")
                   .arg(boolText(isVisible()), boolText(isOnCurrentDesktop()),
@@ -454,7 +505,7 @@ void MenuPanelWindow::changeEvent(QEvent* event)
         update();
     }
     // Activating any other window is the click outside that closes a pop-up panel.
-    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() &&
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && !m_asWindow &&
         !shouldKeepPinned()) {
         hide();
         m_sinceAutoHide.start();
@@ -464,7 +515,7 @@ void MenuPanelWindow::changeEvent(QEvent* event)
 bool MenuPanelWindow::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::LayoutRequest && isVisible()) {
+    if (event->type() == QEvent::LayoutRequest && isVisible() && !m_asWindow) {
         const QSize reported = sizeHint();
         if (reported != m_reportedSize) {
             m_reportedSize = reported;
@@ -482,6 +533,9 @@ void MenuPanelWindow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const Palette palette = Palette::current();
     painter.fillRect(rect(), palette.isDark() ? QColor(0x2b, 0x2b, 0x2e) : QColor(0xf4, 0xf4, 0xf6));
+    // The outline marks the frameless panel's edge; an ordinary window has the desktop's frame.
+    if (m_asWindow)
+        return;
     painter.setPen(palette.primary(0.18));
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }

@@ -22,7 +22,8 @@ class UserDefaults;
 // it is hidden. The program builds it the first time it is needed (opened from the tray,
 // or held open for a break). Its frame is kept at the size of its content, in the band
 // beside the tray icon's edge of the screen; until the tray has said where its icon is,
-// the panel waits for that before it settles.
+// the panel waits for that before it settles. Without a tray icon to drop from, the same
+// content opens as an ordinary window instead.
 class MenuPanelWindow final : public QWidget {
     Q_OBJECT
 
@@ -36,6 +37,11 @@ public:
     // The user clicked the tray icon at `clickPosition` (null when unknown).
     void toggleFromTray(QPoint clickPosition);
     void showFromTray(QPoint clickPosition);
+    // No tray icon to drop from: an ordinary window the user moves and closes, centred on
+    // the screen under the pointer. Held open for a break, the panel stays as it is and
+    // only comes forward.
+    void showAsWindow();
+    bool isShownAsWindow() const { return m_asWindow; }
 
     // Break surface: hold the panel open and start the watchdog.
     void pinMenuPanel();
@@ -76,12 +82,15 @@ private:
         MenuPanelGeometry::Edge edge = MenuPanelGeometry::Edge::top;
     };
     Dock dock() const;
+    // The tray panel's frameless form, or the ordinary window's.
+    void setWindowForm(bool asWindow);
     std::optional<double> trayCentre(MenuPanelGeometry::Edge edge) const;
     // Moves the panel beside the tray icon (or the click point); without either, to the
     // remembered frame or the top-right corner, and waits for the tray.
     void place(QPoint clickPosition);
     // Puts the panel at `frame` and remembers its bottom edge for the resizes that follow.
     void moveTo(const QRectF& frame);
+    void setOrigin(QPoint topLeft);
     void waitForTray();
     void trayWaitTick();
     void repairFrame(const QString& reason);
@@ -112,4 +121,5 @@ private:
     MenuPanelGeometry::Edge m_edge = MenuPanelGeometry::Edge::top;
     // The content size last reported by the layout; a request without a new size is not one.
     QSize m_reportedSize;
+    bool m_asWindow = false;
 };

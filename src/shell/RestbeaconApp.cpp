@@ -11,6 +11,7 @@
 #include "model/Probe.h"
 #include "platform/linux/DesktopAnimationSetting.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/TrayHostMonitor.h"
 #include "settings/DataTransferController.h"
 #include "settings/SettingsView.h"
 #include "shell/AppDelegate.h"
@@ -19,6 +20,7 @@
 #include "shell/MenuPanelWindow.h"
 #include "shell/ShellAppearance.h"
 #include "shell/StoreHealthNotices.h"
+#include "shell/TrayAvailability.h"
 #include "shell/WindowRouter.h"
 #include "stats/CelebrationPanel.h"
 #include "stats/ShareManager.h"
@@ -32,6 +34,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QNetworkAccessManager>
@@ -80,9 +83,14 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
     m_share = new ShareManager(*m_state, m_database, m_clock, *m_dialogs, this);
     registerStatsWindow();
 
-    m_label = new MenuBarLabel(*m_state, m_build.isDevelopment(), this);
-    connect(m_label, &MenuBarLabel::clicked, this,
-            [this](QPoint position) { menuPanel().toggleFromTray(position); });
+    m_trayHost = new TrayHostMonitor(QDBusConnection::sessionBus(), this);
+    m_tray = std::make_unique<TrayAvailability>(m_clock, *m_platform.desktopNotifier,
+                                                [this] { return m_trayHost->isPresent(); });
+    connect(m_trayHost, &TrayHostMonitor::changed, m_tray.get(), &TrayAvailability::recheck);
+    connect(m_tray.get(), &TrayAvailability::availabilityChanged, this, [this](bool available) {
+        if (available)
+            showTrayIcon();
+    });
 
     // The panel's entry points. Only opening and pinning build it; the rest have nothing
     // to do while it was never built.
@@ -121,8 +129,6 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
     watchOnboarding();
     registerGuides();
     registerSettings();
-    // Texts are picked when the menu is built, so it is built each time it opens.
-    connect(&m_label->contextMenu(), &QMenu::aboutToShow, this, &RestbeaconApp::buildContextMenu);
 }
 
 RestbeaconApp::~RestbeaconApp()
@@ -140,8 +146,7 @@ void RestbeaconApp::start()
     m_storeHealth->reportStartup();
     m_state->start();
     ToolkitTranslations::apply();
-    buildContextMenu();
-    m_label->show();
+    m_tray->start();
     m_delegate->applicationDidFinishLaunching();
     // What start-up allocated and freed again goes back to the system.
     MemoryTrim::soon();
@@ -174,8 +179,29 @@ MenuPanelWindow& RestbeaconApp::menuPanel()
     };
     m_panel = std::make_unique<MenuPanelWindow>(*m_state, m_clock, *m_platform.userDefaults, Probe::shared(),
                                                 services);
-    m_panel->setTrayGeometrySource([this] { return m_label->trayIcon().geometry(); });
+    m_panel->setTrayGeometrySource([this] { return m_label ? m_label->trayIcon().geometry() : QRect(); });
     return *m_panel;
+}
+
+void RestbeaconApp::showPanel()
+{
+    if (m_label && m_tray->isAvailable())
+        menuPanel().showFromTray(QPoint());
+    else
+        menuPanel().showAsWindow();
+}
+
+void RestbeaconApp::showTrayIcon()
+{
+    if (!m_label) {
+        m_label = new MenuBarLabel(*m_state, m_build.isDevelopment(), this);
+        connect(m_label, &MenuBarLabel::clicked, this,
+                [this](QPoint position) { menuPanel().toggleFromTray(position); });
+        // Texts are picked when the menu is built, so it is built each time it opens.
+        connect(&m_label->contextMenu(), &QMenu::aboutToShow, this, &RestbeaconApp::buildContextMenu);
+        buildContextMenu();
+    }
+    m_label->show();
 }
 
 void RestbeaconApp::openWindow(const QString& identifier)

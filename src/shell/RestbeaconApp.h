@@ -24,6 +24,8 @@ class ShareManager;
 class ShellAppearance;
 class StoreHealthNotices;
 class SystemDialogs;
+class TrayAvailability;
+class TrayHostMonitor;
 class UpdateChecker;
 class WindowRouter;
 
@@ -37,8 +39,10 @@ public:
     explicit RestbeaconApp(const BuildInfo& build, QObject* parent = nullptr);
     ~RestbeaconApp() override;
 
-    // Starts the state's start-up sequence and shows the tray icon.
+    // Starts the state's start-up sequence and shows the tray icon once a tray is there.
     void start();
+    // Opens the panel: beside the tray icon when there is one, else as an ordinary window.
+    void showPanel();
 
     AppState& state() const { return *m_state; }
     // Where the program's windows register under their identifiers.
@@ -50,6 +54,9 @@ private:
     // Opens a window by identifier and brings the program to the user.
     void openWindow(const QString& identifier);
     void buildContextMenu();
+    // Made only once a tray host is there (Qt picks its kind of tray icon once, when the
+    // first is made), then shown again whenever a tray host returns.
+    void showTrayIcon();
     void watchOnboarding();
     void registerGuides();
     void registerSettings();
@@ -77,7 +84,9 @@ private:
     // before the clock does, while QObject children outlive every member.
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<MenuPanelWindow> m_panel;
-    MenuBarLabel* m_label;
+    MenuBarLabel* m_label = nullptr;
+    TrayHostMonitor* m_trayHost;
+    std::unique_ptr<TrayAvailability> m_tray;
     // Outlives the settings window, so an import finishes when the window closes.
     std::unique_ptr<DataTransferController> m_dataTransfer;
     SettingsServices m_settingsServices;

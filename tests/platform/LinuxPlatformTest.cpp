@@ -11,23 +11,43 @@ class LinuxPlatformTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void theQtPlatformChoosesTheBackend_data()
+    // A Wayland session gets the desktop's services whatever Qt draws with (XWayland sees
+    // only X11 windows' input); the X server's only on an X11 session with Qt on xcb.
+    void theSessionChoosesTheBackend_data()
     {
+        QTest::addColumn<QString>("sessionType");
+        QTest::addColumn<bool>("waylandDisplay");
         QTest::addColumn<QString>("qtPlatform");
         QTest::addColumn<LinuxPlatform::Backend>("backend");
-        QTest::newRow("xcb") << QStringLiteral("xcb") << LinuxPlatform::Backend::x11;
-        QTest::newRow("wayland") << QStringLiteral("wayland") << LinuxPlatform::Backend::wayland;
-        QTest::newRow("wayland-egl") << QStringLiteral("wayland-egl") << LinuxPlatform::Backend::wayland;
-        QTest::newRow("offscreen") << QStringLiteral("offscreen") << LinuxPlatform::Backend::none;
-        QTest::newRow("minimal") << QStringLiteral("minimal") << LinuxPlatform::Backend::none;
-        QTest::newRow("unknown") << QString() << LinuxPlatform::Backend::none;
+        const QString wayland = QStringLiteral("wayland");
+        const QString x11 = QStringLiteral("x11");
+        const QString xcb = QStringLiteral("xcb");
+        const QString offscreen = QStringLiteral("offscreen");
+        using B = LinuxPlatform::Backend;
+        QTest::newRow("wayland session, Qt through XWayland") << wayland << true << xcb << B::wayland;
+        QTest::newRow("wayland session, Qt on wayland") << wayland << true << wayland << B::wayland;
+        QTest::newRow("wayland session, Qt on wayland-egl")
+            << wayland << true << QStringLiteral("wayland-egl") << B::wayland;
+        QTest::newRow("wayland session type alone, xcb") << wayland << false << xcb << B::wayland;
+        QTest::newRow("session type in capitals") << QStringLiteral("Wayland") << false << xcb << B::wayland;
+        QTest::newRow("WAYLAND_DISPLAY alone, xcb") << QString() << true << xcb << B::wayland;
+        QTest::newRow("wayland session, offscreen") << wayland << true << offscreen << B::wayland;
+        QTest::newRow("x11 session, xcb") << x11 << false << xcb << B::x11;
+        QTest::newRow("no session type, xcb (startx, Xvfb)") << QString() << false << xcb << B::x11;
+        QTest::newRow("tty session, xcb") << QStringLiteral("tty") << false << xcb << B::x11;
+        QTest::newRow("x11 session, offscreen") << x11 << false << offscreen << B::none;
+        QTest::newRow("nothing, offscreen") << QString() << false << offscreen << B::none;
+        QTest::newRow("nothing, minimal") << QString() << false << QStringLiteral("minimal") << B::none;
+        QTest::newRow("nothing, unknown") << QString() << false << QString() << B::none;
     }
 
-    void theQtPlatformChoosesTheBackend()
+    void theSessionChoosesTheBackend()
     {
+        QFETCH(QString, sessionType);
+        QFETCH(bool, waylandDisplay);
         QFETCH(QString, qtPlatform);
         QFETCH(LinuxPlatform::Backend, backend);
-        QCOMPARE(LinuxPlatform::backendFor(qtPlatform), backend);
+        QCOMPARE(LinuxPlatform::backendFor(sessionType, waylandDisplay, qtPlatform), backend);
     }
 
     void withoutADesktopEveryServiceStillAnswers()
@@ -61,10 +81,12 @@ private Q_SLOTS:
 };
 
 // Started from a desktop terminal, the test would otherwise reach that desktop's own bus
-// and its notification server.
+// and its notification server, and take that desktop's session for its own.
 int main(int argc, char* argv[])
 {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/restbeacon-test-bus");
+    qunsetenv("XDG_SESSION_TYPE");
+    qunsetenv("WAYLAND_DISPLAY");
     QGuiApplication application(argc, argv);
     LinuxPlatformTest test;
     return QTest::qExec(&test, argc, argv);

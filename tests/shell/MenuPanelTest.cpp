@@ -4,6 +4,7 @@
 #include "shell/MenuPanelWindow.h"
 #include "shell/MenuView.h"
 #include "shell/PanelButton.h"
+#include "shell/WindowPolicy.h"
 #include "shell/WindowRouter.h"
 
 #include <QApplication>
@@ -336,6 +337,59 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&other);
         QTRY_VERIFY(other.isActiveWindow());
         QCOMPARE(world.panel->isVisible(), staysOpen);
+    }
+
+    // Without a tray icon the panel is an ordinary window: decorated, movable, kept open
+    // when another window takes the focus, and no longer in the tray panel's place.
+    void withoutATrayThePanelIsAnOrdinaryWindow()
+    {
+        PanelWorld world({}, EngineWorld::developmentBuild());
+        world.panel->showAsWindow();
+        QVERIFY(world.panel->isVisible());
+        QVERIFY(world.panel->isShownAsWindow());
+        QCOMPARE(world.panel->windowType(), Qt::Window);
+        QVERIFY(!world.panel->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(!world.panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(WindowPolicy::isTitledWindow(WindowPolicy::traitsOf(*world.panel)));
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        // Centred, give or take the frame the window system adds around it.
+        QVERIFY(qAbs(world.panel->geometry().center().x() - available.center().x()) <= 4);
+        QVERIFY(qAbs(world.panel->geometry().center().y() - available.center().y()) <= 4);
+
+        QApplication::setActiveWindow(world.panel.get());
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("Elsewhere"));
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(other.isActiveWindow());
+        QTest::qWait(100);
+        QVERIFY(world.panel->isVisible());
+        // Where the user put the window is not the tray panel's place to come back to.
+        QVERIFY(!world.panel->lastFrame().has_value());
+
+        // A tray that came meanwhile gets its panel back.
+        world.panel->showFromTray(QPoint(400, 5));
+        QVERIFY(!world.panel->isShownAsWindow());
+        QCOMPARE(world.panel->windowType(), Qt::Tool);
+        QVERIFY(world.panel->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(world.panel->isVisible());
+        QCOMPARE(world.panel->geometry().center().x(), 400);
+    }
+
+    // A break is held open in the panel's own place, whatever opened it before.
+    void aBreakHeldOpenKeepsThePanelForm()
+    {
+        PanelWorld world;
+        world.panel->showAsWindow();
+        world.world.advance(60min + 1s);
+        QCOMPARE(world.state().phase(), AppPhase::alerting);
+        world.panel->pinMenuPanel();
+        QVERIFY(!world.panel->isShownAsWindow());
+        QVERIFY(world.panel->isVisible());
+
+        world.panel->showAsWindow();
+        QVERIFY(!world.panel->isShownAsWindow());
+        QVERIFY(world.panel->isVisible());
     }
 
     void textsFollowTheLanguageWhenTheyAreShownAgain()

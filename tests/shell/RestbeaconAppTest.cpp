@@ -2,6 +2,7 @@
 
 #include "../support/TempHome.h"
 #include "engine/AppState.h"
+#include "shell/MenuPanelWindow.h"
 #include "store/Database.h"
 
 #include <QApplication>
@@ -26,7 +27,25 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(Database::defaultDataDirectory(build) + QStringLiteral("/data.db")));
         app.reset();
     }
+
+    // Started again while it runs, on a desktop without a tray (here: none at all).
+    void withoutATrayTheRunningCopyShowsItsPanelAsAWindow()
+    {
+        TempHome home;
+        RestbeaconApp app(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")});
+        app.start();
+        app.showPanel();
+        QVERIFY(app.menuPanel().isVisible());
+        QVERIFY(app.menuPanel().isShownAsWindow());
+    }
 };
 
-QTEST_MAIN(RestbeaconAppTest)
+// Started from a desktop terminal, the test would otherwise find that desktop's tray.
+int main(int argc, char* argv[])
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/restbeacon-test-bus");
+    QApplication application(argc, argv);
+    RestbeaconAppTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "RestbeaconAppTest.moc"

@@ -26,13 +26,22 @@ void trace(const QString& message)
 }
 } // namespace
 
-LinuxPlatform::Backend LinuxPlatform::backendFor(const QString& qtPlatformName)
+LinuxPlatform::Backend LinuxPlatform::backendFor(const QString& sessionType, bool waylandDisplaySet,
+                                                 const QString& qtPlatformName)
 {
+    const bool waylandSession =
+        waylandDisplaySet || sessionType.compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0;
+    if (waylandSession || qtPlatformName.startsWith(QLatin1String("wayland")))
+        return Backend::wayland;
     if (qtPlatformName == QLatin1String("xcb"))
         return Backend::x11;
-    if (qtPlatformName.startsWith(QLatin1String("wayland")))
-        return Backend::wayland;
     return Backend::none;
+}
+
+LinuxPlatform::Backend LinuxPlatform::currentBackend()
+{
+    return backendFor(qEnvironmentVariable("XDG_SESSION_TYPE"),
+                      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"), QGuiApplication::platformName());
 }
 
 std::unique_ptr<QuickConfirmHotKey> LinuxPlatform::quickConfirmHotKey(Backend backend,
@@ -50,7 +59,7 @@ std::unique_ptr<QuickConfirmHotKey> LinuxPlatform::quickConfirmHotKey(Backend ba
 
 PlatformServices LinuxPlatform::create(const BuildInfo& build)
 {
-    const Backend backend = backendFor(QGuiApplication::platformName());
+    const Backend backend = currentBackend();
     const QDBusConnection session = QDBusConnection::sessionBus();
     PlatformServices services;
 

@@ -11,9 +11,11 @@ class QDBusConnection;
 struct BuildInfo;
 
 // Picks the real services for the desktop the program runs on, in this one place.
-// X11 (Qt on xcb): idle time from the X server, the hot key as an X key grab.
-// Wayland: idle time over D-Bus, the hot key through the desktop portal's global shortcuts
-// (reported unavailable when the portal offers none).
+// The session decides, not what Qt draws with: on a Wayland session Qt may draw through
+// XWayland, where an X server sees only the input of X11 windows.
+// Wayland session: idle time over D-Bus, the hot key through the desktop portal's global
+// shortcuts (reported unavailable when the portal offers none).
+// X11 session with Qt on xcb: idle time from the X server, the hot key as an X key grab.
 // Anything else (offscreen, no display): idle time over D-Bus if a desktop answers, else
 // unknown; no hot key. Session events, notices, sounds, login item, user defaults and the
 // developer hooks are the same on every desktop.
@@ -23,8 +25,12 @@ public:
 
     LinuxPlatform() = delete;
 
-    // The backend for Qt's platform plugin name ("xcb", "wayland", ...).
-    static Backend backendFor(const QString& qtPlatformName);
+    // The backend for a session: its XDG_SESSION_TYPE ("wayland", "x11", "tty", or empty),
+    // whether WAYLAND_DISPLAY is set, and Qt's platform plugin name ("xcb", "wayland", ...).
+    static Backend backendFor(const QString& sessionType, bool waylandDisplaySet,
+                              const QString& qtPlatformName);
+    // The backend for this process's environment and Qt platform.
+    static Backend currentBackend();
 
     // The quick-confirm hot key for a backend; one that reports unavailable where the
     // backend's own cannot be had.

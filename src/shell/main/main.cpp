@@ -1,9 +1,12 @@
 #include "model/BuildInfo.h"
 #include "platform/linux/SingleInstanceLock.h"
+#include "platform/linux/SingleInstanceService.h"
 #include "shell/RestbeaconApp.h"
 #include "store/Database.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDebug>
 
 int main(int argc, char* argv[])
 {
@@ -13,12 +16,26 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     const BuildInfo build = BuildInfo::current();
+    const QString serviceName = SingleInstanceService::serviceName(build);
     SingleInstanceLock lock(SingleInstanceLock::defaultPath(build),
                             SingleInstanceLock::fallbackPath(Database::defaultDataDirectory(build)));
-    if (!lock.tryLock())
+    if (!lock.tryLock()) {
+        // Started again (from the application menu, say): the running copy shows its panel.
+        if (!SingleInstanceService::askToShowPanel(QDBusConnection::sessionBus(), serviceName,
+                                                   std::chrono::seconds(5)))
+            qWarning().noquote() << QStringLiteral(
+                "Restbeacon is already running, and it did not answer on the "
+                "session bus to show its panel.");
         return 0;
+    }
 
     RestbeaconApp app(build);
+    SingleInstanceService instance(QDBusConnection::sessionBus(), serviceName);
+    QObject::connect(&instance, &SingleInstanceService::showPanelRequested, &app, &RestbeaconApp::showPanel);
+    if (!instance.publish())
+        qWarning().noquote() << QStringLiteral(
+            "Restbeacon: no name on the session bus; starting it again will not "
+            "show this copy's panel.");
     app.start();
     return application.exec();
 }

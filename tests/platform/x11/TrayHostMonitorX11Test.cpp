@@ -1,0 +1,75 @@
+#include "platform/linux/TrayHostMonitor.h"
+
+#include <QDBusConnection>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+// An XEmbed tray manager of its own X connection: it owns the screen's tray selection.
+class FakeTrayManager {
+public:
+    FakeTrayManager()
+    {
+        int screenNumber = 0;
+        m_connection = xcb_connect(nullptr, &screenNumber);
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < screenNumber; ++i)
+            xcb_screen_next(&screens);
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screens.data->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber);
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, quint16(name.size()), name.constData()), nullptr);
+        xcb_set_selection_owner(m_connection, m_window, atom->atom, XCB_CURRENT_TIME);
+        std::free(atom);
+        sync();
+    }
+
+    ~FakeTrayManager() { xcb_disconnect(m_connection); }
+
+    void quit()
+    {
+        xcb_destroy_window(m_connection, m_window);
+        sync();
+    }
+
+private:
+    // A round trip: the server has done everything asked before it answers.
+    void sync()
+    {
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window;
+};
+} // namespace
+
+// An X tray manager is found, and its going away is told without asking.
+class TrayHostMonitorX11Test : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void anXTrayIsFoundAndItsEndIsTold()
+    {
+        TrayHostMonitor monitor(QDBusConnection::sessionBus());
+        QSignalSpy changed(&monitor, &TrayHostMonitor::changed);
+        QVERIFY(!monitor.isPresent());
+
+        FakeTrayManager tray;
+        QVERIFY(monitor.isPresent());
+        QCOMPARE(changed.count(), 0);
+
+        tray.quit();
+        QTRY_COMPARE(changed.count(), 1);
+        QVERIFY(!monitor.isPresent());
+    }
+};
+
+QTEST_MAIN(TrayHostMonitorX11Test)
+#include "TrayHostMonitorX11Test.moc"
