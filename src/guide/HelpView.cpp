@@ -1,14 +1,15 @@
 #include "guide/HelpView.h"
 
+#include "guide/AppIconImage.h"
 #include "model/Badge.h"
 #include "model/L.h"
 #include "widgets/Fonts.h"
 #include "widgets/Labels.h"
+#include "widgets/LookWatcher.h"
 #include "widgets/Palette.h"
 #include "widgets/Symbol.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -102,20 +103,12 @@ HelpView::HelpView(QWidget* parent) : QScrollArea(parent)
     setFrameShape(QFrame::NoFrame);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kOpeningWidth, kOpeningHeight);
+    LookWatcher::follow(this, [this] { rebuild(); });
     rebuild();
-}
-
-bool HelpView::event(QEvent* event)
-{
-    // A language chosen while the guide was open shows when the user comes back to it.
-    if (event->type() == QEvent::WindowActivate && m_builtInChinese != L::isChinese())
-        rebuild();
-    return QScrollArea::event(event);
 }
 
 void HelpView::rebuild()
 {
-    m_builtInChinese = L::isChinese();
     setWindowTitle(L::pick(QStringLiteral("帮助"), QStringLiteral("Help")));
     const QColor callout = secondary();
     auto* page = new QWidget;
@@ -296,14 +289,8 @@ QWidget* HelpView::header()
     row->setSpacing(12);
     // Without an application icon the titles move to the leading edge.
     const QIcon appIcon = QApplication::windowIcon();
-    if (!appIcon.isNull()) {
-        auto* icon = new QLabel(header);
-        icon->setObjectName(QStringLiteral("appIcon"));
-        icon->setPixmap(appIcon.pixmap(QSize(48, 48), 2.0));
-        icon->setFixedSize(48, 48);
-        icon->setScaledContents(true);
-        row->addWidget(icon);
-    }
+    if (!appIcon.isNull())
+        row->addWidget(new AppIconImage(appIcon, 48, 10, header));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     QLabel* title =
@@ -311,9 +298,11 @@ QWidget* HelpView::header()
                   QFont::Bold, palette.primary());
     title->setObjectName(QStringLiteral("helpTitle"));
     titles->addWidget(title);
-    titles->addWidget(paragraph(L::pick(QStringLiteral("久坐提醒 · 强制休息 · 习惯养成"),
-                                        QStringLiteral("Sit Reminder · Forced Break · Habit Building")),
-                                12, QFont::Normal, secondary()));
+    QLabel* subtitle = paragraph(L::pick(QStringLiteral("久坐提醒 · 强制休息 · 习惯养成"),
+                                         QStringLiteral("Sit Reminder · Forced Break · Habit Building")),
+                                 12, QFont::Normal, secondary());
+    subtitle->setObjectName(QStringLiteral("helpSubtitle"));
+    titles->addWidget(subtitle);
     row->addLayout(titles, 1);
     return header;
 }

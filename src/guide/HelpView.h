@@ -7,7 +7,8 @@
 class QVBoxLayout;
 
 // The user guide: a read-only page on the break cycle, the settings, the break window,
-// every badge, some advice and where updates come from. It scrolls vertically only.
+// every badge, some advice and where updates come from. It scrolls vertically only, and
+// is built anew (keeping its place) when the appearance or the interface language changes.
 class HelpView final : public QScrollArea {
     Q_OBJECT
 
@@ -18,9 +19,6 @@ public:
     static constexpr int kOpeningHeight = 650;
 
     explicit HelpView(QWidget* parent = nullptr);
-
-protected:
-    bool event(QEvent* event) override;
 
 private:
     void rebuild();
@@ -33,6 +31,4 @@ private:
     // A text whose lead-in is written in Markdown bold.
     QWidget* md(const QString& text);
     QWidget* badgeGrid(bool cumulative);
-
-    bool m_builtInChinese = false;
 };

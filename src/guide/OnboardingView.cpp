@@ -1,6 +1,9 @@
 #include "guide/OnboardingView.h"
 
 #include "engine/AppState.h"
+#include "guide/AppIconImage.h"
+#include "guide/EvenDigitLabel.h"
+#include "guide/SlidingPages.h"
 #include "guide/StepCapsules.h"
 #include "model/L.h"
 #include "store/Database.h"
@@ -8,19 +11,16 @@
 #include "widgets/Fonts.h"
 #include "widgets/HandCursor.h"
 #include "widgets/Labels.h"
+#include "widgets/LookWatcher.h"
 #include "widgets/Palette.h"
 #include "widgets/Symbol.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QSlider>
-#include <QStackedWidget>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -94,7 +94,9 @@ void addTitle(QVBoxLayout* column, QWidget* page, const QString& symbol, NamedCo
     QLabel* icon = symbolLabel(symbol, 32, palette.color(color), page);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(10);
-    column->addWidget(Labels::text(title, 20, QFont::Bold, palette.primary(), page));
+    QLabel* heading = Labels::text(title, 20, QFont::Bold, palette.primary(), page);
+    heading->setObjectName(QStringLiteral("pageTitle"));
+    column->addWidget(heading);
 }
 
 QWidget* timeRow(const QString& symbol, const QString& text, const QTime& time, const QString& name,
@@ -115,6 +117,18 @@ QWidget* timeRow(const QString& symbol, const QString& text, const QTime& time, 
     return row;
 }
 
+// A value in the bold callout font whose digits keep their width as it changes.
+QLabel* evenValue(const QColor& color, QWidget* parent)
+{
+    auto* value = new EvenDigitLabel(parent);
+    value->setFont(Fonts::system(12, QFont::Bold));
+    QPalette colors = value->palette();
+    colors.setColor(QPalette::WindowText, color);
+    value->setPalette(colors);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return value;
+}
+
 } // namespace
 
 OnboardingView::OnboardingView(AppState& state, Database& database, QWidget* parent)
@@ -124,15 +138,8 @@ OnboardingView::OnboardingView(AppState& state, Database& database, QWidget* par
     setFixedSize(kWidth, kHeight);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    LookWatcher::follow(this, [this] { rebuild(); });
     rebuild();
-}
-
-bool OnboardingView::event(QEvent* event)
-{
-    // The language may have changed in the settings meanwhile: texts follow on return.
-    if (event->type() == QEvent::WindowActivate && m_builtInChinese != L::isChinese())
-        rebuild();
-    return QWidget::event(event);
 }
 
 void OnboardingView::goNext()
@@ -140,7 +147,7 @@ void OnboardingView::goNext()
     if (m_step >= kPages - 1)
         return;
     ++m_step;
-    rebuild();
+    showStep();
 }
 
 void OnboardingView::goBack()
@@ -148,7 +155,14 @@ void OnboardingView::goBack()
     if (m_step <= 0)
         return;
     --m_step;
-    rebuild();
+    showStep();
+}
+
+void OnboardingView::showStep()
+{
+    m_capsules->moveTo(m_step);
+    m_pages->slideTo(m_step);
+    ContentSwap::replace(*m_column, m_footer, buildFooter());
 }
 
 void OnboardingView::applySettings()
@@ -183,20 +197,20 @@ void OnboardingView::finishOnboarding()
 
 void OnboardingView::rebuild()
 {
-    m_builtInChinese = L::isChinese();
     setWindowTitle(L::pick(QStringLiteral("欢迎"), QStringLiteral("Welcome")));
     auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildHeader());
-    auto* pages = new QStackedWidget(content);
-    pages->setObjectName(QStringLiteral("pages"));
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->addWidget(buildHeader());
+    m_pages = new SlidingPages(content);
+    m_pages->setObjectName(QStringLiteral("pages"));
     for (int page = 0; page < kPages; ++page)
-        pages->addWidget(buildPage(page));
-    pages->setCurrentIndex(m_step);
-    column->addWidget(pages, 1);
-    column->addWidget(buildFooter());
+        m_pages->addPage(buildPage(page));
+    m_pages->showPage(m_step);
+    m_column->addWidget(m_pages, 1);
+    m_footer = buildFooter();
+    m_column->addWidget(m_footer);
     ContentSwap::replace(*m_layout, m_content, content);
     refreshValues();
 }
@@ -207,8 +221,8 @@ QWidget* OnboardingView::buildHeader()
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(28, 18, 28, 8);
-    row->addWidget(new StepCapsules(kPages, m_shownStep, m_step, header));
-    m_shownStep = m_step;
+    m_capsules = new StepCapsules(kPages, m_step, header);
+    row->addWidget(m_capsules);
     row->addStretch();
     auto* skip = new QPushButton(L::pick(QStringLiteral("跳过"), QStringLiteral("Skip")), header);
     skip->setObjectName(QStringLiteral("skipButton"));
@@ -298,21 +312,22 @@ QWidget* OnboardingView::welcomePage()
     QVBoxLayout* column = pageLayout(page);
     const QIcon appIcon = QApplication::windowIcon();
     if (!appIcon.isNull()) {
-        auto* icon = new QLabel(page);
-        icon->setObjectName(QStringLiteral("appIcon"));
-        icon->setPixmap(appIcon.pixmap(QSize(56, 56), 2.0));
-        icon->setFixedSize(56, 56);
-        icon->setScaledContents(true);
+        auto* icon = new AppIconImage(appIcon, 56, 13, page);
+        icon->setShadow(0.1, 12, 2);
         column->addWidget(icon, 0, Qt::AlignHCenter);
         column->addSpacing(12);
     }
-    column->addWidget(
+    QLabel* title =
         Labels::text(L::pick(QStringLiteral("欢迎使用 Restbeacon"), QStringLiteral("Welcome to Restbeacon")),
-                     20, QFont::Bold, palette.primary(), page));
+                     20, QFont::Bold, palette.primary(), page);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    column->addWidget(title);
     column->addSpacing(4);
-    column->addWidget(Labels::text(L::pick(QStringLiteral("让我们花一分钟来设置你的工作节奏"),
-                                           QStringLiteral("Let's take a minute to set up your work rhythm")),
-                                   12, QFont::Normal, secondary(palette), page));
+    QLabel* subtitle = Labels::text(L::pick(QStringLiteral("让我们花一分钟来设置你的工作节奏"),
+                                            QStringLiteral("Let's take a minute to set up your work rhythm")),
+                                    12, QFont::Normal, secondary(palette), page);
+    subtitle->setObjectName(QStringLiteral("pageSubtitle"));
+    column->addWidget(subtitle);
     column->addSpacing(20);
     QFrame* box = card(page);
     auto* rows = new QVBoxLayout(box);
@@ -435,16 +450,19 @@ QWidget* OnboardingView::rhythmPage()
         int lowest, highest, step;
         double value;
         QString name;
+        QString valueName;
         QLabel** valueLabel;
         double OnboardingPlan::*field;
     };
     const Group list[] = {
         {QStringLiteral("deskclock.fill"), NamedColor::green,
          L::pick(QStringLiteral("每次工作多久休息"), QStringLiteral("Work before break")), 65, 10, 90, 5,
-         m_plan.workInterval, QStringLiteral("workSlider"), &m_workValue, &OnboardingPlan::workInterval},
+         m_plan.workInterval, QStringLiteral("workSlider"), QStringLiteral("workValue"), &m_workValue,
+         &OnboardingPlan::workInterval},
         {QStringLiteral("cup.and.saucer.fill"), NamedColor::orange,
          L::pick(QStringLiteral("每次休息多久"), QStringLiteral("Break duration")), 80, 20, 900, 10,
-         m_plan.breakDuration, QStringLiteral("breakSlider"), &m_breakValue, &OnboardingPlan::breakDuration},
+         m_plan.breakDuration, QStringLiteral("breakSlider"), QStringLiteral("breakValue"), &m_breakValue,
+         &OnboardingPlan::breakDuration},
     };
     for (const Group& group : list) {
         const QColor color = palette.color(group.color);
@@ -453,11 +471,12 @@ QWidget* OnboardingView::rhythmPage()
         row->setContentsMargins(0, 0, 0, 0);
         QLabel* icon = symbolLabel(group.symbol, 14, color, heading);
         row->addWidget(icon);
-        row->addWidget(leftText(group.text, 12, QFont::Normal, palette.primary(), heading));
+        QLabel* text = leftText(group.text, 12, QFont::Normal, palette.primary(), heading);
+        text->setObjectName(QStringLiteral("rhythmText"));
+        row->addWidget(text);
         row->addStretch();
-        QLabel* value = Labels::text(QString(), 12, QFont::Bold, color, heading);
-        value->setFont(Fonts::monospaced(12, QFont::Bold));
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QLabel* value = evenValue(color, heading);
+        value->setObjectName(group.valueName);
         value->setFixedWidth(group.valueWidth);
         *group.valueLabel = value;
         row->addWidget(value);
@@ -540,9 +559,8 @@ QWidget* OnboardingView::summaryPage()
         line->addWidget(icon);
         line->addWidget(leftText(entry.label, 12, QFont::Normal, secondary(palette), row));
         line->addStretch();
-        QLabel* value = Labels::text(QString(), 12, QFont::Bold, palette.primary(), row);
+        QLabel* value = evenValue(palette.primary(), row);
         value->setObjectName(entry.name);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         *entry.value = value;
         line->addWidget(value);
         rows->addWidget(row);

@@ -7,14 +7,15 @@
 class AppState;
 class Database;
 class QLabel;
-class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
+class SlidingPages;
+class StepCapsules;
 
 // The first-run setup guide: four pages (working hours; lunch and work days; work
 // rhythm; the recommendation), then "Get Started" writes the choices and restarts the
 // cycle. "Skip" finishes without writing; the window's own close button finishes
-// nothing, so the guide comes back at the next start.
+// nothing, so the guide comes back at the next start. Back and Next slide the pages;
+// the whole view is built anew when the appearance or the interface language changes.
 class OnboardingView final : public QWidget {
     Q_OBJECT
 
@@ -35,11 +36,10 @@ public:
     // Marks the guide done, restarts the cycle with the settings in force, closes.
     void finishOnboarding();
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void rebuild();
+    // Moves to `m_step`: the pages slide, the capsules ease, the buttons change at once.
+    void showStep();
     QWidget* buildHeader();
     QWidget* buildFooter();
     QWidget* buildPage(int page);
@@ -54,11 +54,12 @@ private:
     Database& m_database;
     OnboardingPlan m_plan;
     int m_step = 0;
-    // The page the progress capsules showed last, to ease from.
-    int m_shownStep = 0;
-    bool m_builtInChinese = false;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    StepCapsules* m_capsules = nullptr;
+    SlidingPages* m_pages = nullptr;
+    QWidget* m_footer = nullptr;
     QLabel* m_workValue = nullptr;
     QLabel* m_breakValue = nullptr;
     QLabel* m_effectiveValue = nullptr;

@@ -1,5 +1,6 @@
 #include "guide/StepCapsules.h"
 
+#include "widgets/Motion.h"
 #include "widgets/Palette.h"
 
 #include <QPainter>
@@ -22,21 +23,18 @@ QColor mix(const QColor& a, const QColor& b, double t)
 }
 } // namespace
 
-StepCapsules::StepCapsules(int count, int from, int to, QWidget* parent)
-    : QWidget(parent), m_count(count), m_current(to), m_position(from)
+StepCapsules::StepCapsules(int count, int current, QWidget* parent)
+    : QWidget(parent), m_count(count), m_current(current),
+      m_position(new Motion(this, Motion::pageChange, current))
 {
     setFixedSize(sizeHint());
-    if (from != to) {
-        m_animation.setStartValue(static_cast<double>(from));
-        m_animation.setEndValue(static_cast<double>(to));
-        m_animation.setDuration(kDurationMs);
-        m_animation.setEasingCurve(QEasingCurve::InOutQuad);
-        connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            m_position = value.toDouble();
-            update();
-        });
-        m_animation.start();
-    }
+    connect(m_position, &Motion::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+void StepCapsules::moveTo(int page)
+{
+    m_current = page;
+    m_position->animateTo(page);
 }
 
 QSize StepCapsules::sizeHint() const
@@ -52,13 +50,14 @@ void StepCapsules::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
+    const double position = m_position->value();
     double x = 0;
     for (int i = 0; i < m_count; ++i) {
         // Full width at the position, narrowing over one page's distance.
-        const double wideness = std::max(0.0, 1.0 - std::abs(m_position - i));
+        const double wideness = std::max(0.0, 1.0 - std::abs(position - i));
         const double width = kNarrow + (kWide - kNarrow) * wideness;
         // Green up to the position, fading in as it arrives.
-        const double green = std::clamp(m_position - i + 1.0, 0.0, 1.0);
+        const double green = std::clamp(position - i + 1.0, 0.0, 1.0);
         painter.setBrush(mix(off, on, green));
         painter.drawRoundedRect(QRectF(x, 0, width, kHeight), kHeight / 2.0, kHeight / 2.0);
         x += width + kSpacing;

@@ -1,8 +1,10 @@
 // The user guide: its language, every badge in two columns, the Markdown lead-ins, the
-// corrected Reset Data card, and a page that only ever scrolls vertically.
+// corrected Reset Data card, a page that only ever scrolls vertically and keeps its place
+// when built anew, and the rounded icon.
 #include "guide/HelpView.h"
 #include "model/Badge.h"
 #include "model/L.h"
+#include "widgets/LookWatcher.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -222,12 +224,42 @@ private Q_SLOTS:
             QVERIFY(!view.findChild<QLabel*>(QStringLiteral("appIcon")));
             QCOMPARE(texts(view, "helpTitle"), QStringList{QStringLiteral("Restbeacon User Guide")});
         }
-        QPixmap icon(64, 64);
-        icon.fill(Qt::green);
-        QApplication::setWindowIcon(QIcon(icon));
+        QPixmap green(96, 96);
+        green.fill(QColor(0, 200, 0));
+        QApplication::setWindowIcon(QIcon(green));
         HelpView view;
-        QVERIFY(view.findChild<QLabel*>(QStringLiteral("appIcon")));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QWidget* icon = view.findChild<QWidget*>(QStringLiteral("appIcon"));
+        QVERIFY(icon);
+        QCOMPARE(icon->size(), QSize(48, 48));
+        // Clipped to its rounded square: full at the middle of each edge, cut at the corners.
+        const QRect area(icon->mapTo(&view, QPoint(0, 0)), icon->size());
+        const QImage drawn = view.grab().toImage();
+        const auto isGreen = [](QRgb pixel) { return qGreen(pixel) > 150 && qRed(pixel) < 80; };
+        QVERIFY(isGreen(drawn.pixel(area.center())));
+        QVERIFY(isGreen(drawn.pixel(area.left(), area.center().y())));
+        QVERIFY(!isGreen(drawn.pixel(area.topLeft())));
+        QVERIFY(!isGreen(drawn.pixel(area.bottomLeft())));
         QApplication::setWindowIcon(QIcon());
+    }
+
+    void keepsItsPlaceWhenTheLookChanges()
+    {
+        L::lang = AppLanguage::en;
+        HelpView view;
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QScrollBar* bar = view.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const int place = bar->value();
+        QVERIFY(place > 0);
+        const QWidget* before = view.widget();
+        L::lang = AppLanguage::zh;
+        LookWatcher::announceLanguageChange();
+        QTRY_VERIFY(view.widget() != before);
+        QCOMPARE(bar->value(), place);
+        L::lang = AppLanguage::en;
     }
 };
 

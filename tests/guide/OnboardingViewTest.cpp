@@ -1,16 +1,25 @@
 // The setup guide on a real store and state with virtual time: finishing with and
-// without the choices, closing without finishing, and the summary in both languages.
+// without the choices, closing without finishing, the summary in both languages, the
+// pages sliding, the rhythm values' digits and the welcome icon.
 #include "guide/OnboardingView.h"
 #include "../engine/support/EngineWorld.h"
+#include "guide/EvenDigitLabel.h"
+#include "guide/SlidingPages.h"
 #include "model/L.h"
+#include "model/ManualClock.h"
+#include "widgets/Motion.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimeZone>
 #include <QToolButton>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -226,19 +235,148 @@ private Q_SLOTS:
         QCOMPARE(world.db.loadConfig().dailyGoal, 20);
     }
 
-    void textsFollowTheLanguageWhenActivated()
+    void backAndNextSlideThePages()
     {
         EngineWorld world(kMorning);
         AppState& state = world.launch();
         L::lang = AppLanguage::en;
+        ManualClock clock(kMorning);
+        Motion::setClock(&clock);
+        const auto restore = qScopeGuard([] {
+            Motion::setDesktopAnimationsEnabled(true);
+            Motion::setClock(nullptr);
+        });
+
+        // The same steps with animations off: each page at once.
+        Motion::setDesktopAnimationsEnabled(false);
+        QImage nextAtOnce;
+        QImage backAtOnce;
+        {
+            OnboardingView view(state, world.db);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowActive(&view));
+            clickNamed(view, "nextButton");
+            QCOMPARE(view.findChild<SlidingPages*>()->position(), 1.0);
+            QCOMPARE(clock.pendingTimers(), 0);
+            nextAtOnce = view.grab().toImage();
+            clickNamed(view, "backButton");
+            QCOMPARE(view.findChild<SlidingPages*>()->position(), 0.0);
+            backAtOnce = view.grab().toImage();
+        }
+        Motion::setDesktopAnimationsEnabled(true);
+
         OnboardingView view(state, world.db);
-        QCOMPARE(view.windowTitle(), QStringLiteral("Welcome"));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        const QImage first = view.grab().toImage();
+        const QWidget* lunchStart = view.findChild<QWidget*>(QStringLiteral("lunchStart"));
+        const auto lunchX = [&view, lunchStart] { return lunchStart->mapTo(&view, QPoint(0, 0)).x(); };
+
+        clickNamed(view, "nextButton");
+        clock.advance(125ms);
+        const QImage midway = view.grab().toImage();
+        QVERIFY(midway != first);
+        // The content moves: the lunch page is on its way in from the right.
+        const int arriving = lunchX();
+        clock.advance(150ms);
+        QVERIFY(arriving > lunchX() + 50);
+        const QImage arrived = view.grab().toImage();
+        const int settled = lunchX();
+        QVERIFY(midway != arrived);
+        QCOMPARE(arrived, nextAtOnce);
+        QCOMPARE(clock.pendingTimers(), 0);
+
+        clickNamed(view, "backButton");
+        clock.advance(125ms);
+        const QImage leaving = view.grab().toImage();
+        QVERIFY(leaving != arrived);
+        QVERIFY(leaving != backAtOnce);
+        QVERIFY(lunchX() > settled + 50);
+        clock.advance(150ms);
+        QCOMPARE(view.grab().toImage(), backAtOnce);
+    }
+
+    void rhythmValuesKeepTheReadingFontWithEvenDigits()
+    {
+        EngineWorld world(kMorning);
+        AppState& state = world.launch();
         L::lang = AppLanguage::zh;
-        QEvent activate(QEvent::WindowActivate);
-        QCoreApplication::sendEvent(&view, &activate);
-        QCOMPARE(view.windowTitle(), QStringLiteral("欢迎"));
-        QCOMPARE(view.findChild<QPushButton*>(QStringLiteral("skipButton"))->text(), QStringLiteral("跳过"));
+        OnboardingView view(state, world.db);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.goNext();
+        view.goNext();
+        QTRY_COMPARE(view.findChild<SlidingPages*>()->position(), 2.0);
+        auto* value = view.findChild<EvenDigitLabel*>(QStringLiteral("workValue"));
+        QVERIFY(value);
+        QCOMPARE(value->text(), QStringLiteral("60 分钟"));
+        QCOMPARE(value->font().family(), QApplication::font().family());
+        QCOMPARE(value->font().pixelSize(), 12);
+        QCOMPARE(value->font().weight(), QFont::Bold);
+
+        // The blank between number and unit is the font's own, not a monospaced cell.
+        const QImage drawn = view.grab(QRect(value->mapTo(&view, QPoint(0, 0)), value->size())).toImage();
+        const QRgb background = drawn.pixel(0, 0);
+        int widestGap = 0;
+        int gap = 0;
+        bool inked = false;
+        for (int x = 0; x < drawn.width(); ++x) {
+            bool ink = false;
+            for (int y = 0; y < drawn.height() && !ink; ++y)
+                ink = drawn.pixel(x, y) != background;
+            if (ink) {
+                if (inked)
+                    widestGap = std::max(widestGap, gap);
+                inked = true;
+                gap = 0;
+            } else {
+                ++gap;
+            }
+        }
+        QFont reading = QApplication::font();
+        reading.setPixelSize(12);
+        reading.setWeight(QFont::Bold);
+        QVERIFY2(widestGap > 0 && widestGap <= QFontMetrics(reading).horizontalAdvance(QLatin1Char(' ')) + 2,
+                 qPrintable(QString::number(widestGap)));
+
+        // Every number of two digits takes the same width.
+        auto* slider = view.findChild<QSlider*>(QStringLiteral("workSlider"));
+        const double width = value->textWidth();
+        for (const int minutes : {10, 15, 45, 85, 90}) {
+            slider->setValue(minutes / 5);
+            QCOMPARE(value->text(), QStringLiteral("%1 分钟").arg(minutes));
+            QCOMPARE(value->textWidth(), width);
+        }
         L::lang = AppLanguage::en;
+    }
+
+    void welcomeIconIsRoundedWithAShadow()
+    {
+        EngineWorld world(kMorning);
+        AppState& state = world.launch();
+        QPixmap green(112, 112);
+        green.fill(QColor(0, 200, 0));
+        QApplication::setWindowIcon(QIcon(green));
+        OnboardingView view(state, world.db);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QWidget* icon = view.findChild<QWidget*>(QStringLiteral("appIcon"));
+        QVERIFY(icon);
+        QCOMPARE(icon->size(), QSize(56, 56));
+        const QRect area(icon->mapTo(&view, QPoint(0, 0)), icon->size());
+        const QImage drawn = view.grab().toImage();
+        const auto isGreen = [](QRgb pixel) { return qGreen(pixel) > 150 && qRed(pixel) < 80; };
+        QVERIFY(isGreen(drawn.pixel(area.center())));
+        QVERIFY(isGreen(drawn.pixel(area.left() + 28, area.top() + 1)));
+        // The corners are cut round.
+        QVERIFY(!isGreen(drawn.pixel(area.topLeft())));
+        QVERIFY(!isGreen(drawn.pixel(area.bottomRight())));
+        // A soft shadow falls below, darker than the page beside it.
+        const QRgb beside = drawn.pixel(area.left() - 20, area.bottom() + 3);
+        const QRgb below = drawn.pixel(area.center().x(), area.bottom() + 3);
+        QVERIFY2(qGray(below) + 3 <= qGray(beside),
+                 qPrintable(QStringLiteral("%1 %2").arg(qGray(below)).arg(qGray(beside))));
+        QApplication::setWindowIcon(QIcon());
     }
 };
 

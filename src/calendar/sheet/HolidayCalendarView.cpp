@@ -8,11 +8,11 @@
 #include "widgets/Fonts.h"
 #include "widgets/HandCursor.h"
 #include "widgets/Labels.h"
+#include "widgets/LookWatcher.h"
 #include "widgets/Palette.h"
 #include "widgets/Symbol.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -98,6 +98,7 @@ HolidayCalendarView::HolidayCalendarView(AppState& state, const QDate& initialDa
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(&m_state, &AppState::configChanged, this, &HolidayCalendarView::rebuild);
+    LookWatcher::follow(this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -133,17 +134,8 @@ void HolidayCalendarView::selectDate(const QDate& date)
     rebuild();
 }
 
-void HolidayCalendarView::changeEvent(QEvent* event)
-{
-    // A language change made while the sheet was behind another window shows on return.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_builtInChinese != L::isChinese())
-        rebuild();
-    QDialog::changeEvent(event);
-}
-
 void HolidayCalendarView::rebuild()
 {
-    m_builtInChinese = L::isChinese();
     setWindowTitle(L::pick(QStringLiteral("国家节假日安排"), QStringLiteral("National Holiday Calendar")));
     auto* content = new QWidget(this);
     content->setFixedWidth(kWidth);
@@ -166,6 +158,7 @@ QWidget* HolidayCalendarView::buildHeader()
     QLabel* title =
         Labels::text(L::pick(QStringLiteral("国家节假日安排"), QStringLiteral("National Holiday Calendar")),
                      13, QFont::DemiBold, palette.primary(), header);
+    title->setObjectName(QStringLiteral("sheetTitle"));
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(title);
     row->addStretch();
@@ -190,9 +183,11 @@ QWidget* HolidayCalendarView::buildEmptyState()
         Symbol::pixmap(QStringLiteral("calendar.badge.exclamationmark"), 36, secondary(palette), 2.0));
     icon->setAlignment(Qt::AlignCenter);
     stack->addWidget(icon);
-    stack->addWidget(
+    QLabel* text =
         Labels::text(L::pick(QStringLiteral("请先同步节假日数据"), QStringLiteral("Sync holiday data first")),
-                     12, QFont::Normal, secondary(palette), empty));
+                     12, QFont::Normal, secondary(palette), empty);
+    text->setObjectName(QStringLiteral("emptyText"));
+    stack->addWidget(text);
     return empty;
 }
 
@@ -205,6 +200,7 @@ QWidget* HolidayCalendarView::buildBody()
     stack->setContentsMargins(16, 4, 16, 0);
     stack->setSpacing(12);
     stack->addWidget(buildNavigator(years));
+    stack->addWidget(buildWeekdayHeader());
     stack->addWidget(buildGrid());
     stack->addWidget(buildLegend());
     if (m_selectedDate)
@@ -246,6 +242,24 @@ QWidget* HolidayCalendarView::buildNavigator(const QList<int>& years)
     return navigator;
 }
 
+QWidget* HolidayCalendarView::buildWeekdayHeader()
+{
+    const Palette palette = Palette::current();
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("weekdayRow"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    for (const QString& weekday : HolidaySheetRules::weekdayHeader()) {
+        QLabel* label = Labels::text(weekday, 11, QFont::Medium, secondary(palette), header);
+        label->setObjectName(QStringLiteral("weekdayHeader"));
+        // Equal shares of the width, like the grid's columns below.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        row->addWidget(label, 1);
+    }
+    return header;
+}
+
 QWidget* HolidayCalendarView::buildGrid()
 {
     const Palette palette = Palette::current();
@@ -256,11 +270,7 @@ QWidget* HolidayCalendarView::buildGrid()
     cells->setContentsMargins(0, 0, 0, 0);
     cells->setHorizontalSpacing(4);
     cells->setVerticalSpacing(4);
-    const QStringList weekdays = HolidaySheetRules::weekdayHeader();
     for (int column = 0; column < 7; ++column) {
-        QLabel* label = Labels::text(weekdays.at(column), 11, QFont::Medium, secondary(palette), grid);
-        label->setObjectName(QStringLiteral("weekdayHeader"));
-        cells->addWidget(label, 0, column);
         cells->setColumnStretch(column, 1);
         cells->setColumnMinimumWidth(column, 10);
     }
@@ -268,7 +278,7 @@ QWidget* HolidayCalendarView::buildGrid()
     const QColor accent = palette.color(NamedColor::blue);
     for (const HolidaySheetRules::MonthCell& cell :
          HolidaySheetRules::monthCells(m_displayedYear, m_displayedMonth)) {
-        const int row = 1 + cell.id / 7;
+        const int row = cell.id / 7;
         const int column = cell.id % 7;
         if (!cell.date) {
             auto* blank = new QWidget(grid);

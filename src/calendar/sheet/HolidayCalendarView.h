@@ -12,7 +12,8 @@ class QVBoxLayout;
 
 // The stored official holiday schedule one month at a time: every day tinted by its
 // kind, official days in bold (with a dot when named), a legend and the selected day's
-// details. It only reads the settings, and redraws whenever they change.
+// details. It only reads the settings, and redraws whenever they, the appearance or the
+// interface language change.
 class HolidayCalendarView final : public QDialog {
     Q_OBJECT
 
@@ -35,15 +36,13 @@ public:
     void chooseYear(int year);
     void selectDate(const QDate& date);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void rebuild();
     QWidget* buildHeader();
     QWidget* buildEmptyState();
     QWidget* buildBody();
     QWidget* buildNavigator(const QList<int>& years);
+    QWidget* buildWeekdayHeader();
     QWidget* buildGrid();
     QWidget* buildLegend();
     QWidget* buildDetail(const QDate& date);
@@ -54,7 +53,6 @@ private:
     int m_displayedYear;
     int m_displayedMonth;
     std::optional<QDate> m_selectedDate;
-    bool m_builtInChinese = false;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
 };

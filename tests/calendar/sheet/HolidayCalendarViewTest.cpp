@@ -159,6 +159,27 @@ private Q_SLOTS:
         QCOMPARE(labelText(view, "detailName"), QStringLiteral("国庆节"));
     }
 
+    void weekdayHeaderStandsAboveItsColumns()
+    {
+        EngineWorld world;
+        holdSchedule(world);
+        AppState& state = world.launch();
+        // February 2026 starts on a Sunday: the first cell of the grid is a day.
+        HolidayCalendarView view(state, QDate(2026, 2, 10));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QList<QLabel*> header = view.findChildren<QLabel*>(QStringLiteral("weekdayHeader"));
+        QCOMPARE(header.size(), 7);
+        const auto box = [&view](const QWidget* widget) {
+            return QRect(widget->mapTo(&view, QPoint(0, 0)), widget->size());
+        };
+        const QRect sunday = box(cell(view, "2026-02-01"));
+        const QRect saturday = box(cell(view, "2026-02-07"));
+        QCOMPARE(sunday.top() - (box(header.first()).bottom() + 1), 12);
+        QVERIFY(qAbs(box(header.first()).center().x() - sunday.center().x()) <= 1);
+        QVERIFY(qAbs(box(header.last()).center().x() - saturday.center().x()) <= 1);
+    }
+
     void namesAreShownAsTyped()
     {
         EngineWorld world;

@@ -1,0 +1,202 @@
+// Help, the welcome guide and the holiday sheet follow an appearance or language change
+// while they are open: text keeps its contrast on the new background (measured on what
+// the window draws), and titles and texts switch language.
+#include "../engine/support/EngineWorld.h"
+#include "calendar/sheet/HolidayCalendarView.h"
+#include "guide/HelpView.h"
+#include "guide/OnboardingView.h"
+#include "model/L.h"
+#include "widgets/LookWatcher.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QLabel>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QPalette lookPalette(bool dark)
+{
+    const QColor window = dark ? QColor(0x2b, 0x2b, 0x2e) : QColor(0xf4, 0xf4, 0xf6);
+    const QColor text = dark ? QColor(0xf2, 0xf2, 0xf7) : QColor(0x1c, 0x1c, 0x1e);
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, dark ? QColor(0x1e, 0x1e, 0x20) : QColor(Qt::white));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, dark ? QColor(0x3a, 0x3a, 0x3e) : QColor(0xe9, 0xe9, 0xeb));
+    palette.setColor(QPalette::ButtonText, text);
+    return palette;
+}
+
+double luminance(QRgb pixel)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) + 0.0722 * channel(qBlue(pixel));
+}
+
+struct Contrast {
+    double background = 0; // luminance of the most common colour
+    double ratio = 1;      // between the background and the text pixel farthest from it
+};
+
+// Contrast of a label as the window draws it.
+Contrast measure(QWidget& window, const QLabel& label)
+{
+    const QRect area(label.mapTo(&window, QPoint(0, 0)), label.size());
+    const QImage image = window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb common = 0;
+    int most = 0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            common = it.key();
+        }
+    }
+    Contrast result;
+    result.background = luminance(common);
+    double farthest = result.background;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        const double value = luminance(it.key());
+        if (std::abs(value - result.background) > std::abs(farthest - result.background))
+            farthest = value;
+    }
+    const double light = std::max(farthest, result.background);
+    const double dark = std::min(farthest, result.background);
+    result.ratio = (light + 0.05) / (dark + 0.05);
+    return result;
+}
+
+QLabel* shownLabel(QWidget& window, const QString& name)
+{
+    for (QLabel* label : window.findChildren<QLabel*>(name))
+        if (label->isVisibleTo(&window) && label->visibleRegion().boundingRect().size() == label->size())
+            return label;
+    return nullptr;
+}
+
+// Readable on the window's background: the primary text clearly, the secondary text
+// (drawn at a lower opacity) still well apart from it.
+bool readable(QWidget& window, const QString& primary, const QString& secondary, bool dark)
+{
+    QLabel* first = shownLabel(window, primary);
+    QLabel* second = shownLabel(window, secondary);
+    if (!first || !second)
+        return false;
+    const Contrast strong = measure(window, *first);
+    const Contrast soft = measure(window, *second);
+    const bool backgroundFollows = dark ? strong.background < 0.1 : strong.background > 0.6;
+    return backgroundFollows && strong.ratio >= 7.0 && soft.ratio >= 3.0;
+}
+
+} // namespace
+
+class GuideWindowsLookTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        L::lang = AppLanguage::en;
+        QApplication::setPalette(lookPalette(false));
+    }
+
+    void cleanup()
+    {
+        L::lang = AppLanguage::en;
+        QApplication::setPalette(lookPalette(false));
+    }
+
+    void followsAppearanceAndLanguageWhileOpen_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<QString>("secondary");
+        QTest::addColumn<QString>("chineseTitle");
+        QTest::addColumn<QString>("chineseText");
+        QTest::newRow("help") << "help" << 0 << "helpTitle"
+                              << "helpSubtitle"
+                              << "帮助"
+                              << "Restbeacon 使用指南";
+        QTest::newRow("welcome guide") << "onboarding" << 0 << "pageTitle"
+                                       << "pageSubtitle"
+                                       << "欢迎"
+                                       << "欢迎使用 Restbeacon";
+        QTest::newRow("welcome guide, work rhythm") << "onboarding" << 2 << "pageTitle"
+                                                    << "rhythmText"
+                                                    << "欢迎"
+                                                    << "工作节奏";
+        QTest::newRow("holiday sheet") << "sheet" << 1 << "monthTitle"
+                                       << "weekdayHeader"
+                                       << "国家节假日安排"
+                                       << "2026年3月";
+        QTest::newRow("holiday sheet, nothing stored") << "sheet" << 0 << "sheetTitle"
+                                                       << "emptyText"
+                                                       << "国家节假日安排"
+                                                       << "国家节假日安排";
+    }
+    void followsAppearanceAndLanguageWhileOpen()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, page);
+        QFETCH(QString, primary);
+        QFETCH(QString, secondary);
+        QFETCH(QString, chineseTitle);
+        QFETCH(QString, chineseText);
+
+        EngineWorld world;
+        if (window == QLatin1String("sheet") && page == 1)
+            world.configure([](AppConfig& config) {
+                config.holidayCalendar = {{QStringLiteral("2026-03-02"), false}};
+            });
+        AppState& state = world.launch();
+        L::lang = AppLanguage::en;
+        std::unique_ptr<QWidget> view;
+        if (window == QLatin1String("help")) {
+            view = std::make_unique<HelpView>();
+        } else if (window == QLatin1String("onboarding")) {
+            auto guide = std::make_unique<OnboardingView>(state, world.db);
+            for (int i = 0; i < page; ++i)
+                guide->goNext();
+            view = std::move(guide);
+        } else {
+            view = std::make_unique<HolidayCalendarView>(state, QDate(2026, 3, 2));
+        }
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const QString englishTitle = view->windowTitle();
+        QVERIFY(readable(*view, primary, secondary, false));
+
+        QApplication::setPalette(lookPalette(true));
+        QTRY_VERIFY(readable(*view, primary, secondary, true));
+        QApplication::setPalette(lookPalette(false));
+        QTRY_VERIFY(readable(*view, primary, secondary, false));
+
+        L::lang = AppLanguage::zh;
+        LookWatcher::announceLanguageChange();
+        QTRY_COMPARE(view->windowTitle(), chineseTitle);
+        QTRY_VERIFY(shownLabel(*view, primary));
+        QCOMPARE(shownLabel(*view, primary)->text(), chineseText);
+        // And back, in the dark.
+        QApplication::setPalette(lookPalette(true));
+        L::lang = AppLanguage::en;
+        LookWatcher::announceLanguageChange();
+        QTRY_COMPARE(view->windowTitle(), englishTitle);
+        QTRY_VERIFY(readable(*view, primary, secondary, true));
+    }
+};
+
+QTEST_MAIN(GuideWindowsLookTest)
+#include "GuideWindowsLookTest.moc"
