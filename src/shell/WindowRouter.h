@@ -23,6 +23,8 @@ public:
     // Opens (or raises) the window and brings it to the user; false for an identifier
     // without a window.
     bool open(const QString& identifier);
+    // The open window of `identifier`, or nullptr.
+    QWidget* window(const QString& identifier) const { return m_open.value(identifier); }
     // Closes the window if it is open; nothing otherwise.
     void close(const QString& identifier);
 
