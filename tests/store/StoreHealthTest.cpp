@@ -232,10 +232,23 @@ private Q_SLOTS:
         QCOMPARE(db.totalRecordCount(), 1);
     }
 
+    void aBackupThatCannotBeFinishedLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("cachePages");
+        QTest::newRow("store within the page cache") << 0;
+        // Pages then go out before the copy ends, and SQLite opens a journal beside it.
+        QTest::newRow("store larger than the page cache") << 2;
+    }
+
     void aBackupThatCannotBeFinishedLeavesNoFile()
     {
+        QFETCH(int, cachePages);
         StoreFixture store;
         store.addRecords(QStringLiteral("2026-03-17"), 3000);
+        if (cachePages > 0)
+            QCOMPARE(store.db->connection().exec(
+                         QByteArray("PRAGMA cache_size = " + QByteArray::number(cachePages)).constData()),
+                     SQLITE_OK);
         const QString backups = store.dataDirectory() + QStringLiteral("/backups");
         {
             FileSizeLimit diskFull(8192); // the copy stops after two pages
@@ -256,11 +269,16 @@ private Q_SLOTS:
         store.addRecords(QStringLiteral("2026-03-17"), 10);
         const QString backups = store.dataDirectory() + QStringLiteral("/backups");
         QVERIFY(QDir().mkpath(backups));
-        // What a run killed while copying leaves behind: part of a copy under its working name.
+        // What a run killed while copying leaves behind: part of a copy under its working
+        // name, and SQLite's journal of it.
         QFile partial(backups + QStringLiteral("/.data-20260318-152900.db.partial"));
         QVERIFY(partial.open(QIODevice::WriteOnly));
         partial.write(QByteArray(4096, '\0'));
         partial.close();
+        QFile journal(partial.fileName() + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(QByteArray(512, '\0'));
+        journal.close();
 
         const auto backup = store.db->backupDatabase();
 
