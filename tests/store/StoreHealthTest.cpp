@@ -1,4 +1,5 @@
 #include "DamagedStore.h"
+#include "HeldLock.h"
 #include "StoreFixture.h"
 
 #include "model/BuildInfo.h"
@@ -6,6 +7,7 @@
 #include "model/Probe.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -229,6 +231,36 @@ private Q_SLOTS:
         QVERIFY(other.waitSeen());
         QVERIFY(session.has_value());
         QCOMPARE(db.damagedStorePath(), QString());
+        QCOMPARE(db.totalRecordCount(), 1);
+    }
+
+    void aStartMeetingALockHeldElsewhereWaitsOnce()
+    {
+        QTemporaryDir root;
+        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
+        DamagedStore::writeSoundStore(directory, 1);
+        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
+        auto other = std::make_optional<HeldLock>(directory + QStringLiteral("/data.db"));
+        QVERIFY(other->held());
+        QElapsedTimer elapsed;
+        elapsed.start();
+
+        // The steps of a start up to its first session row, each a write.
+        Database db(directory, clock);
+        db.closeTodayOrphanSessions();
+        db.saveTimerState(QStringLiteral("working"), std::nullopt, 3600);
+        QCOMPARE(db.startSession(60, 120, 8), std::nullopt);
+
+        const qint64 waited = elapsed.elapsed();
+        QVERIFY2(waited >= Database::kBusyTimeout.count() && waited < 2 * Database::kBusyTimeout.count(),
+                 qPrintable(QString::number(waited)));
+        QVERIFY(db.isWriteFailing());
+        QCOMPARE(db.writeFailure(), Database::WriteFailure::heldElsewhere);
+        QCOMPARE(db.damagedStorePath(), QString());
+
+        other.reset();
+        QVERIFY(db.startSession(60, 120, 8).has_value());
+        QVERIFY(!db.isWriteFailing());
         QCOMPARE(db.totalRecordCount(), 1);
     }
 
