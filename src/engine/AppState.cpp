@@ -155,8 +155,15 @@ qint64 AppState::remainingSeconds() const
 
 void AppState::setRemainingSeconds(qint64 seconds)
 {
+    writeRemainingSeconds(seconds, remainingSeconds());
+}
+
+void AppState::writeRemainingSeconds(qint64 seconds, qint64 shown)
+{
     m_remainingWrittenMonotonicMs = m_clock.monotonicMs();
-    assign(m_remainingSeconds, seconds, &AppState::remainingSecondsChanged);
+    m_remainingSeconds = seconds;
+    if (seconds != shown)
+        Q_EMIT remainingSecondsChanged();
 }
 
 void AppState::addCountdownWatcher()
@@ -232,8 +239,17 @@ void AppState::setTotalCount(qint64 value)
     assign(m_totalCount, value, &AppState::totalCountChanged);
 }
 
+qint64 AppState::todayWorkMinutes() const
+{
+    const std::optional<qint64> due = workMinutesRefreshDueMs(wallSeenMs());
+    if (!due || workMinutesWrittenSince(*due))
+        return m_todayWorkMinutes;
+    return todayWorkMinutesAt(*due);
+}
+
 void AppState::setTodayWorkMinutes(qint64 value)
 {
+    m_todayWorkMinutesWrittenMonotonicMs = m_clock.monotonicMs();
     assign(m_todayWorkMinutes, value, &AppState::todayWorkMinutesChanged);
 }
 
@@ -338,13 +354,18 @@ bool AppState::upcomingBreakIsLong() const
 
 qint64 AppState::currentSessionWorkMinutes() const
 {
+    return sessionWorkMinutes(remainingSeconds());
+}
+
+qint64 AppState::sessionWorkMinutes(qint64 workRemaining) const
+{
     if (!m_currentSessionId)
         return 0;
     if (m_snoozeActive)
         return m_currentSessionWorkConfig;
     qint64 seconds = 0;
     if (m_phase == AppPhase::working)
-        seconds = m_currentSessionWorkConfig * 60 - remainingSeconds();
+        seconds = m_currentSessionWorkConfig * 60 - workRemaining;
     else if (m_phase == AppPhase::paused && m_pausedPhase == AppPhase::working)
         seconds = m_currentSessionWorkConfig * 60 - m_pausedRemaining;
     return std::max<qint64>(seconds, 0) / 60;

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <optional>
 
 // The one live state of the application: the settings in force, the phase of the break
@@ -91,6 +92,7 @@ public:
     // of reading, so it is exact whether or not the engine ticked this second. It never
     // exceeds the length the countdown started with, whatever the wall clock does.
     qint64 remainingSeconds() const;
+    // Observers are told when the value differs from what remainingSeconds() reads now.
     void setRemainingSeconds(qint64 seconds);
 
     qint64 todayDone() const { return m_todayDone; }
@@ -120,7 +122,10 @@ public:
     void setWeekData(const DaySeries& series);
     qint64 totalCount() const { return m_totalCount; }
     void setTotalCount(qint64 value);
-    qint64 todayWorkMinutes() const { return m_todayWorkMinutes; }
+    // Refreshed once a minute while the work countdown runs. While nobody watches the
+    // countdown, the refreshes that fell due since the engine last woke are worked out at
+    // the moment of reading, so a reader sees what a ticking engine would show.
+    qint64 todayWorkMinutes() const;
     void setTodayWorkMinutes(qint64 value);
     const DaySeries& weekWorkData() const { return m_weekWorkData; }
     void setWeekWorkData(const DaySeries& series);
@@ -326,15 +331,19 @@ private:
     // Seconds left at the wall-clock instant `nowMs`, counting a begun second as whole,
     // between 0 and the countdown's length.
     qint64 countdownSecondsAt(qint64 nowMs) const;
-    // The countdown runs for `seconds` from now.
+    // The countdown runs for `seconds` from now and shows them.
     void setWorkTarget(qint64 seconds);
+    // Stores the remaining seconds; observers are told when they differ from `shown`, the
+    // value a reader saw before.
+    void writeRemainingSeconds(qint64 seconds, qint64 shown);
     // The countdown looks at the wall clock. A clock set back since the last look moves
     // the target back by as much, so the remainder stays what it was: true then.
     bool followWallClock(qint64 nowMs);
     // The wall clock as the countdown last saw it, carried forward on the steady clock:
     // a change of the time is seen at the next look, as a ticking countdown would.
     qint64 wallSeenMs() const;
-    // remainingSeconds() stops at what the countdown showed when it leaves `working`.
+    // remainingSeconds() and todayWorkMinutes() stop at what the countdown showed when it
+    // leaves `working`.
     void freezeCountdown();
     // The periodic check and a wake look at the clock; the countdown's timer follows.
     void reviewCountdownClock();
@@ -352,10 +361,24 @@ private:
     std::optional<int> measuredBreakSeconds() const;
     void showBreakSurface(qint64 length);
     void hideSurfaces();
-    void refreshTodayWorkMinutes();
+    // The wall-clock instant (epoch ms) of the latest once-a-minute refresh of today's
+    // work minutes that a per-second tick would have made by `atMs` since the last one;
+    // nothing when none fell due. The refreshes fall on the countdown's ticks.
+    std::optional<qint64> workMinutesRefreshDueMs(qint64 atMs) const;
+    // Whether today's work minutes were written after the refresh due at `dueMs`, which
+    // then changes nothing.
+    bool workMinutesWrittenSince(qint64 dueMs) const;
+    // Today's work minutes as the refresh at the wall-clock instant `atMs` finds them.
+    qint64 todayWorkMinutesAt(qint64 atMs) const;
+    void refreshTodayWorkMinutes(qint64 atMs);
+    // Makes the latest refresh due by `nowMs`, unless a write came after it.
+    void catchUpTodayWorkMinutes(qint64 nowMs);
+    // Minutes worked in the running session with `workRemaining` seconds of the work
+    // countdown left.
+    qint64 sessionWorkMinutes(qint64 workRemaining) const;
     // Minutes of today's finished work parts, read from the store only after a session
     // row changed or the day did: the once-a-minute refresh then costs no query.
-    qint64 finishedWorkMinutesToday(const QString& today);
+    qint64 finishedWorkMinutesToday(const QString& today) const;
     void forgetFinishedWorkMinutes() { m_finishedWorkMinutesDay.clear(); }
 
     // Start-up
@@ -475,6 +498,10 @@ private:
     // the countdown's next whole second.
     qint64 m_remainingWrittenMonotonicMs = 0;
     qint64 m_lastWorkMinutesRefreshMs = 0;
-    qint64 m_finishedWorkMinutes = 0;
-    QString m_finishedWorkMinutesDay;
+    // When the running work countdown started, in epoch ms; its first tick comes after.
+    qint64 m_countdownStartMs = 0;
+    // When todayWorkMinutes was last written, on the steady clock.
+    qint64 m_todayWorkMinutesWrittenMonotonicMs = std::numeric_limits<qint64>::min();
+    mutable qint64 m_finishedWorkMinutes = 0;
+    mutable QString m_finishedWorkMinutesDay;
 };

@@ -41,7 +41,7 @@ void AppState::abandonCycle()
     m_currentSessionId.reset();
 }
 
-qint64 AppState::finishedWorkMinutesToday(const QString& today)
+qint64 AppState::finishedWorkMinutesToday(const QString& today) const
 {
     if (m_finishedWorkMinutesDay != today) {
         m_finishedWorkMinutes = m_db.todayWorkMinutes();
@@ -150,12 +150,16 @@ qint64 AppState::countdownSecondsAt(qint64 nowMs) const
 
 void AppState::setWorkTarget(qint64 seconds)
 {
+    // Read before the target moves: a running countdown shows what its old target says.
+    const qint64 shown = remainingSeconds();
     const qint64 nowMs = now().toMSecsSinceEpoch();
     m_countdownLengthSeconds = seconds;
+    m_countdownStartMs = nowMs;
     m_targetMs = nowMs + seconds * 1000;
     m_targetTime = QDateTime::fromMSecsSinceEpoch(m_targetMs, QTimeZone::utc());
     m_lastLookMs = nowMs;
     m_lastLookMonotonicMs = m_clock.monotonicMs();
+    writeRemainingSeconds(seconds, shown);
 }
 
 qint64 AppState::wallSeenMs() const
@@ -170,8 +174,10 @@ bool AppState::followWallClock(qint64 nowMs)
         m_ticking && nowMs < expected - std::chrono::milliseconds(kClockSetBackTolerance).count();
     if (setBack) {
         // The steady clock says how long the countdown ran since the last look; the
-        // change of the time itself does not count.
+        // change of the time itself does not count, nor for the refreshes that fall on it.
         m_targetMs -= expected - nowMs;
+        m_countdownStartMs -= expected - nowMs;
+        m_lastWorkMinutesRefreshMs -= expected - nowMs;
         m_targetTime = QDateTime::fromMSecsSinceEpoch(m_targetMs, QTimeZone::utc());
     }
     m_lastLookMs = nowMs;
@@ -181,8 +187,10 @@ bool AppState::followWallClock(qint64 nowMs)
 
 void AppState::freezeCountdown()
 {
-    if (m_ticking && m_phase == AppPhase::working)
-        setRemainingSeconds(remainingSeconds());
+    if (!m_ticking || m_phase != AppPhase::working)
+        return;
+    setRemainingSeconds(remainingSeconds());
+    catchUpTodayWorkMinutes(wallSeenMs());
 }
 
 void AppState::reviewCountdownClock()
@@ -211,7 +219,6 @@ void AppState::startWork()
     m_currentSessionWorkConfig = m_config.workMinutes;
     const qint64 duration = workDurationSeconds();
     setWorkTarget(duration);
-    setRemainingSeconds(duration);
     openSession();
     saveTimerState();
     startTicking();
@@ -224,23 +231,56 @@ void AppState::tick()
     const qint64 nowMs = now().toMSecsSinceEpoch();
     if (followWallClock(nowMs) && isTickingEverySecond())
         scheduleCountdown();
+    // Observers are told of every step since the last tick, also one that a reader
+    // already saw while the engine slept.
     const qint64 oldValue = m_remainingSeconds;
     const qint64 newValue = countdownSecondsAt(nowMs);
-    setRemainingSeconds(newValue);
+    writeRemainingSeconds(newValue, oldValue);
     maybeFirePreBreakNotice(oldValue, newValue);
-    if (nowMs - m_lastWorkMinutesRefreshMs >=
-        std::chrono::milliseconds(kWorkMinutesRefreshInterval).count()) {
-        refreshTodayWorkMinutes();
-        m_lastWorkMinutesRefreshMs = nowMs;
-    }
+    catchUpTodayWorkMinutes(nowMs);
     if (m_remainingSeconds < 1)
         onWorkDone();
 }
 
-void AppState::refreshTodayWorkMinutes()
+std::optional<qint64> AppState::workMinutesRefreshDueMs(qint64 atMs) const
+{
+    if (!m_ticking || m_phase != AppPhase::working)
+        return std::nullopt;
+    const qint64 interval = std::chrono::milliseconds(kWorkMinutesRefreshInterval).count();
+    // The first tick a minute after the last refresh, and not before the countdown's own
+    // first tick. Ticks fall on the target's whole seconds, so the later refreshes fall
+    // a minute apart.
+    qint64 first = std::max(m_lastWorkMinutesRefreshMs + interval, m_countdownStartMs + 1);
+    first += ((m_targetMs - first) % 1000 + 1000) % 1000;
+    if (atMs < first)
+        return std::nullopt;
+    return first + (atMs - first) / interval * interval;
+}
+
+void AppState::catchUpTodayWorkMinutes(qint64 nowMs)
+{
+    const std::optional<qint64> due = workMinutesRefreshDueMs(nowMs);
+    if (!due)
+        return;
+    if (!workMinutesWrittenSince(*due))
+        refreshTodayWorkMinutes(*due);
+    m_lastWorkMinutesRefreshMs = *due;
+}
+
+bool AppState::workMinutesWrittenSince(qint64 dueMs) const
+{
+    return m_todayWorkMinutesWrittenMonotonicMs > m_clock.monotonicMs() - (wallSeenMs() - dueMs);
+}
+
+qint64 AppState::todayWorkMinutesAt(qint64 atMs) const
+{
+    return finishedWorkMinutesToday(todayKey()) + sessionWorkMinutes(countdownSecondsAt(atMs));
+}
+
+void AppState::refreshTodayWorkMinutes(qint64 atMs)
 {
     const QString today = todayKey();
-    const qint64 total = finishedWorkMinutesToday(today) + currentSessionWorkMinutes();
+    const qint64 total = todayWorkMinutesAt(atMs);
     setTodayWorkMinutes(total);
     for (qsizetype i = 0; i < m_weekWorkData.size(); ++i) {
         if (m_weekWorkData.at(i).date != today)
@@ -344,7 +384,6 @@ void AppState::snoozeBreakFromAlert(int minutes)
     setPhase(AppPhase::working);
     const qint64 seconds = static_cast<qint64>(minutes) * 60;
     setWorkTarget(seconds);
-    setRemainingSeconds(seconds);
     saveTimerState();
     startTicking();
 }
@@ -491,7 +530,6 @@ void AppState::togglePause()
         setPhase(resumed);
         m_pausedPhase.reset();
         setWorkTarget(m_pausedRemaining);
-        setRemainingSeconds(m_pausedRemaining);
         if (resumed == AppPhase::breaking)
             showBreakSurface(m_pausedRemaining);
         else

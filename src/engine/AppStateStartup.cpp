@@ -140,7 +140,6 @@ void AppState::restoreTimerState()
     if (state.phase == kSavedWorking && remaining >= 1) {
         setPhase(AppPhase::working);
         m_currentSessionWorkConfig = m_config.workMinutes;
-        setRemainingSeconds(remaining);
         setWorkTarget(remaining);
         openSession();
         startTicking();

@@ -184,6 +184,8 @@ void DataTransferController::importData(QWidget* parent)
         }
         read.data = std::move(bytes).value();
         read.plain = ImportFileReader::plainObject(read.data);
+        if (!read.plain && !ImportFileReader::mayBeOlderLayout(read.data))
+            read.error = ImportFileReader::description(ImportFileReader::ReadError::incomplete);
         return read;
     }));
 }

@@ -32,8 +32,18 @@ void StoreHealthNotices::reportStartup()
 
 void StoreHealthNotices::reportWriteFailure()
 {
+    const QString title = L::pick(QStringLiteral("无法保存记录"), QStringLiteral("Can't save your history"));
+    if (m_database.writeFailure() == Database::WriteFailure::heldElsewhere) {
+        m_notifier.notice(
+            title, L::pick(QStringLiteral("打卡和工作时段写不进数据文件：另一个程序正占用着它。"
+                                          "那个程序放开后会自动继续保存。"),
+                           QStringLiteral("Check-ins and work sessions can't be written to the data file: "
+                                          "another program is holding it. Saving resumes by itself once "
+                                          "that program lets go.")));
+        return;
+    }
     m_notifier.notice(
-        L::pick(QStringLiteral("无法保存记录"), QStringLiteral("Can't save your history")),
+        title,
         L::pick(QStringLiteral(
                     "打卡和工作时段写不进数据文件（磁盘已满或文件夹只读？）。能写入后会自动继续保存。"),
                 QStringLiteral("Check-ins and work sessions can't be written to the data file (disk full "

@@ -106,7 +106,7 @@ int breakMinutesFor(int breakSeconds)
 } // namespace
 
 Database::Database(const QString& dataDirectory, const Clock& clock, Probe* probe)
-    : m_clock(clock), m_probe(probe), m_dataDirectory(dataDirectory)
+    : m_clock(clock), m_probe(probe), m_dataDirectory(dataDirectory), m_lockWait(kBusyTimeout)
 {
     open();
 }
@@ -165,7 +165,7 @@ void Database::open()
     case OpenOutcome::damaged:
         if (!setDamagedStoreAside() || m_connection.open(m_dbPath) != SQLITE_OK)
             return;
-        m_connection.setBusyTimeout(int(kBusyTimeout.count()));
+        m_lockWait.attach(m_connection);
         break;
     case OpenOutcome::sound:
         break;
@@ -183,7 +183,7 @@ Database::OpenOutcome Database::openAndCheck()
     if (!store.exists()) {
         if (m_connection.open(m_dbPath) != SQLITE_OK)
             return OpenOutcome::unavailable;
-        m_connection.setBusyTimeout(int(kBusyTimeout.count()));
+        m_lockWait.attach(m_connection);
         return OpenOutcome::sound;
     }
     // A folder or a device where the store belongs is no store, and SQLite must not be
@@ -201,7 +201,7 @@ Database::OpenOutcome Database::openAndCheck()
         passing = isPassing(opened);
         findings.append(QString::fromUtf8(sqlite3_errstr(opened)));
     } else {
-        reader.setBusyTimeout(int(kBusyTimeout.count()));
+        m_lockWait.attach(reader);
         // Reading the header and every page's structure finds a file that is no database,
         // a truncated one and damaged pages.
         SqliteStatement check(reader, "PRAGMA quick_check");
@@ -220,7 +220,7 @@ Database::OpenOutcome Database::openAndCheck()
     if (passing || findings == QStringList{QStringLiteral("ok")}) {
         if (m_connection.open(m_dbPath) != SQLITE_OK)
             return OpenOutcome::unavailable;
-        m_connection.setBusyTimeout(int(kBusyTimeout.count()));
+        m_lockWait.attach(m_connection);
         return OpenOutcome::sound;
     }
     if (m_probe) {
@@ -275,6 +275,9 @@ void Database::noteWrite(const char* operation, int result)
         m_writeFailing = false;
         return;
     }
+    const int primary = result & 0xff;
+    m_writeFailure = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? WriteFailure::heldElsewhere
+                                                                        : WriteFailure::unwritable;
     if (m_probe) {
         m_probe->log([&] {
             return QStringLiteral("store write failed: %1 (%2 %3)")

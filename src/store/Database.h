@@ -5,6 +5,7 @@
 #include "store/DataExporter.h"
 #include "store/DayValue.h"
 #include "store/Expected.h"
+#include "store/LockWait.h"
 #include "store/SqliteConnection.h"
 
 #include <QDateTime>
@@ -56,8 +57,15 @@ public:
     };
 
     // How long a statement waits for a lock held by another connection (a backup tool,
-    // the sqlite3 shell) before its write is given up.
+    // the sqlite3 shell) before its write is given up. Steps that meet the lock again
+    // right after do not wait once more (LockWait).
     static constexpr std::chrono::milliseconds kBusyTimeout{3000};
+
+    // Why check-in or session writes fail.
+    enum class WriteFailure {
+        unwritable,    // the disk is full, the folder read-only, the file gone
+        heldElsewhere, // another program holds the store locked
+    };
 
     // Opens (creating when missing) "data.db" in `dataDirectory`; the clock gives every
     // instant and day key written or asked about. The clock (and the probe, which traces
@@ -94,6 +102,8 @@ public:
     void setWriteFailureHandler(std::function<void()> handler);
     // True from a failed check-in or session write until the next one goes in.
     bool isWriteFailing() const { return m_writeFailing; }
+    // Why the last failed check-in or session write failed.
+    WriteFailure writeFailure() const { return m_writeFailure; }
     const Clock& clock() const { return m_clock; }
     // For members implemented in other source files (export and import).
     SqliteConnection& connection() { return m_connection; }
@@ -229,9 +239,12 @@ private:
     QString m_dataDirectory;
     QString m_dbPath;
     QString m_damagedStorePath;
+    // Before the connections, which wait through it.
+    LockWait m_lockWait;
     SqliteConnection m_connection;
     std::function<void()> m_writeFailureHandler;
     bool m_writeFailing = false;
+    WriteFailure m_writeFailure = WriteFailure::unwritable;
     // The streaks' per-day check-ins, read again only where the store changed.
     mutable CheckInTally m_checkInTally;
 };

@@ -30,13 +30,18 @@ const QString kConfigKey = QStringLiteral("config");
 const QString kOnboardingKey = QStringLiteral("onboarding_completed");
 const QChar kKeySeparator(0x0001);
 const QString kPartialSuffix = QStringLiteral(".partial");
+// SQLite's rollback journal of a copy being written; a copy that fails on a full disk
+// leaves it behind.
+const QString kJournalSuffix = QStringLiteral("-journal");
 
-// Backups being written carry a leading dot and this suffix; only a killed run leaves one.
+// Backups being written carry a leading dot and this suffix; only a killed run leaves one
+// (and maybe its journal).
 void removePartialBackups(const QString& folder)
 {
     const QDir directory(folder);
-    const QStringList names = directory.entryList({QStringLiteral(".data-*.db") + kPartialSuffix},
-                                                  QDir::Files | QDir::Hidden | QDir::System);
+    const QString partial = QStringLiteral(".data-*.db") + kPartialSuffix;
+    const QStringList names =
+        directory.entryList({partial, partial + kJournalSuffix}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names)
         QFile::remove(directory.filePath(name));
 }
@@ -436,6 +441,7 @@ Expected<QString, Database::ImportError> Database::backupDatabase()
     const bool written = vacuum.step() == SQLITE_DONE && syncFile(partial);
     if (!written || !QFile::rename(partial, path)) {
         QFile::remove(partial);
+        QFile::remove(partial + kJournalSuffix);
         return ImportError{ErrorKind::backupFailed};
     }
     return path;

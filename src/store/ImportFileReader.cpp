@@ -1,9 +1,13 @@
 #include "store/ImportFileReader.h"
 
 #include "model/L.h"
+#include "store/DataExporter.h"
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,4 +84,19 @@ std::optional<QJsonObject> ImportFileReader::plainObject(const QByteArray& fileD
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
+}
+
+bool ImportFileReader::mayBeOlderLayout(const QByteArray& fileData)
+{
+    if (fileData.size() < DataExporter::minimumEncryptedSize)
+        return false;
+    // Blanks may come before the object, as JSON allows.
+    const auto first = std::find_if(fileData.cbegin(), fileData.cend(),
+                                    [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
+    if (first == fileData.cend() || *first != '{')
+        return true;
+    // Decoding the whole text is what finds a byte that is no UTF-8.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(fileData);
+    return utf8.hasError();
 }

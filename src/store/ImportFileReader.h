@@ -9,7 +9,7 @@
 #include <optional>
 
 // Reads a file chosen for import, bounded in size, and tells the plain layout (one JSON
-// object) from anything else, which is taken for the older encrypted layout.
+// object) from the older encrypted layout and from a damaged file.
 class ImportFileReader final {
 public:
     ImportFileReader() = delete;
@@ -27,4 +27,10 @@ public:
 
     // The import data of a plain file; nothing when the bytes are not one JSON object.
     static std::optional<QJsonObject> plainObject(const QByteArray& fileData);
+
+    // Whether bytes that are no plain export may still be the older encrypted layout, so
+    // that only its password can tell. That layout is random binary of at least 45 bytes:
+    // text that opens with "{" is a plain export cut short or damaged by hand, and asking
+    // for a password would only end in blaming the password.
+    static bool mayBeOlderLayout(const QByteArray& fileData);
 };

@@ -30,9 +30,9 @@ void SqliteConnection::close()
     }
 }
 
-int SqliteConnection::setBusyTimeout(int milliseconds)
+int SqliteConnection::setBusyHandler(int (*handler)(void* context, int attempt), void* context)
 {
-    return m_handle ? sqlite3_busy_timeout(m_handle, milliseconds) : SQLITE_MISUSE;
+    return m_handle ? sqlite3_busy_handler(m_handle, handler, context) : SQLITE_MISUSE;
 }
 
 int SqliteConnection::exec(const char* sql)

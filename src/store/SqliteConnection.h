@@ -22,9 +22,9 @@ public:
     // by folding a write-ahead log into it when it closes.
     int open(const QString& path, Access access = Access::readWrite);
     void close();
-    // How long a statement waits for a lock another connection holds before it gives up
-    // with SQLITE_BUSY.
-    int setBusyTimeout(int milliseconds);
+    // Called while a statement meets a lock another connection holds, with the number of
+    // earlier calls for that statement: non-zero to try again, 0 to give up with SQLITE_BUSY.
+    int setBusyHandler(int (*handler)(void* context, int attempt), void* context);
     bool isOpen() const { return m_handle != nullptr; }
     sqlite3* handle() const { return m_handle; }
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -81,6 +82,94 @@ private Q_SLOTS:
         world.advance(10s);
         QCOMPARE(writes.count(), 4);
         QCOMPARE(state.remainingSeconds(), 2353);
+    }
+
+    void writesAreComparedWithWhatAReaderSees()
+    {
+        EngineWorld world;
+        AppState& state = world.launch();
+        world.advance(1234500ms);
+        QSignalSpy writes(&state, &AppState::remainingSecondsChanged);
+
+        state.setRemainingSeconds(state.remainingSeconds());
+        QCOMPARE(writes.count(), 0);
+        // What the engine stored when the countdown began is no longer what a reader sees.
+        state.setRemainingSeconds(3600);
+        QCOMPARE(writes.count(), 1);
+        QCOMPARE(state.remainingSeconds(), 3600);
+    }
+
+    void aCountdownStartingAnewTellsItsObservers_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<qint64>("remaining");
+        QTest::newRow("snooze") << QStringLiteral("snooze") << qint64(300);
+        QTest::newRow("skip from the alert") << QStringLiteral("skip") << qint64(3600);
+        QTest::newRow("report the break as taken") << QStringLiteral("taken") << qint64(3600);
+    }
+
+    void aCountdownStartingAnewTellsItsObservers()
+    {
+        QFETCH(QString, action);
+        QFETCH(qint64, remaining);
+        EngineWorld world;
+        AppState& state = world.launch();
+        world.advance(3600s);
+        QCOMPARE(state.phase(), AppPhase::alerting);
+        qint64 told = -1;
+        connect(&state, &AppState::remainingSecondsChanged, this, [&] { told = state.remainingSeconds(); });
+
+        if (action == QLatin1String("snooze"))
+            state.snoozeBreakFromAlert(5);
+        else if (action == QLatin1String("skip"))
+            state.skipBreakFromAlert();
+        else
+            state.markBreakCompleted();
+
+        QCOMPARE(state.phase(), AppPhase::working);
+        QCOMPARE(told, remaining);
+    }
+
+    void todaysWorkMinutesReadAsATickingEngineShowsThem()
+    {
+        // The same day twice: once with the panel open all along, once with nothing on
+        // screen, read every half second.
+        EngineWorld watched;
+        EngineWorld unwatched;
+        for (EngineWorld* world : {&watched, &unwatched}) {
+            world->configure([](AppConfig& config) {
+                config.workMinutes = 25;
+                config.preBreakNoticeEnabled = true;
+                config.preBreakNoticeSeconds = 45;
+            });
+        }
+        AppState& shown = watched.launch();
+        shown.addCountdownWatcher();
+        AppState& unseen = unwatched.launch();
+        const QHash<qint64, std::function<void(AppState&)>> actions{
+            {1500, [](AppState& state) { state.snoozeBreakFromAlert(2); }},
+            {1620, [](AppState& state) { state.confirmBreak(); }},
+            {1740, [](AppState& state) { state.confirmReturn(); }},
+            {2400, [](AppState& state) { state.togglePause(); }},
+            {2717, [](AppState& state) { state.togglePause(); }},
+            {3500, [](AppState& state) { state.reset(); }},
+        };
+        for (qint64 halfSeconds = 1; halfSeconds <= 2 * 4800; ++halfSeconds) {
+            watched.advance(500ms);
+            unwatched.advance(500ms);
+            if (halfSeconds % 2 == 0 && actions.contains(halfSeconds / 2)) {
+                actions.value(halfSeconds / 2)(shown);
+                actions.value(halfSeconds / 2)(unseen);
+            }
+            QVERIFY2(unseen.todayWorkMinutes() == shown.todayWorkMinutes(),
+                     qPrintable(QStringLiteral("at %1 s: %2 instead of %3")
+                                    .arg(double(halfSeconds) / 2)
+                                    .arg(unseen.todayWorkMinutes())
+                                    .arg(shown.todayWorkMinutes())));
+        }
+        QCOMPARE(unseen.phase(), shown.phase());
+        QVERIFY(shown.todayWorkMinutes() > 60);
+        QVERIFY(!unseen.isTickingEverySecond());
     }
 
     void aWatcherFollowsItsWindow()

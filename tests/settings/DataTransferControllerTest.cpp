@@ -192,7 +192,8 @@ private Q_SLOTS:
     void anythingButAJsonObjectAsksForThePassword()
     {
         TransferWorld t;
-        t.dialogs.openAnswers = {t.file(QStringLiteral("array.json"), "[{\"version\": 1}]")};
+        t.dialogs.openAnswers = {
+            t.file(QStringLiteral("array.json"), "[" + TransferWorld::exportFile() + "]")};
         QVERIFY(!t.run(&DataTransferController::importData));
         const Dialogs::Alert question = t.dialogs.alertsShown.first();
         QCOMPARE(question.message, QStringLiteral("Enter Password"));
@@ -201,6 +202,31 @@ private Q_SLOTS:
         QCOMPARE(question.buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
         QCOMPARE(question.checkboxTitle, QStringLiteral("Import settings too (overwrites current)"));
         QVERIFY(!question.checkboxChecked);
+    }
+
+    void aDamagedExportIsRefusedWithoutAskingForThePassword_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray whole = TransferWorld::exportFile();
+        QTest::newRow("cut short") << whole.first(whole.size() - 3);
+        QTest::newRow("edited by hand") << QByteArray(whole).replace("\"records\"", "records");
+        QTest::newRow("44 bytes of the older layout")
+            << sealOlderLayout(whole, QStringLiteral("secret")).first(44);
+    }
+
+    void aDamagedExportIsRefusedWithoutAskingForThePassword()
+    {
+        QFETCH(QByteArray, content);
+        TransferWorld t;
+        const QStringList before = t.dump();
+        t.dialogs.openAnswers = {t.file(QStringLiteral("in.rbdata"), content)};
+        t.dialogs.alertAnswers = {TransferWorld::answer(0, false, QStringLiteral("secret"))};
+
+        QVERIFY(!t.run(&DataTransferController::importData));
+        QCOMPARE(t.dialogs.alertsShown.size(), 1);
+        QCOMPARE(t.lastAlert().message, QStringLiteral("Import failed"));
+        QCOMPARE(t.lastAlert().informativeText, QStringLiteral("File content is incomplete"));
+        QCOMPARE(t.dump(), before);
     }
 
     void passwordsAreTakenAsTyped_data()

@@ -1,11 +1,14 @@
 #include "shell/StoreHealthNotices.h"
 
 #include "../store/DamagedStore.h"
+#include "../store/HeldLock.h"
 #include "model/L.h"
 #include "platform/fake/FakeDesktopNotifier.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+Q_DECLARE_METATYPE(AppLanguage)
 
 // A damaged or unwritable store reaches the user as one desktop notice each.
 class StoreHealthNoticesTest : public QObject {
@@ -87,6 +90,46 @@ private Q_SLOTS:
 
         QCOMPARE(notifier.notices().size(), 1);
         QCOMPARE(notifier.notices().first().title, QStringLiteral("无法保存记录"));
+        QVERIFY(notifier.notices().first().body.contains(QStringLiteral("磁盘已满或文件夹只读")));
+    }
+
+    void aStoreHeldByAnotherProgramIsNamedAsSuch_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("zh") << AppLanguage::zh << QStringLiteral("无法保存记录")
+                            << QStringLiteral("打卡和工作时段写不进数据文件：另一个程序正占用着它。"
+                                              "那个程序放开后会自动继续保存。");
+        QTest::newRow("en") << AppLanguage::en << QStringLiteral("Can't save your history")
+                            << QStringLiteral("Check-ins and work sessions can't be written to the data "
+                                              "file: another program is holding it. Saving resumes by "
+                                              "itself once that program lets go.");
+    }
+
+    void aStoreHeldByAnotherProgramIsNamedAsSuch()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        QTemporaryDir root;
+        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
+        DamagedStore::writeSoundStore(directory, 1);
+        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
+        FakeDesktopNotifier notifier;
+        Database db(directory, clock);
+        StoreHealthNotices notices(db, notifier);
+        L::lang = language;
+
+        {
+            HeldLock other(db.dbPath());
+            QVERIFY(other.held());
+            db.addRecord();
+        }
+
+        QCOMPARE(notifier.notices().size(), 1);
+        QCOMPARE(notifier.notices().first().title, title);
+        QCOMPARE(notifier.notices().first().body, body);
     }
 };
 

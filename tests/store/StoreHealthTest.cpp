@@ -1,4 +1,5 @@
 #include "DamagedStore.h"
+#include "HeldLock.h"
 #include "StoreFixture.h"
 
 #include "model/BuildInfo.h"
@@ -6,6 +7,7 @@
 #include "model/Probe.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -232,10 +234,53 @@ private Q_SLOTS:
         QCOMPARE(db.totalRecordCount(), 1);
     }
 
+    void aStartMeetingALockHeldElsewhereWaitsOnce()
+    {
+        QTemporaryDir root;
+        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
+        DamagedStore::writeSoundStore(directory, 1);
+        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
+        auto other = std::make_optional<HeldLock>(directory + QStringLiteral("/data.db"));
+        QVERIFY(other->held());
+        QElapsedTimer elapsed;
+        elapsed.start();
+
+        // The steps of a start up to its first session row, each a write.
+        Database db(directory, clock);
+        db.closeTodayOrphanSessions();
+        db.saveTimerState(QStringLiteral("working"), std::nullopt, 3600);
+        QCOMPARE(db.startSession(60, 120, 8), std::nullopt);
+
+        const qint64 waited = elapsed.elapsed();
+        QVERIFY2(waited >= Database::kBusyTimeout.count() && waited < 2 * Database::kBusyTimeout.count(),
+                 qPrintable(QString::number(waited)));
+        QVERIFY(db.isWriteFailing());
+        QCOMPARE(db.writeFailure(), Database::WriteFailure::heldElsewhere);
+        QCOMPARE(db.damagedStorePath(), QString());
+
+        other.reset();
+        QVERIFY(db.startSession(60, 120, 8).has_value());
+        QVERIFY(!db.isWriteFailing());
+        QCOMPARE(db.totalRecordCount(), 1);
+    }
+
+    void aBackupThatCannotBeFinishedLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("cachePages");
+        QTest::newRow("store within the page cache") << 0;
+        // Pages then go out before the copy ends, and SQLite opens a journal beside it.
+        QTest::newRow("store larger than the page cache") << 2;
+    }
+
     void aBackupThatCannotBeFinishedLeavesNoFile()
     {
+        QFETCH(int, cachePages);
         StoreFixture store;
         store.addRecords(QStringLiteral("2026-03-17"), 3000);
+        if (cachePages > 0)
+            QCOMPARE(store.db->connection().exec(
+                         QByteArray("PRAGMA cache_size = " + QByteArray::number(cachePages)).constData()),
+                     SQLITE_OK);
         const QString backups = store.dataDirectory() + QStringLiteral("/backups");
         {
             FileSizeLimit diskFull(8192); // the copy stops after two pages
@@ -256,11 +301,16 @@ private Q_SLOTS:
         store.addRecords(QStringLiteral("2026-03-17"), 10);
         const QString backups = store.dataDirectory() + QStringLiteral("/backups");
         QVERIFY(QDir().mkpath(backups));
-        // What a run killed while copying leaves behind: part of a copy under its working name.
+        // What a run killed while copying leaves behind: part of a copy under its working
+        // name, and SQLite's journal of it.
         QFile partial(backups + QStringLiteral("/.data-20260318-152900.db.partial"));
         QVERIFY(partial.open(QIODevice::WriteOnly));
         partial.write(QByteArray(4096, '\0'));
         partial.close();
+        QFile journal(partial.fileName() + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(QByteArray(512, '\0'));
+        journal.close();
 
         const auto backup = store.db->backupDatabase();
 

@@ -25,14 +25,17 @@ const QString kPasswordEn = QStringLiteral("Couldn't open this file — check th
 using Describe = std::function<QString()>;
 
 // The settings window's steps up to the merge: read the chosen file, take one JSON
-// object as a plain export or else open the older layout with the password, merge with
-// settings. The error's description, when a step fails.
+// object as a plain export, refuse a damaged one, or else open the older layout with the
+// password, merge with settings. The error's description, when a step fails.
 std::optional<Describe> importFile(Database& db, const QString& path, const QString& password)
 {
     const auto bytes = ImportFileReader::read(path);
     if (!bytes)
         return Describe([error = bytes.error()] { return ImportFileReader::description(error); });
     std::optional<QJsonObject> data = ImportFileReader::plainObject(bytes.value());
+    if (!data && !ImportFileReader::mayBeOlderLayout(bytes.value()))
+        return Describe(
+            [] { return ImportFileReader::description(ImportFileReader::ReadError::incomplete); });
     if (!data) {
         const auto opened = DataExporter::decrypt(bytes.value(), password);
         if (!opened)
@@ -131,7 +134,7 @@ private Q_SLOTS:
                      {"config", QJsonObject{{"daily_goal", 12}, {"alert_sound", "Hero"}}}})
             << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("truncated export")
-            << good.first(good.size() / 2) << kPassword << kPasswordZh << kPasswordEn;
+            << good.first(good.size() / 2) << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("invalid UTF-8") << QByteArray(good).replace("2026-03-09", "2026-03-\xff\xfe")
                                        << kPassword << kPasswordZh << kPasswordEn;
         QTest::newRow("huge version")
@@ -143,7 +146,7 @@ private Q_SLOTS:
             << json({{"version", -1e300}}) << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("number beyond any double")
             << QByteArray("{\"version\": 1e999, \"records\": [], \"sessions\": [], \"config\": {}}")
-            << kPassword << kPasswordZh << kPasswordEn;
+            << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("0 bytes") << QByteArray() << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("20 MiB + 1 byte")
             << padded(good, 20971521) << kPassword << QStringLiteral("文件太大，不像是导出的数据文件。")

@@ -1,4 +1,5 @@
 #include "store/ImportFileReader.h"
+#include "OlderLayout.h"
 #include "model/L.h"
 
 #include <QDir>
@@ -120,6 +121,34 @@ private Q_SLOTS:
         QFETCH(bool, plain);
 
         QCOMPARE(ImportFileReader::plainObject(bytes).has_value(), plain);
+    }
+
+    void onlyWhatMayBeTheOlderLayoutAsksForAPassword_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("mayBeOlderLayout");
+        const QByteArray cut = "{\n    \"config\": {\n        \"alert_sound\": \"Glass\",\n        \"break_";
+        const QByteArray sealed = sealOlderLayout("{\"version\": 1}", QStringLiteral("secret"));
+        QTest::newRow("export cut short") << cut << false;
+        QTest::newRow("export edited by hand")
+            << QByteArray("{\"version\": 1, \"records\": [], \"sessions\": [], \"config\": {},}") << false;
+        QTest::newRow("blanks, then an object cut short") << "\r\n\t " + cut << false;
+        QTest::newRow("object text with Chinese") << QByteArray(cut).append("\u4f11\u606f") << false;
+        QTest::newRow("44 bytes of binary") << sealed.first(44) << false;
+        QTest::newRow("45 bytes of binary") << sealed.first(45) << true;
+        QTest::newRow("older layout") << sealed << true;
+        QTest::newRow("older layout opening with {") << QByteArray(sealed).replace(0, 1, "{") << true;
+        QTest::newRow("object text with one byte that is no UTF-8") << QByteArray(cut).append('\xff') << true;
+        QTest::newRow("array text") << "[" + cut << true;
+        QTest::newRow("prose") << QByteArray("Restbeacon data, surely? Not JSON at all, just prose.") << true;
+    }
+
+    void onlyWhatMayBeTheOlderLayoutAsksForAPassword()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, mayBeOlderLayout);
+        QVERIFY(!ImportFileReader::plainObject(bytes));
+        QCOMPARE(ImportFileReader::mayBeOlderLayout(bytes), mayBeOlderLayout);
     }
 };
 

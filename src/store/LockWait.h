@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+class SqliteConnection;
+
+// How the store's connections wait for a lock that another program holds (a backup tool,
+// the sqlite3 shell). A statement that meets the lock waits for it up to the timeout.
+// When it has to give up, the lock is taken to be held for a while: a statement that
+// meets it again within a timeout of that gives up at once, so a run of steps (the
+// several writes of a start) costs one timeout in all, not one each. After a timeout
+// without meeting the lock, the next statement that meets it waits in full again.
+class LockWait final {
+public:
+    explicit LockWait(std::chrono::milliseconds timeout);
+
+    LockWait(const LockWait&) = delete;
+    LockWait& operator=(const LockWait&) = delete;
+
+    // The connection waits this way from now on; this object must outlive its statements.
+    void attach(SqliteConnection& connection);
+
+private:
+    using Instant = std::chrono::steady_clock::time_point;
+
+    // SQLite's busy handler: true to try the lock again (after a short sleep).
+    static int onBusy(void* self, int attempt);
+    bool tryAgain(int attempt);
+
+    std::chrono::milliseconds m_timeout;
+    Instant m_waitStarted;
+    std::optional<Instant> m_gaveUpAt;
+};
