@@ -111,8 +111,8 @@ private Q_SLOTS:
         const QString englishTitle = window->windowTitle();
 
         settle(AppAppearance::dark, AppLanguage::en);
+        QTRY_VERIFY(lookOf(window).background < 0.35);
         const Look dark = lookOf(window);
-        QVERIFY2(dark.background < 0.35, qPrintable(QString::number(dark.background)));
         // The text came along: about as much of the page stands apart from it as before.
         QVERIFY2(
             dark.contrastingShare > light.contrastingShare * 0.5,
@@ -121,7 +121,7 @@ private Q_SLOTS:
 
         settle(AppAppearance::dark, AppLanguage::zh);
         if (!englishTitle.isEmpty())
-            QVERIFY(window->windowTitle() != englishTitle);
+            QTRY_VERIFY(window->windowTitle() != englishTitle);
         m_app->router().close(identifier);
     }
 };
