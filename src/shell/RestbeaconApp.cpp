@@ -286,15 +286,14 @@ void RestbeaconApp::setUpUpdates()
         .endpoints = UpdateEndpoints::production(),
         .downloadsFolder = UpdateChecker::defaultDownloadsFolder(),
         .installer = installer,
-        .fetchTimeout = std::chrono::seconds(10),
-        .downloadTimeout = std::chrono::seconds(30),
         .showWindow = [this] { openWindow(QStringLiteral("update")); },
         .closeWindow = [this] { m_router->close(QStringLiteral("update")); },
         .showNoUpdateAlert =
-            [this](const QString& title, const QString& message) {
+            [this](const UpdateChecker::Notice& notice) {
                 Dialogs::Alert alert;
-                alert.message = title;
-                alert.informativeText = message;
+                alert.message = notice.title;
+                alert.informativeText = notice.message;
+                alert.buttons = {notice.button};
                 m_dialogs->alert(nullptr, alert);
             },
     });

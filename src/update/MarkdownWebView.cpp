@@ -90,6 +90,12 @@ void MarkdownWebView::setNotes(const QString& markdown)
     setHtml(page(markdown, Palette::current()));
 }
 
+void MarkdownWebView::restyle()
+{
+    if (m_shown)
+        setHtml(page(m_notes, Palette::current()));
+}
+
 QVariant MarkdownWebView::loadResource(int, const QUrl&)
 {
     // Notes come from the network: no image, style sheet or page of theirs is ever fetched.

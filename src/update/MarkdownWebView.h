@@ -21,6 +21,8 @@ public:
 
     // Builds and shows the page; the same text again changes nothing.
     void setNotes(const QString& markdown);
+    // Builds the page again in the colours of the present look.
+    void restyle();
     const QString& notes() const { return m_notes; }
 
     static QString markdownToHTML(const QString& markdown);

@@ -19,26 +19,35 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kMargin = 20;
 constexpr int kButtonPadding = 14;
 constexpr int kIconSize = 56;
 
-QLabel* leadingLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+// Colours are set by `restyle()`, when the dialog is built and after every change of look.
+QLabel* leadingLabel(const QFont& font, QWidget* parent)
 {
-    QLabel* label =
-        Labels::text(text, font.pixelSize(), static_cast<QFont::Weight>(font.weight()), color, parent);
+    QLabel* label = Labels::text(QString(), font.pixelSize(), static_cast<QFont::Weight>(font.weight()),
+                                 QColor(), parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
 
-QLabel* wrappedLine(const QString& objectName, const QColor& color, QWidget* parent)
+QLabel* wrappedLine(const QString& objectName, QWidget* parent)
 {
-    QLabel* label = leadingLabel(QString(), Fonts::system(11), color, parent);
+    QLabel* label = leadingLabel(Fonts::system(11), parent);
     label->setObjectName(objectName);
     label->setWordWrap(true);
     return label;
+}
+
+void tint(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
 }
 
 QPushButton* button(const QString& objectName, bool prominent, QWidget* parent)
@@ -46,20 +55,20 @@ QPushButton* button(const QString& objectName, bool prominent, QWidget* parent)
     auto* result = new QPushButton(parent);
     result->setObjectName(objectName);
     result->setAutoDefault(false);
+    result->setDefault(prominent);
     HandCursor::apply(result);
-    if (prominent) {
-        const Palette palette = Palette::current();
-        const QColor accent = palette.color(NamedColor::blue);
-        result->setDefault(true);
-        result->setStyleSheet(
-            QStringLiteral("QPushButton { background-color: %1; color: white; border: none; "
-                           "border-radius: 5px; padding: 4px 14px; }"
-                           "QPushButton:pressed { background-color: %2; }"
-                           "QPushButton:disabled { background-color: %3; color: %4; }")
-                .arg(accent.name(), accent.darker(120).name(), palette.primary(0.12).name(QColor::HexArgb),
-                     palette.primary(0.4).name(QColor::HexArgb)));
-    }
     return result;
+}
+
+QString prominentStyle(const Palette& palette)
+{
+    const QColor accent = palette.color(NamedColor::blue);
+    return QStringLiteral("QPushButton { background-color: %1; color: white; border: none; "
+                          "border-radius: 5px; padding: 4px 14px; }"
+                          "QPushButton:pressed { background-color: %2; }"
+                          "QPushButton:disabled { background-color: %3; color: %4; }")
+        .arg(accent.name(), accent.darker(120).name(), palette.primary(0.12).name(QColor::HexArgb),
+             palette.primary(0.4).name(QColor::HexArgb));
 }
 
 // Button titles are plain text: "&" is a letter here, not a keyboard mnemonic.
@@ -93,7 +102,7 @@ UpdateDialogView::UpdateDialogView(UpdateChecker& updater, MarkdownWebView::Link
     layout->addWidget(m_downloadView);
     layout->addStretch(1);
     connect(&m_updater, &UpdateStatus::statusChanged, this, &UpdateDialogView::refresh);
-    refresh();
+    restyle();
 }
 
 QWidget* UpdateDialogView::header(QWidget* parent, QLabel* title, int spacing, QWidget* below)
@@ -121,52 +130,52 @@ QWidget* UpdateDialogView::header(QWidget* parent, QLabel* title, int spacing, Q
 QWidget* UpdateDialogView::divider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("divider"));
     line->setFixedHeight(1);
-    line->setStyleSheet(
-        QStringLiteral("background-color: %1;").arg(Palette::current().primary(0.12).name(QColor::HexArgb)));
+    m_dividers.append(line);
     return line;
 }
 
 QWidget* UpdateDialogView::buildAvailableView(MarkdownWebView::LinkOpener openLink)
 {
-    const Palette palette = Palette::current();
     auto* view = new QWidget(this);
     view->setObjectName(QStringLiteral("availableView"));
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_availableTitle = leadingLabel(QString(), Fonts::system(13, QFont::DemiBold), palette.primary(), view);
+    m_availableTitle = leadingLabel(Fonts::system(13, QFont::DemiBold), view);
     m_availableTitle->setObjectName(QStringLiteral("availableTitle"));
-    m_versionLine = leadingLabel(QString(), Fonts::system(11), palette.primary(0.55), view);
+    m_versionLine = leadingLabel(Fonts::system(11), view);
     m_versionLine->setObjectName(QStringLiteral("versionLine"));
     layout->addWidget(header(view, m_availableTitle, 4, m_versionLine));
 
     m_notesFrame = new QWidget(view);
     auto* notesPadding = new QHBoxLayout(m_notesFrame);
     notesPadding->setContentsMargins(kMargin, 0, kMargin, 0);
-    auto* notesBorder = new QFrame(m_notesFrame);
-    notesBorder->setObjectName(QStringLiteral("notesBorder"));
-    notesBorder->setFixedHeight(260);
-    notesBorder->setStyleSheet(QStringLiteral("#notesBorder { border: 1px solid %1; border-radius: 8px; }")
-                                   .arg(palette.primary(0.15).name(QColor::HexArgb)));
-    auto* notesInside = new QVBoxLayout(notesBorder);
+    m_notesBorder = new QFrame(m_notesFrame);
+    m_notesBorder->setObjectName(QStringLiteral("notesBorder"));
+    m_notesBorder->setFixedHeight(260);
+    auto* notesInside = new QVBoxLayout(m_notesBorder);
     notesInside->setContentsMargins(6, 6, 6, 6);
-    m_notes = new MarkdownWebView(std::move(openLink), notesBorder);
+    m_notes = new MarkdownWebView(std::move(openLink), m_notesBorder);
     notesInside->addWidget(m_notes);
-    notesPadding->addWidget(notesBorder);
+    notesPadding->addWidget(m_notesBorder);
     layout->addWidget(m_notesFrame);
 
     // Lines of ours: why the last download failed, and why a release cannot be installed.
-    auto* lines = new QWidget(view);
-    auto* linesLayout = new QVBoxLayout(lines);
+    // Hidden together when none applies, so the divider then stands 16 below the content.
+    m_lines = new QWidget(view);
+    auto* linesLayout = new QVBoxLayout(m_lines);
     linesLayout->setContentsMargins(kMargin, 10, kMargin, 0);
     linesLayout->setSpacing(6);
-    m_errorLine = wrappedLine(QStringLiteral("errorLine"), palette.color(NamedColor::red), lines);
-    m_noChecksumLine = wrappedLine(QStringLiteral("noChecksumLine"), palette.primary(0.6), lines);
+    m_errorLine = wrappedLine(QStringLiteral("errorLine"), m_lines);
+    m_noChecksumLine = wrappedLine(QStringLiteral("noChecksumLine"), m_lines);
+    m_noMachineLine = wrappedLine(QStringLiteral("noMachineLine"), m_lines);
     linesLayout->addWidget(m_errorLine);
     linesLayout->addWidget(m_noChecksumLine);
-    layout->addWidget(lines);
+    linesLayout->addWidget(m_noMachineLine);
+    layout->addWidget(m_lines);
 
     layout->addSpacing(16);
     layout->addWidget(divider(view));
@@ -191,14 +200,13 @@ QWidget* UpdateDialogView::buildAvailableView(MarkdownWebView::LinkOpener openLi
 
 QWidget* UpdateDialogView::buildDownloadView()
 {
-    const Palette palette = Palette::current();
     auto* view = new QWidget(this);
     view->setObjectName(QStringLiteral("downloadView"));
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_downloadTitle = leadingLabel(QString(), Fonts::system(13, QFont::DemiBold), palette.primary(), view);
+    m_downloadTitle = leadingLabel(Fonts::system(13, QFont::DemiBold), view);
     m_downloadTitle->setObjectName(QStringLiteral("downloadTitle"));
     auto* details = new QWidget(view);
     auto* detailsLayout = new QVBoxLayout(details);
@@ -208,7 +216,7 @@ QWidget* UpdateDialogView::buildDownloadView()
     m_progress->setObjectName(QStringLiteral("progressBar"));
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(8);
-    m_sizeLine = leadingLabel(QString(), Fonts::monospaced(10), palette.primary(0.55), details);
+    m_sizeLine = leadingLabel(Fonts::monospaced(10), details);
     m_sizeLine->setObjectName(QStringLiteral("sizeLine"));
     detailsLayout->addWidget(m_progress);
     detailsLayout->addWidget(m_sizeLine);
@@ -249,6 +257,27 @@ int UpdateDialogView::contentHeight() const
                                          : layout()->totalSizeHint().height();
 }
 
+void UpdateDialogView::restyle()
+{
+    const Palette palette = Palette::current();
+    for (QLabel* title : {m_availableTitle, m_downloadTitle})
+        tint(title, palette.primary());
+    for (QLabel* secondary : {m_versionLine, m_sizeLine})
+        tint(secondary, palette.primary(0.55));
+    tint(m_errorLine, palette.color(NamedColor::red));
+    for (QLabel* line : {m_noChecksumLine, m_noMachineLine})
+        tint(line, palette.primary(0.6));
+    for (QWidget* line : std::as_const(m_dividers))
+        line->setStyleSheet(
+            QStringLiteral("background-color: %1;").arg(palette.primary(0.12).name(QColor::HexArgb)));
+    m_notesBorder->setStyleSheet(QStringLiteral("#notesBorder { border: 1px solid %1; border-radius: 8px; }")
+                                     .arg(palette.primary(0.15).name(QColor::HexArgb)));
+    for (QPushButton* prominent : {m_installButton, m_installRestartButton})
+        prominent->setStyleSheet(prominentStyle(palette));
+    m_notes->restyle();
+    refresh();
+}
+
 void UpdateDialogView::refresh()
 {
     const bool download = showsDownloadView();
@@ -266,10 +295,22 @@ void UpdateDialogView::refresh()
     const std::optional<QString> error = m_updater.checkError();
     m_errorLine->setText(error.value_or(QString()));
     m_errorLine->setVisible(error.has_value() && !error->isEmpty());
+    // Each line only for the release it is true of: whatever a running check may find,
+    // the offered release keeps its checksum until a source names that release again.
+    const bool offered = m_updater.latestVersion().has_value();
+    const bool forThisMachine = m_updater.hasReleaseForThisMachine();
     m_noChecksumLine->setText(
         L::pick(QStringLiteral("此版本未发布校验值，无法在此安装。"),
                 QStringLiteral("This release publishes no checksum and cannot be installed here.")));
-    m_noChecksumLine->setVisible(!m_updater.canInstall());
+    m_noChecksumLine->setVisible(offered && forThisMachine && !m_updater.expectedSHA256());
+    m_noMachineLine->setText(
+        L::pick(
+            QStringLiteral("此版本没有适用于本机（%1）的程序，无法在此安装。"),
+            QStringLiteral("This release has no program for this machine (%1) and cannot be installed here."))
+            .arg(m_updater.platformKey()));
+    m_noMachineLine->setVisible(offered && !forThisMachine);
+    m_lines->setVisible(!m_errorLine->isHidden() || !m_noChecksumLine->isHidden() ||
+                        !m_noMachineLine->isHidden());
     m_installButton->setEnabled(m_updater.canInstall());
     setTitle(m_skipButton, L::pick(QStringLiteral("跳过此版本"), QStringLiteral("Skip This Version")));
     setTitle(m_remindButton, L::pick(QStringLiteral("稍后提醒"), QStringLiteral("Remind Me Later")));

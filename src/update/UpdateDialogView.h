@@ -2,8 +2,10 @@
 
 #include "update/MarkdownWebView.h"
 
+#include <QList>
 #include <QWidget>
 
+class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -22,6 +24,9 @@ public:
 
     UpdateDialogView(UpdateChecker& updater, MarkdownWebView::LinkOpener openLink, QWidget* parent = nullptr);
 
+    // Takes the colours of the present look (light or dark) and the texts of the present
+    // language.
+    void restyle();
     // The height the current view needs at the dialog's width.
     int contentHeight() const;
     bool showsDownloadView() const;
@@ -50,9 +55,12 @@ private:
     QLabel* m_availableTitle = nullptr;
     QLabel* m_versionLine = nullptr;
     QWidget* m_notesFrame = nullptr;
+    QFrame* m_notesBorder = nullptr;
     MarkdownWebView* m_notes = nullptr;
+    QWidget* m_lines = nullptr;
     QLabel* m_errorLine = nullptr;
     QLabel* m_noChecksumLine = nullptr;
+    QLabel* m_noMachineLine = nullptr;
     QPushButton* m_skipButton = nullptr;
     QPushButton* m_remindButton = nullptr;
     QPushButton* m_installButton = nullptr;
@@ -61,5 +69,6 @@ private:
     QLabel* m_sizeLine = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_installRestartButton = nullptr;
+    QList<QWidget*> m_dividers;
     int m_reportedHeight = -1;
 };

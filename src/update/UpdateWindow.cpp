@@ -2,6 +2,7 @@
 
 #include "model/L.h"
 #include "update/UpdateDialogView.h"
+#include "widgets/LookWatcher.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,8 +15,12 @@ UpdateWindow::UpdateWindow(UpdateChecker& updater, MarkdownWebView::LinkOpener o
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("updateWindow"));
-    // Chosen once: a window brought to the front keeps its title.
-    setWindowTitle(L::pick(QStringLiteral("发现新版本"), QStringLiteral("New Version Available")));
+    // Chosen when the window is made and when the language changes; a window brought to
+    // the front keeps it.
+    const auto retitle = [this] {
+        setWindowTitle(L::pick(QStringLiteral("发现新版本"), QStringLiteral("New Version Available")));
+    };
+    retitle();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_dialog = new UpdateDialogView(updater, std::move(openLink), this);
@@ -27,6 +32,10 @@ UpdateWindow::UpdateWindow(UpdateChecker& updater, MarkdownWebView::LinkOpener o
     // After the report has returned, like a layout pass would.
     connect(m_dialog, &UpdateDialogView::contentHeightChanged, this,
             [this](int height) { QTimer::singleShot(0, this, [this, height] { applyHeight(height); }); });
+    LookWatcher::follow(this, [this, retitle] {
+        retitle();
+        m_dialog->restyle();
+    });
     const int initial = m_dialog->contentHeight();
     QTimer::singleShot(0, this, [this, initial] { applyHeight(initial); });
 }

@@ -10,8 +10,8 @@ class UpdateChecker;
 class UpdateDialogView;
 
 // The update dialog's own window: 520 wide, titled and closable but not resizable by the
-// user, its title fixed when it is made. Its height follows the dialog's content, the top
-// edge staying where it is.
+// user. Its height follows the dialog's content, the top edge staying where it is. It
+// follows a change of appearance or language at once.
 class UpdateWindow final : public QWidget {
     Q_OBJECT
 

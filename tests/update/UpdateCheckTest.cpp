@@ -2,6 +2,7 @@
 
 #include "model/L.h"
 #include "platform/UserDefaults.h"
+#include "update/core/ReleasePlatform.h"
 #include "update/core/UpdateVersion.h"
 
 #include <QJsonArray>
@@ -56,7 +57,7 @@ private Q_SLOTS:
         QCOMPARE(checker.releaseNotes(), std::optional<QString>(notes));
         QCOMPARE(checker.totalBytes(), 1000);
         QVERIFY(checker.canInstall());
-        const QString entryUrl = feed["downloads"][UpdateVersion::platformKey()]["url"].toString();
+        const QString entryUrl = feed["downloads"][ReleasePlatform::running().key]["url"].toString();
         QCOMPARE(checker.downloadCandidates(),
                  (QList<QUrl>{QUrl(entryUrl),
                               QUrl(world.mirror.origin() + UpdateWorld::releaseInstallerPath("2.0")),
@@ -144,7 +145,7 @@ private Q_SLOTS:
         world.serveFeed(QJsonObject{
             {"version", "2.0"},
             {"downloads",
-             QJsonObject{{UpdateVersion::platformKey(), QJsonObject{{"url", url}, {"sha256", sha256}}}}}});
+             QJsonObject{{ReleasePlatform::running().key, QJsonObject{{"url", url}, {"sha256", sha256}}}}}});
         QVERIFY(world.checkAndWait(false));
         const QList<QUrl>& candidates = world.checker().downloadCandidates();
         QCOMPARE(candidates.size(), 3);
@@ -220,9 +221,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("events");
         QTest::newRow("asked, English")
             << false << AppLanguage::en
-            << QStringList{"alert:No Update Available|Current version v2.0.0 is already up to date."};
+            << QStringList{"alert:No Update Available|Current version v2.0.0 is already up to date.|OK"};
+        // The only button reads "OK" in Chinese too.
         QTest::newRow("asked, Chinese")
-            << false << AppLanguage::zh << QStringList{"alert:暂无更新|当前版本 v2.0.0 已是最新。"};
+            << false << AppLanguage::zh << QStringList{"alert:暂无更新|当前版本 v2.0.0 已是最新。|OK"};
         QTest::newRow("silent") << true << AppLanguage::en << QStringList{};
     }
 
@@ -251,7 +253,7 @@ private Q_SLOTS:
         world.serveFeed(world.feed("1.0", "a"));
         QVERIFY(world.checkAndWait(false));
         QCOMPARE(world.events,
-                 QStringList{"alert:No Update Available|Current version v1.0.0 is already up to date."});
+                 QStringList{"alert:No Update Available|Current version v1.0.0 is already up to date.|OK"});
     }
 
     void skippedVersionIsQuietOnlyForSilentChecks()
@@ -271,6 +273,127 @@ private Q_SLOTS:
         QVERIFY(world.checkAndWait(false));
         QCOMPARE(world.events, QStringList{"window"});
         QVERIFY(world.checker().hasUpdate());
+    }
+
+    void aTricklingSourceIsCutOffAndTheNextOneAsked_data()
+    {
+        QTest::addColumn<bool>("mirrorAnswers");
+        QTest::newRow("the feed trickles, the mirror answers") << true;
+        QTest::newRow("every source trickles") << false;
+    }
+
+    void aTricklingSourceIsCutOffAndTheNextOneAsked()
+    {
+        QFETCH(bool, mirrorAnswers);
+        UpdateWorld::Options options;
+        // A byte a second never trips the stall limit (3 s here); the total limit ends the
+        // request.
+        options.fetchTotalLimit = std::chrono::milliseconds(1500);
+        UpdateWorld world(options);
+        const auto trickle = [](const QByteArray& body) {
+            return LocalReleaseServer::Response::dripping(body, std::chrono::milliseconds(1000));
+        };
+        world.site.route(UpdateWorld::feedPath(), trickle(json(world.feed("2.0", "a"))));
+        world.mirror.route(UpdateWorld::mirrorApiPath(),
+                           mirrorAnswers ? LocalReleaseServer::Response::with(json(mirrorRelease()))
+                                         : trickle(json(mirrorRelease())));
+        world.api.route(UpdateWorld::hostingApiPath(), trickle(json(mirrorRelease())));
+        world.checker().check(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!world.checker().isChecking(), 8000);
+        QCOMPARE(world.checker().latestVersion(),
+                 mirrorAnswers ? std::optional<QString>("3.0") : std::nullopt);
+        QCOMPARE(world.checker().checkError().has_value(), !mirrorAnswers);
+
+        // The next check is not ignored.
+        world.serveFeed(world.feed("2.1", "a"));
+        QVERIFY(world.checkAndWait(false));
+        QCOMPARE(world.checker().latestVersion(), std::optional<QString>("2.1"));
+    }
+
+    void aLaterCheckChangesTheOfferedReleaseOnlyWhenItFindsIt_data()
+    {
+        QTest::addColumn<QByteArray>("mirror");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("checksumKept");
+        QTest::newRow("no source answers") << QByteArray() << "2.0" << true;
+        QTest::newRow("a release page naming the same version")
+            << QByteArray(R"({"tag_name": "v2.0", "body": "page notes"})") << "2.0" << true;
+        QTest::newRow("a release page naming another version")
+            << QByteArray(R"({"tag_name": "v2.1"})") << "2.1" << false;
+    }
+
+    void aLaterCheckChangesTheOfferedReleaseOnlyWhenItFindsIt()
+    {
+        QFETCH(QByteArray, mirror);
+        QFETCH(QString, version);
+        QFETCH(bool, checksumKept);
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", "a"));
+        QVERIFY(world.checkAndWait(false));
+        const std::optional<QString> checksum = world.checker().expectedSHA256();
+        QVERIFY(checksum.has_value());
+
+        world.site.clearRoutes();
+        if (!mirror.isEmpty())
+            world.mirror.route(UpdateWorld::mirrorApiPath(), LocalReleaseServer::Response::with(mirror));
+        QVERIFY(world.checkAndWait(false));
+        QCOMPARE(world.checker().latestVersion(), std::optional<QString>(version));
+        QCOMPARE(world.checker().expectedSHA256(), checksumKept ? checksum : std::nullopt);
+        QCOMPARE(world.checker().canInstall(), checksumKept);
+    }
+
+    void aMachineWithoutAReleaseIsOfferedItButCannotInstall_data()
+    {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<QByteArray>("feed");
+        QTest::addColumn<QByteArray>("mirror");
+        QTest::addColumn<bool>("forThisMachine");
+        const QString digits = QStringLiteral("0123456789abcdef").repeated(4);
+        const auto feed = [&digits](const QStringList& machines) {
+            QJsonObject downloads;
+            for (const QString& machine : machines)
+                downloads.insert(machine,
+                                 QJsonObject{{"url", "https://127.0.0.1:1/" + machine}, {"sha256", digits}});
+            return json(QJsonObject{{"version", "2.0"}, {"downloads", downloads}});
+        };
+        const QByteArray published = feed({"x86_64", "aarch64"});
+        QTest::newRow("riscv64") << "riscv64" << published << QByteArray() << false;
+        QTest::newRow("i686") << "i686" << published << QByteArray() << false;
+        QTest::newRow("x86_64") << "x86_64" << published << QByteArray() << true;
+        QTest::newRow("an entry for a kind of machine no program is known of")
+            << "sparc64" << feed({"sparc64"}) << QByteArray() << false;
+        QTest::newRow("a release page without this machine's file")
+            << "riscv64" << QByteArray()
+            << json(QJsonObject{
+                   {"tag_name", "v2.0"},
+                   {"assets", QJsonArray{QJsonObject{{"name", "Restbeacon-v2.0-x86_64.tar.gz"}}}}})
+            << false;
+        QTest::newRow("a release page listing no files")
+            << "riscv64" << QByteArray() << QByteArray(R"({"tag_name": "v2.0"})") << true;
+    }
+
+    void aMachineWithoutAReleaseIsOfferedItButCannotInstall()
+    {
+        QFETCH(QString, machine);
+        QFETCH(QByteArray, feed);
+        QFETCH(QByteArray, mirror);
+        QFETCH(bool, forThisMachine);
+        UpdateWorld::Options options;
+        options.installer.platformKey = machine;
+        UpdateWorld world(options);
+        if (!feed.isEmpty())
+            world.site.route(UpdateWorld::feedPath(), LocalReleaseServer::Response::with(feed));
+        if (!mirror.isEmpty())
+            world.mirror.route(UpdateWorld::mirrorApiPath(), LocalReleaseServer::Response::with(mirror));
+        QVERIFY(world.checkAndWait(true));
+        QCOMPARE(world.events, QStringList{"window"});
+        QVERIFY(world.checker().hasUpdate());
+        QCOMPARE(world.checker().hasReleaseForThisMachine(), forThisMachine);
+        QCOMPARE(world.checker().canInstall(), forThisMachine && !feed.isEmpty());
+        if (!forThisMachine) {
+            world.checker().downloadUpdate();
+            QVERIFY(!world.checker().isDownloading());
+        }
     }
 
     void aSecondCheckWhileOneRunsChangesNothing()

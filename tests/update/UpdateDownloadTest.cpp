@@ -102,7 +102,7 @@ private Q_SLOTS:
     {
         QFETCH(Response, first);
         UpdateWorld::Options options;
-        options.downloadTimeout = std::chrono::milliseconds(400);
+        options.downloadStallLimit = std::chrono::milliseconds(400);
         UpdateWorld world(options);
         world.serveFeed(world.feed("2.0", kArchive));
         world.serveArchiveEverywhere("2.0", kArchive);
@@ -146,31 +146,127 @@ private Q_SLOTS:
         QVERIFY(plain.requests().isEmpty());
     }
 
-    void failingEverywhereEndsWithTheLastMessage_data()
+    void failingEverywhereSaysWhatWentWrong_data()
     {
         QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<Response>("site");
+        QTest::addColumn<Response>("others");
         QTest::addColumn<QString>("error");
-        QTest::newRow("English")
-            << AppLanguage::en << "Download failed: Download incomplete or failed verification, please retry";
-        QTest::newRow("Chinese") << AppLanguage::zh << "下载失败: 下载不完整或校验失败，请重试";
+        const Response tampered = Response::with("tampered");
+        const QString checksumEn =
+            "Download failed: The download did not match its published checksum and was deleted.";
+        const QString timedOutEn =
+            "Download failed: The request timed out. Check your connection and try again.";
+        QTest::newRow("checksum everywhere") << AppLanguage::en << tampered << tampered << checksumEn;
+        QTest::newRow("checksum everywhere, Chinese")
+            << AppLanguage::zh << tampered << tampered << "下载失败: 下载的文件与发布的校验值不符，已删除";
+        // A later address's own failure does not hide that a file failed its checksum.
+        QTest::newRow("checksum, then not found")
+            << AppLanguage::en << tampered << Response::with("missing", 404) << checksumEn;
+        QTest::newRow("checksum, then stalled")
+            << AppLanguage::en << tampered << Response::silence() << checksumEn;
+        QTest::newRow("stalled everywhere")
+            << AppLanguage::en << Response::silence() << Response::silence() << timedOutEn;
+        QTest::newRow("stalled everywhere, Chinese")
+            << AppLanguage::zh << Response::silence() << Response::silence()
+            << "下载失败: 请求超时，请检查连接后重试";
+        QTest::newRow("not found everywhere")
+            << AppLanguage::en << Response::with("missing", 404) << Response::with("missing", 404)
+            << "Download failed: Download incomplete or failed verification, please retry";
     }
 
-    void failingEverywhereEndsWithTheLastMessage()
+    void failingEverywhereSaysWhatWentWrong()
     {
         QFETCH(AppLanguage, language);
+        QFETCH(Response, site);
+        QFETCH(Response, others);
         QFETCH(QString, error);
         L::lang = language;
-        UpdateWorld world;
+        UpdateWorld::Options options;
+        options.downloadStallLimit = std::chrono::milliseconds(400);
+        UpdateWorld world(options);
         world.serveFeed(world.feed("2.0", kArchive));
-        world.serveArchiveEverywhere("2.0", "tampered");
+        world.site.route(UpdateWorld::siteInstallerPath("2.0"), site);
+        world.mirror.route(UpdateWorld::releaseInstallerPath("2.0"), others);
+        world.web.route(UpdateWorld::releaseInstallerPath("2.0"), others);
         QVERIFY(world.checkAndWait(false));
         world.checker().downloadUpdate();
-        QTRY_VERIFY(!world.checker().isDownloading());
+        QTRY_VERIFY_WITH_TIMEOUT(!world.checker().isDownloading(), 10000);
         QCOMPARE(world.checker().checkError(), std::optional<QString>(error));
         QVERIFY(!world.checker().downloadComplete());
         QCOMPARE(world.checker().currentCandidateIndex(), 2);
         QCOMPARE(world.web.requestCount(UpdateWorld::releaseInstallerPath("2.0")), 1);
         QVERIFY(filesUnder(world.home.path() + "/.cache/restbeacon/updates").isEmpty());
+    }
+
+    void aTricklingAddressIsCutOffAtItsTotalLimit()
+    {
+        UpdateWorld::Options options;
+        // A byte a second never trips the stall limit; the total limit ends the attempt.
+        options.downloadStallLimit = std::chrono::milliseconds(3000);
+        options.downloadTotalLimit = std::chrono::milliseconds(1500);
+        UpdateWorld world(options);
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.serveArchiveEverywhere("2.0", kArchive);
+        world.site.route(UpdateWorld::siteInstallerPath("2.0"),
+                         Response::dripping(kArchive, std::chrono::milliseconds(1000)));
+        QVERIFY(world.checkAndWait(false));
+        world.checker().downloadUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(world.checker().downloadComplete(), 8000);
+        QCOMPARE(world.checker().currentCandidateIndex(), 1);
+        QCOMPARE(world.checker().checkError(), std::nullopt);
+    }
+
+    void progressCountsEachPieceAsItArrives()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        // The first thousand bytes at once, then the server holds on to the rest.
+        world.site.route(UpdateWorld::siteInstallerPath("2.0"),
+                         Response::dripping(kArchive, std::chrono::minutes(1), 1000));
+        QVERIFY(world.checkAndWait(false));
+        world.checker().downloadUpdate();
+        QTRY_COMPARE_WITH_TIMEOUT(world.checker().downloadedBytes(), 1000, 3000);
+        QCOMPARE(world.checker().totalBytes(), kArchive.size());
+        QCOMPARE(world.checker().downloadProgress(), 1000.0 / double(kArchive.size()));
+        world.checker().cancelDownload();
+    }
+
+    void cleaningUpNeverFollowsALink()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        world.serveArchiveEverywhere("2.0", kArchive);
+        QVERIFY(world.checkAndWait(false));
+        const QString root = world.home.path() + "/.cache/restbeacon/updates";
+        QVERIFY(QDir().mkpath(root + "/download-old/nested"));
+        QVERIFY(QFile::setPermissions(root, QFileDevice::Permissions(0x7755)));
+        // The user's own folders, which links in the downloads folder point at.
+        QTemporaryDir userFiles;
+        QVERIFY(QDir().mkpath(userFiles.path() + "/photos"));
+        QVERIFY(QDir().mkpath(userFiles.path() + "/letters"));
+        QFile photo(userFiles.path() + "/photos/holiday.jpg");
+        QVERIFY(photo.open(QIODevice::WriteOnly) && photo.write("photo") == 5);
+        photo.close();
+        QFile letter(userFiles.path() + "/letters/letter.txt");
+        QVERIFY(letter.open(QIODevice::WriteOnly) && letter.write("letter") == 6);
+        letter.close();
+        QVERIFY(QFile::link(userFiles.path() + "/photos", root + "/download-planted"));
+        QVERIFY(QFile::link(userFiles.path() + "/letters", root + "/download-old/nested/inner"));
+        QVERIFY(QFile::link(letter.fileName(), root + "/download-file"));
+
+        world.checker().downloadUpdate();
+        QTRY_VERIFY(world.checker().downloadComplete());
+        QVERIFY(QFile::exists(photo.fileName()));
+        QVERIFY(QFile::exists(letter.fileName()));
+        // The links themselves and our old folder are gone.
+        QVERIFY(!QFileInfo(root + "/download-planted").isSymLink());
+        QVERIFY(!QFileInfo(root + "/download-file").isSymLink());
+        QVERIFY(!QFileInfo::exists(root + "/download-old"));
+        QCOMPARE(filesUnder(root), QStringList{UpdateWorld::fileName("2.0")});
+        struct stat info {};
+        QCOMPARE(stat(QFile::encodeName(root).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0700u);
     }
 
     void fullDiskFailsEveryAddressAndLeavesNothing()

@@ -1,4 +1,5 @@
 #include "update/core/UpdateInstaller.h"
+#include "update/core/ReleasePlatform.h"
 #include "update/core/UpdateChecksum.h"
 #include "update/core/UpdateVersion.h"
 
@@ -103,6 +104,14 @@ void giveTo(const QString& path, uint user)
 {
     if (chown(QFile::encodeName(path).constData(), user, user) != 0)
         qFatal("the installer test needs to change file owners");
+}
+
+// Whether a process runs (a zombie waiting for its parent has ended).
+bool running(qint64 pid)
+{
+    const QByteArray stat = read("/proc/" + QString::number(pid) + "/stat");
+    const qsizetype state = stat.lastIndexOf(')') + 2;
+    return state > 1 && state < stat.size() && stat[state] != 'Z' && stat[state] != 'X';
 }
 
 // Stands in for the running program: it ends when its input is closed.
@@ -212,7 +221,7 @@ private Q_SLOTS:
         environment.executable = target;
         environment.effectiveUid = kUser;
         environment.processId = program.pid();
-        environment.platformKey = UpdateVersion::platformKey();
+        environment.platformKey = ReleasePlatform::running().key;
         environment.startDetached = [&box, &started](const QString& program, const QStringList& arguments) {
             started = QStringList{program} + arguments;
             QProcess process;
@@ -242,6 +251,67 @@ private Q_SLOTS:
         QTRY_VERIFY(!QFile::exists(script));
         QVERIFY(box.stagingFolders(target).isEmpty());
         QVERIFY(QFile::exists(archive));
+    }
+
+    void staleStagingFoldersGoBeforeAnInstall()
+    {
+        Sandbox box;
+        const QString target = box.installTarget("app");
+        const QString folder = QFileInfo(target).absolutePath();
+        giveTo(target, kUser);
+        giveTo(folder, kUser);
+        // Left by installs that were cut short: one holding a whole program, one a link to
+        // the user's own folder, whose files must stay.
+        QVERIFY(QDir(folder).mkpath(".restbeacon-update-a1B2c3/bin"));
+        QVERIFY(write(folder + "/.restbeacon-update-a1B2c3/restbeacon", "a whole program"));
+        QVERIFY(QDir(box.path()).mkpath("documents"));
+        QVERIFY(write(box.path() + "/documents/thesis.txt", "the user's"));
+        QVERIFY(QFile::link(box.path() + "/documents", folder + "/.restbeacon-update-zzzzzz"));
+        // Not a name of ours.
+        QVERIFY(QDir(folder).mkpath(".restbeacon-update-settings"));
+        const QString archive = box.archive([](const QString& member) { write(member, "not a program"); });
+
+        UpdateInstaller::Environment environment;
+        environment.executable = target;
+        environment.effectiveUid = kUser;
+        environment.processId = 999999999;
+        environment.platformKey = ReleasePlatform::running().key;
+        environment.openFolder = [](const QString&) {};
+        QCOMPARE(UpdateInstaller(environment).install(archive, UpdateChecksum::ofFile(archive).value()),
+                 UpdateInstaller::Outcome::openedFolder);
+        QCOMPARE(box.stagingFolders(target), QStringList{".restbeacon-update-settings"});
+        QVERIFY(!QFileInfo(folder + "/.restbeacon-update-zzzzzz").isSymLink());
+        QCOMPARE(read(box.path() + "/documents/thesis.txt"), QByteArray("the user's"));
+        QCOMPARE(read(target), QByteArray("old program"));
+    }
+
+    void unpackingEndsWithTheProgram()
+    {
+        Sandbox box;
+        const QString target = box.installTarget("app");
+        giveTo(target, kUser);
+        giveTo(QFileInfo(target).absolutePath(), kUser);
+        const QString archive = box.archive(probeMember);
+        // A tar that takes its time, and says who it is.
+        const QString tarPid = box.path() + "/tar.pid";
+        QVERIFY(write(box.path() + "/bin/tar",
+                      "#!/bin/bash\necho $$ > \"$RESTBEACON_TEST_TAR_PID\"\nexec sleep 60\n"));
+        QVERIFY(
+            QFile::setPermissions(box.path() + "/bin/tar", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+        QProcess program;
+        QProcessEnvironment environment = box.environment();
+        environment.insert("RESTBEACON_TEST_TAR_PID", tarPid);
+        program.setProcessEnvironment(environment);
+        program.start(UNPACK_PROBE, {archive, target, QString::number(kUser)});
+        QTRY_VERIFY_WITH_TIMEOUT(read(tarPid).endsWith('\n'), 10000);
+        const qint64 tar = read(tarPid).trimmed().toLongLong();
+        QVERIFY(running(tar));
+
+        // Killed: no clean-up of its own runs, yet the unpacking stops with it.
+        program.kill();
+        QVERIFY(program.waitForFinished(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!running(tar), 5000);
     }
 
     void installerLeavesTheProgramAlone_data()
@@ -290,7 +360,7 @@ private Q_SLOTS:
         environment.executable = target;
         environment.effectiveUid = situation == "root" ? 0 : kUser;
         environment.processId = 999999999;
-        environment.platformKey = UpdateVersion::platformKey();
+        environment.platformKey = ReleasePlatform::running().key;
         environment.startDetached = [&started](const QString&, const QStringList&) { return started = true; };
         environment.openFolder = [&opened](const QString& path) { opened.append(path); };
         environment.quit = [] { QFAIL("the program must keep running"); };

@@ -2,16 +2,23 @@
 
 #include "model/L.h"
 #include "platform/UserDefaults.h"
+#include "shell/ShellAppearance.h"
 #include "shell/WindowRouter.h"
+#include "update/MarkdownWebView.h"
 #include "update/UpdateDialogView.h"
 #include "update/UpdateWindow.h"
+#include "widgets/LookWatcher.h"
 
+#include <QApplication>
+#include <QHash>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 const QByteArray kArchive = QByteArray("archive ").repeated(300);
@@ -28,13 +35,209 @@ bool shown(QWidget& window, const char* name)
 {
     return child<QWidget>(window, name)->isVisibleTo(&window);
 }
+
+double luminance(QRgb pixel)
+{
+    const auto linear = [](int channel) {
+        const double value = channel / 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
+}
+
+// In the window's picture: the luminance of the commonest colour of `widget`'s area (its
+// background), and the contrast ratio of the pixel that stands out most against it (text).
+struct Contrast {
+    double background = 0;
+    double ratio = 1;
+};
+
+Contrast contrastOf(QWidget& window, QWidget* widget)
+{
+    const QImage picture = window.grab().toImage();
+    const QRect area = QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()) & picture.rect();
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    QRgb commonest = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(commonest))
+            commonest = it.key();
+    Contrast contrast{luminance(commonest), 1};
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double l = luminance(it.key());
+        const double ratio =
+            (std::max(l, contrast.background) + 0.05) / (std::min(l, contrast.background) + 0.05);
+        contrast.ratio = std::max(contrast.ratio, ratio);
+    }
+    return contrast;
+}
+
+// The gap between the bottom of `above` and the top of `below`, in the window.
+int gapBetween(QWidget& window, QWidget* above, QWidget* below)
+{
+    return below->mapTo(&window, QPoint(0, 0)).y() - above->mapTo(&window, QPoint(0, above->height())).y();
+}
 } // namespace
 
 class UpdateWindowTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { L::lang = AppLanguage::en; }
+    void init()
+    {
+        L::lang = AppLanguage::en;
+        QApplication::setPalette(ShellAppearance::lightPalette());
+    }
+
+    void cleanup() { QApplication::setPalette(ShellAppearance::lightPalette()); }
+
+    void followsTheAppearanceLive_data()
+    {
+        QTest::addColumn<bool>("toDark");
+        QTest::newRow("light to dark") << true;
+        QTest::newRow("dark to light") << false;
+    }
+
+    void followsTheAppearanceLive()
+    {
+        QFETCH(bool, toDark);
+        QApplication::setPalette(toDark ? ShellAppearance::lightPalette() : ShellAppearance::darkPalette());
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        QVERIFY(world.checkAndWait(true));
+        UpdateWindow window(world.checker(), {});
+        window.show();
+        QWidget* title = child<QWidget>(window, "availableTitle");
+        QWidget* notes = child<MarkdownWebView>(window, "releaseNotes")->viewport();
+        QVERIFY(contrastOf(window, title).ratio > 4.5);
+        QVERIFY(contrastOf(window, notes).ratio > 4.5);
+
+        QApplication::setPalette(toDark ? ShellAppearance::darkPalette() : ShellAppearance::lightPalette());
+        const auto followed = [&] {
+            const Contrast background = contrastOf(window, &window);
+            return (toDark ? background.background < 0.1 : background.background > 0.8) &&
+                   contrastOf(window, title).ratio > 4.5 && contrastOf(window, notes).ratio > 4.5;
+        };
+        QTRY_VERIFY(followed());
+    }
+
+    void followsTheLanguageLive_data()
+    {
+        QTest::addColumn<AppLanguage>("from");
+        QTest::addColumn<AppLanguage>("to");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("to Chinese") << AppLanguage::en << AppLanguage::zh
+                                    << QStringList{"发现新版本", "立即更新", "稍后提醒"};
+        QTest::newRow("to English") << AppLanguage::zh << AppLanguage::en
+                                    << QStringList{"New Version Available", "Install Update",
+                                                   "Remind Me Later"};
+    }
+
+    void followsTheLanguageLive()
+    {
+        QFETCH(AppLanguage, from);
+        QFETCH(AppLanguage, to);
+        QFETCH(QStringList, texts);
+        L::lang = from;
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        QVERIFY(world.checkAndWait(true));
+        UpdateWindow window(world.checker(), {});
+        window.show();
+        QVERIFY(window.windowTitle() != texts[0]);
+
+        L::lang = to;
+        LookWatcher::announceLanguageChange();
+        QTRY_COMPARE(window.windowTitle(), texts[0]);
+        QCOMPARE(child<QLabel>(window, "availableTitle")->text(), texts[0]);
+        QCOMPARE(child<QPushButton>(window, "installButton")->text(), texts[1]);
+        QCOMPARE(child<QPushButton>(window, "remindButton")->text(), texts[2]);
+    }
+
+    void theDividerStandsSixteenBelowTheContent_data()
+    {
+        QTest::addColumn<bool>("notes");
+        QTest::addColumn<bool>("failedDownload");
+        QTest::newRow("below the notes") << true << false;
+        QTest::newRow("below the header") << false << false;
+        QTest::newRow("below the error line") << true << true;
+    }
+
+    void theDividerStandsSixteenBelowTheContent()
+    {
+        QFETCH(bool, notes);
+        QFETCH(bool, failedDownload);
+        UpdateWorld world;
+        QJsonObject feed = world.feed("2.0", kArchive);
+        if (!notes) {
+            feed.remove("notes_en");
+            feed.remove("notes_zh");
+        }
+        world.serveFeed(feed);
+        world.serveArchiveEverywhere("2.0", "not the archive");
+        QVERIFY(world.checkAndWait(true));
+        if (failedDownload) {
+            world.checker().downloadUpdate();
+            QTRY_VERIFY(!world.checker().isDownloading());
+        }
+        UpdateWindow window(world.checker(), {});
+        window.show();
+        QTRY_COMPARE(window.height(), window.dialog().contentHeight());
+        QWidget* view = child<QWidget>(window, "availableView");
+        QWidget* above = failedDownload ? child<QWidget>(window, "errorLine")
+                         : notes        ? child<QWidget>(window, "notesBorder")
+                                        : child<QWidget>(window, "versionLine")->parentWidget();
+        QCOMPARE(shown(window, "errorLine"), failedDownload);
+        QCOMPARE(gapBetween(window, above, view->findChild<QWidget*>("divider")), 16);
+    }
+
+    void aMachineWithoutAReleaseIsToldWhy_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("English")
+            << AppLanguage::en
+            << "This release has no program for this machine (riscv64) and cannot be installed here.";
+        QTest::newRow("Chinese") << AppLanguage::zh
+                                 << "此版本没有适用于本机（riscv64）的程序，无法在此安装。";
+    }
+
+    void aMachineWithoutAReleaseIsToldWhy()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, line);
+        L::lang = language;
+        UpdateWorld::Options options;
+        options.installer.platformKey = "riscv64";
+        UpdateWorld world(options);
+        world.serveFeed(world.feed("2.0", kArchive));
+        QVERIFY(world.checkAndWait(true));
+        UpdateWindow window(world.checker(), {});
+        QVERIFY(!child<QPushButton>(window, "installButton")->isEnabled());
+        QVERIFY(shown(window, "noMachineLine"));
+        QCOMPARE(child<QLabel>(window, "noMachineLine")->text(), line);
+        QVERIFY(!shown(window, "noChecksumLine"));
+    }
+
+    void aCheckThatFindsNothingKeepsTheReleaseInstallable()
+    {
+        UpdateWorld world;
+        world.serveFeed(world.feed("2.0", kArchive));
+        QVERIFY(world.checkAndWait(true));
+        UpdateWindow window(world.checker(), {});
+        world.site.route(UpdateWorld::feedPath(), LocalReleaseServer::Response::silence());
+        world.checker().check(false);
+        QVERIFY(world.checker().isChecking());
+        QVERIFY(world.checker().canInstall());
+        QVERIFY(!shown(window, "noChecksumLine"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!world.checker().isChecking(), 10000);
+        QVERIFY(world.checker().checkError().has_value());
+        QVERIFY(!shown(window, "noChecksumLine"));
+        QVERIFY(child<QPushButton>(window, "installButton")->isEnabled());
+    }
 
     void heightRule_data()
     {
@@ -185,8 +388,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!world.checker().isDownloading());
         QVERIFY(shown(window, "availableView"));
         QVERIFY(shown(window, "errorLine"));
-        QCOMPARE(child<QLabel>(window, "errorLine")->text(),
-                 QString("Download failed: Download incomplete or failed verification, please retry"));
+        QCOMPARE(
+            child<QLabel>(window, "errorLine")->text(),
+            QString("Download failed: The download did not match its published checksum and was deleted."));
         QCOMPARE(child<QLabel>(window, "errorLine")->textFormat(), Qt::PlainText);
     }
 

@@ -4,11 +4,14 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTimer>
 
 DownloadAttempt::DownloadAttempt(QNetworkAccessManager& network, Request request, QObject* parent)
     : QObject(parent), m_network(network), m_request(std::move(request)), m_file(m_request.filePath)
 {
+    // A server that sends a byte now and then never trips the stall limit.
+    m_totalTimer.setSingleShot(true);
+    m_totalTimer.setInterval(m_request.totalLimit);
+    connect(&m_totalTimer, &QTimer::timeout, this, [this] { fail(Failure::timedOut); });
 }
 
 DownloadAttempt::~DownloadAttempt()
@@ -20,28 +23,26 @@ DownloadAttempt::~DownloadAttempt()
 void DownloadAttempt::start()
 {
     if (!SecureRequest::isSecure(m_request.url)) {
-        QTimer::singleShot(0, this, [this] { fail(m_request.incompleteMessage); });
+        QTimer::singleShot(0, this, [this] { fail(Failure::rejected); });
         return;
     }
     // NewOnly: never write through a file or link that someone placed there.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        QTimer::singleShot(0, this, [this] { fail(m_request.incompleteMessage); });
+        QTimer::singleShot(0, this, [this] { fail(Failure::rejected); });
         return;
     }
     m_created = true;
-    m_reply = m_network.get(SecureRequest::make(m_request.url, m_request.timeout, true));
+    m_reply = m_network.get(SecureRequest::make(m_request.url, m_request.stallLimit, true));
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownloadAttempt::metaDataArrived);
     connect(m_reply, &QNetworkReply::readyRead, this, &DownloadAttempt::readAvailable);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        if (!m_ended)
-            Q_EMIT progress(received, total);
-    });
     connect(m_reply, &QNetworkReply::finished, this, &DownloadAttempt::finish);
+    m_totalTimer.start();
 }
 
 void DownloadAttempt::abort()
 {
     m_ended = true;
+    m_totalTimer.stop();
     stopReply();
     m_file.close();
     if (m_created && !m_succeeded)
@@ -55,8 +56,15 @@ void DownloadAttempt::stopReply()
     QNetworkReply* reply = m_reply;
     m_reply = nullptr;
     disconnect(reply, nullptr, this, nullptr);
-    reply->abort();
-    reply->deleteLater();
+    // Not from inside the reply's own signal: it may be in the middle of reporting itself.
+    QMetaObject::invokeMethod(
+        reply,
+        [reply] {
+            if (!reply->isFinished())
+                reply->abort();
+            reply->deleteLater();
+        },
+        Qt::QueuedConnection);
 }
 
 void DownloadAttempt::metaDataArrived()
@@ -66,11 +74,11 @@ void DownloadAttempt::metaDataArrived()
     if (status.isValid() && status.toInt() >= 300 && status.toInt() < 400)
         return;
     if (status.isValid() && status.toInt() != 200) {
-        fail(m_request.incompleteMessage);
+        fail(Failure::rejected);
         return;
     }
     if (SecureRequest::announcedLength(*m_reply) > m_request.sizeLimit)
-        fail(m_request.incompleteMessage);
+        fail(Failure::rejected);
 }
 
 void DownloadAttempt::readAvailable()
@@ -78,16 +86,20 @@ void DownloadAttempt::readAvailable()
     if (m_ended || !m_reply || !m_reply->isOpen())
         return;
     const QByteArray chunk = m_reply->readAll();
+    if (chunk.isEmpty())
+        return;
     m_received += chunk.size();
     if (m_received > m_request.sizeLimit) {
-        fail(m_request.incompleteMessage);
+        fail(Failure::rejected);
         return;
     }
     if (m_file.write(chunk) != chunk.size()) {
-        fail(m_request.incompleteMessage);
+        fail(Failure::rejected);
         return;
     }
     m_hash.addData(chunk);
+    // Every piece counts at once; the toolkit's own progress report is held back.
+    Q_EMIT progress(m_received, SecureRequest::announcedLength(*m_reply));
 }
 
 void DownloadAttempt::finish()
@@ -97,8 +109,14 @@ void DownloadAttempt::finish()
     readAvailable();
     if (m_ended)
         return;
-    if (m_reply->error() != QNetworkReply::NoError) {
-        fail(m_reply->errorString());
+    const QNetworkReply::NetworkError error = m_reply->error();
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+        // Nobody here cancelled it: the stall limit did.
+        fail(Failure::timedOut);
+        return;
+    }
+    if (error != QNetworkReply::NoError) {
+        fail(Failure::network, m_reply->errorString());
         return;
     }
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -106,21 +124,25 @@ void DownloadAttempt::finish()
     const bool flushed = m_file.flush();
     m_file.close();
     if (status != 200 || !flushed || m_file.error() != QFileDevice::NoError ||
-        (announced >= 1 && m_received != announced) ||
-        QString::fromLatin1(m_hash.result().toHex()) != m_request.expectedSha256) {
-        fail(m_request.incompleteMessage);
+        (announced >= 1 && m_received != announced)) {
+        fail(Failure::rejected);
+        return;
+    }
+    if (QString::fromLatin1(m_hash.result().toHex()) != m_request.expectedSha256) {
+        fail(Failure::checksumMismatch);
         return;
     }
     m_ended = true;
     m_succeeded = true;
+    m_totalTimer.stop();
     stopReply();
     Q_EMIT succeeded(m_request.filePath);
 }
 
-void DownloadAttempt::fail(const QString& message)
+void DownloadAttempt::fail(Failure failure, const QString& networkError)
 {
     if (m_ended)
         return;
     abort();
-    Q_EMIT failed(message);
+    Q_EMIT failed(failure, networkError);
 }

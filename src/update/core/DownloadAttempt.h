@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QObject>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -23,9 +24,21 @@ public:
         QString filePath;
         QString expectedSha256;
         qint64 sizeLimit = 0;
-        std::chrono::milliseconds timeout{30000};
-        // The message of a rejected file (wrong status, length or checksum, unwritable).
-        QString incompleteMessage;
+        // Longest wait for the next byte.
+        std::chrono::milliseconds stallLimit{30000};
+        // Longest time for the whole body, however steadily it trickles in.
+        std::chrono::milliseconds totalLimit{30 * 60 * 1000};
+    };
+
+    enum class Failure {
+        // Wrong status or length, over the size limit, or the file could not be written.
+        rejected,
+        // The whole body arrived but its SHA-256 is not the published one.
+        checksumMismatch,
+        // No byte for the stall limit, or not done within the total limit.
+        timedOut,
+        // The connection failed; the reply's own description comes with it.
+        network,
     };
 
     DownloadAttempt(QNetworkAccessManager& network, Request request, QObject* parent = nullptr);
@@ -39,15 +52,16 @@ public:
     void abort();
 
 Q_SIGNALS:
+    // Bytes received so far, as each piece arrives; `total` is the announced length or -1.
     void progress(qint64 received, qint64 total);
     void succeeded(const QString& filePath);
-    void failed(const QString& message);
+    void failed(DownloadAttempt::Failure failure, const QString& networkError);
 
 private:
     void metaDataArrived();
     void readAvailable();
     void finish();
-    void fail(const QString& message);
+    void fail(Failure failure, const QString& networkError = QString());
     void stopReply();
 
     QNetworkAccessManager& m_network;
@@ -55,6 +69,7 @@ private:
     QFile m_file;
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
     QNetworkReply* m_reply = nullptr;
+    QTimer m_totalTimer;
     qint64 m_received = 0;
     bool m_created = false;
     bool m_ended = false;

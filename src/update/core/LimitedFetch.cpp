@@ -4,25 +4,28 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
-#include <QTimer>
 
-void LimitedFetch::get(QNetworkAccessManager& network, const QUrl& url, bool reload, qint64 limit,
-                       std::chrono::milliseconds timeout, QObject* context, Done done)
+void LimitedFetch::get(QNetworkAccessManager& network, const QUrl& url, bool reload, Limits limits,
+                       QObject* context, Done done)
 {
     if (!SecureRequest::isSecure(url)) {
         // Answer on the next turn of the event loop, like a failed request would.
         QTimer::singleShot(0, context, [done = std::move(done)] { done(std::nullopt); });
         return;
     }
-    QNetworkReply* reply = network.get(SecureRequest::make(url, timeout, reload));
-    new LimitedFetch(reply, limit, context, std::move(done));
+    QNetworkReply* reply = network.get(SecureRequest::make(url, limits.stall, reload));
+    new LimitedFetch(reply, limits, context, std::move(done));
 }
 
-LimitedFetch::LimitedFetch(QNetworkReply* reply, qint64 limit, QObject* context, Done done)
-    : QObject(context), m_reply(reply), m_limit(limit), m_done(std::move(done))
+LimitedFetch::LimitedFetch(QNetworkReply* reply, Limits limits, QObject* context, Done done)
+    : QObject(context), m_reply(reply), m_limit(limits.bytes), m_done(std::move(done))
 {
     reply->setParent(this);
+    // A server that sends a byte now and then never trips the stall limit: the check
+    // always ends, and the next source gets its turn.
+    m_totalTimer.setSingleShot(true);
+    connect(&m_totalTimer, &QTimer::timeout, this, &LimitedFetch::fail);
+    m_totalTimer.start(limits.total);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
         if (SecureRequest::announcedLength(*m_reply) > m_limit)
             fail();
@@ -67,6 +70,7 @@ void LimitedFetch::fail()
 void LimitedFetch::deliver(std::optional<QByteArray> body)
 {
     m_delivered = true;
+    m_totalTimer.stop();
     const Done done = std::move(m_done);
     deleteLater();
     done(std::move(body));

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -12,20 +13,26 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // One GET of a small document from a release host. The body is delivered only for a
-// status of exactly 200 within `limit` bytes; anything else (transport error, timeout,
-// other status, a longer body or announced length, a plain-http address) gives none.
-// The object deletes itself after calling back.
+// status of exactly 200 within `limit` bytes; anything else (transport error, no byte for
+// `stallLimit`, not done within `totalLimit`, other status, a longer body or announced
+// length, a plain-http address) gives none. The object deletes itself after calling back.
 class LimitedFetch final : public QObject {
     Q_OBJECT
 
 public:
     using Done = std::function<void(std::optional<QByteArray>)>;
 
-    static void get(QNetworkAccessManager& network, const QUrl& url, bool reload, qint64 limit,
-                    std::chrono::milliseconds timeout, QObject* context, Done done);
+    struct Limits {
+        qint64 bytes = 0;
+        std::chrono::milliseconds stall{10000};
+        std::chrono::milliseconds total{60000};
+    };
+
+    static void get(QNetworkAccessManager& network, const QUrl& url, bool reload, Limits limits,
+                    QObject* context, Done done);
 
 private:
-    LimitedFetch(QNetworkReply* reply, qint64 limit, QObject* context, Done done);
+    LimitedFetch(QNetworkReply* reply, Limits limits, QObject* context, Done done);
 
     void readAvailable();
     void finish();
@@ -34,6 +41,7 @@ private:
 
     QNetworkReply* m_reply;
     qint64 m_limit;
+    QTimer m_totalTimer;
     Done m_done;
     QByteArray m_body;
     bool m_delivered = false;

@@ -3,10 +3,11 @@
 #include "model/Clock.h"
 #include "model/L.h"
 #include "platform/UserDefaults.h"
-#include "update/core/DownloadAttempt.h"
 #include "update/core/LatestFeed.h"
 #include "update/core/LimitedFetch.h"
+#include "update/core/NoFollowRemoval.h"
 #include "update/core/ReleaseInfo.h"
+#include "update/core/ReleasePlatform.h"
 #include "update/core/SecureRequest.h"
 #include "update/core/UpdateChecksum.h"
 #include "update/core/UpdateVersion.h"
@@ -44,14 +45,15 @@ UpdateChecker::UpdateChecker(Dependencies dependencies, QObject* parent)
       m_defaults(dependencies.defaults), m_build(std::move(dependencies.build)),
       m_endpoints(std::move(dependencies.endpoints)),
       m_downloadsFolder(std::move(dependencies.downloadsFolder)),
-      m_installer(std::move(dependencies.installer)), m_fetchTimeout(dependencies.fetchTimeout),
-      m_downloadTimeout(dependencies.downloadTimeout), m_showWindow(std::move(dependencies.showWindow)),
+      m_installer(std::move(dependencies.installer)), m_fetchStallLimit(dependencies.fetchStallLimit),
+      m_fetchTotalLimit(dependencies.fetchTotalLimit), m_downloadStallLimit(dependencies.downloadStallLimit),
+      m_downloadTotalLimit(dependencies.downloadTotalLimit), m_showWindow(std::move(dependencies.showWindow)),
       m_closeWindow(std::move(dependencies.closeWindow)),
       m_showNoUpdateAlert(std::move(dependencies.showNoUpdateAlert)),
       m_appVersion(m_build.shortVersion.isEmpty() ? QStringLiteral("1.0.0") : m_build.shortVersion)
 {
     if (m_installer.platformKey.isEmpty())
-        m_installer.platformKey = UpdateVersion::platformKey();
+        m_installer.platformKey = ReleasePlatform::running().key;
 }
 
 UpdateChecker::~UpdateChecker()
@@ -101,11 +103,11 @@ void UpdateChecker::check(bool silent)
 
 void UpdateChecker::checkForUpdates(bool silent)
 {
-    m_expectedSHA256.reset();
     QString address = resolvedLatestJsonURL();
     address += address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
     address += QStringLiteral("t=") + QString::number(m_clock.now().toSecsSinceEpoch());
-    LimitedFetch::get(m_network, QUrl(address, QUrl::StrictMode), true, kDocumentLimit, m_fetchTimeout, this,
+    const LimitedFetch::Limits limits{kDocumentLimit, m_fetchStallLimit, m_fetchTotalLimit};
+    LimitedFetch::get(m_network, QUrl(address, QUrl::StrictMode), true, limits, this,
                       [this, silent](std::optional<QByteArray> body) {
                           if (body) {
                               if (const std::optional<LatestFeed> feed = LatestFeed::decode(*body)) {
@@ -122,7 +124,8 @@ void UpdateChecker::checkForUpdates(bool silent)
 
 void UpdateChecker::fetchRelease(const QString& address, bool silent, std::function<void()> otherwise)
 {
-    LimitedFetch::get(m_network, QUrl(address, QUrl::StrictMode), false, kDocumentLimit, m_fetchTimeout, this,
+    const LimitedFetch::Limits limits{kDocumentLimit, m_fetchStallLimit, m_fetchTotalLimit};
+    LimitedFetch::get(m_network, QUrl(address, QUrl::StrictMode), false, limits, this,
                       [this, silent, otherwise = std::move(otherwise)](std::optional<QByteArray> body) {
                           if (body) {
                               if (const std::optional<ReleaseInfo> release = ReleaseInfo::decode(*body)) {
@@ -140,36 +143,47 @@ void UpdateChecker::feedSucceeded(const LatestFeed& feed, bool silent)
     const QString en = feed.notesEn.value_or(QString());
     const QString notes = L::isChinese() ? (zh.isEmpty() ? en : zh) : (en.isEmpty() ? zh : en);
 
-    std::optional<QUrl> preferred;
+    Finding finding;
+    finding.version = feed.version;
+    finding.notes = notes;
+    finding.fromFeed = true;
     const auto entry = feed.downloads.constFind(m_installer.platformKey);
-    if (entry != feed.downloads.constEnd()) {
+    finding.forThisMachine = entry != feed.downloads.constEnd();
+    if (finding.forThisMachine) {
         if (entry->size)
             m_totalBytes = *entry->size;
-        m_expectedSHA256 = UpdateChecksum::normalized(entry->sha256);
-        preferred = QUrl(entry->url, QUrl::StrictMode);
+        finding.checksum = UpdateChecksum::normalized(entry->sha256);
+        finding.preferred = QUrl(entry->url, QUrl::StrictMode);
     }
-    applyRelease(feed.version, notes, preferred, silent);
+    applyRelease(finding, silent);
 }
 
 void UpdateChecker::releaseSucceeded(const ReleaseInfo& release, bool silent)
 {
     const QString fileName = UpdateVersion::installerFileName(release.version, m_installer.platformKey);
+    Finding finding;
+    finding.version = release.version;
+    finding.notes = release.body;
     if (release.assets) {
+        // A release that lists its files but none for this machine has no program for it.
+        finding.forThisMachine = false;
         for (const ReleaseInfo::Asset& asset : *release.assets) {
             if (asset.name != fileName)
                 continue;
+            finding.forThisMachine = true;
             if (asset.size)
                 m_totalBytes = *asset.size;
             break;
         }
     }
-    applyRelease(release.version, release.body, std::nullopt, silent);
+    applyRelease(finding, silent);
 }
 
-void UpdateChecker::applyRelease(const QString& version, const std::optional<QString>& notes,
-                                 const std::optional<QUrl>& preferred, bool silent)
+void UpdateChecker::applyRelease(const Finding& finding, bool silent)
 {
-    if (m_latestVersion != version) {
+    const QString& version = finding.version;
+    const bool sameRelease = m_latestVersion == version;
+    if (!sameRelease) {
         if (m_isDownloading)
             cancelDownload();
         m_downloadComplete = false;
@@ -178,12 +192,20 @@ void UpdateChecker::applyRelease(const QString& version, const std::optional<QSt
         m_downloadProgress = 0;
         m_downloadedBytes = 0;
     }
+    // The release offered keeps what the feed published about it until the feed says
+    // otherwise: a release page naming the same version knows no checksum.
+    if (!sameRelease || finding.fromFeed) {
+        m_expectedSHA256 = finding.checksum;
+        m_releaseForThisMachine =
+            finding.forThisMachine && ReleasePlatform::fromKey(m_installer.platformKey).recognisesPrograms();
+    }
     m_latestVersion = version;
-    m_releaseNotes = notes;
+    m_releaseNotes = finding.notes;
 
     // The feed's own address when it is a usable https address, else the web site's.
     const QString fileName = UpdateVersion::installerFileName(version, m_installer.platformKey);
     QList<QUrl> candidates;
+    const std::optional<QUrl>& preferred = finding.preferred;
     candidates.append(preferred && SecureRequest::isSecure(*preferred) ? *preferred
                                                                        : m_endpoints.siteInstaller(fileName));
     candidates.append(m_endpoints.mirrorInstaller(version, fileName));
@@ -205,8 +227,12 @@ void UpdateChecker::applyRelease(const QString& version, const std::optional<QSt
     } else if (!silent) {
         Q_EMIT statusChanged();
         if (m_showNoUpdateAlert)
-            m_showNoUpdateAlert(L::pick(QStringLiteral("暂无更新"), QStringLiteral("No Update Available")),
-                                L::noUpdateMsg(m_appVersion));
+            m_showNoUpdateAlert(Notice{
+                .title = L::pick(QStringLiteral("暂无更新"), QStringLiteral("No Update Available")),
+                .message = L::noUpdateMsg(m_appVersion),
+                // The only button reads "OK" in Chinese too.
+                .button = QStringLiteral("OK"),
+            });
     }
     m_isChecking = false;
     Q_EMIT statusChanged();
@@ -246,16 +272,35 @@ QString UpdateChecker::incompleteMessage()
                    QStringLiteral("Download incomplete or failed verification, please retry"));
 }
 
+QString UpdateChecker::failureMessage(DownloadAttempt::Failure failure, const QString& networkError)
+{
+    switch (failure) {
+    case DownloadAttempt::Failure::checksumMismatch:
+        return L::pick(QStringLiteral("下载的文件与发布的校验值不符，已删除"),
+                       QStringLiteral("The download did not match its published checksum and was deleted."));
+    case DownloadAttempt::Failure::timedOut:
+        return L::pick(QStringLiteral("请求超时，请检查连接后重试"),
+                       QStringLiteral("The request timed out. Check your connection and try again."));
+    case DownloadAttempt::Failure::network:
+        if (!networkError.isEmpty())
+            return networkError;
+        break;
+    case DownloadAttempt::Failure::rejected:
+        break;
+    }
+    return incompleteMessage();
+}
+
 QString UpdateChecker::prepareDownloadFolder() const
 {
     if (m_downloadsFolder.isEmpty() || !ensurePrivateFolder(m_downloadsFolder))
         return {};
-    // Earlier downloads are done with: a new one starts from an empty folder.
-    QDir root(m_downloadsFolder);
-    const QStringList older = root.entryList({QLatin1String(kDownloadPrefix) + QLatin1Char('*')},
-                                             QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString& name : older)
-        QDir(root.filePath(name)).removeRecursively();
+    // Earlier downloads are done with: a new one starts from an empty folder. Links are
+    // removed themselves, never followed.
+    const QString prefix = QLatin1String(kDownloadPrefix);
+    NoFollowRemoval::removeEntries(m_downloadsFolder,
+                                   [&prefix](const QString& name) { return name.startsWith(prefix); });
+    const QDir root(m_downloadsFolder);
     QByteArray pattern =
         QFile::encodeName(root.filePath(QLatin1String(kDownloadPrefix) + QStringLiteral("XXXXXX")));
     if (!mkdtemp(pattern.data()))
@@ -266,7 +311,7 @@ QString UpdateChecker::prepareDownloadFolder() const
 void UpdateChecker::downloadUpdate()
 {
     // Nothing that could not be verified is ever fetched.
-    if (m_downloadCandidates.isEmpty() || !m_expectedSHA256 || !m_latestVersion)
+    if (!canInstall() || !m_latestVersion)
         return;
     stopAttempt();
     m_currentCandidateIndex = 0;
@@ -276,6 +321,7 @@ void UpdateChecker::downloadUpdate()
     m_downloadComplete = false;
     m_downloadedFile.reset();
     m_verifiedSha256.reset();
+    m_checksumFailed = false;
     m_downloadSha256 = *m_expectedSHA256;
     m_downloadVersion = *m_latestVersion;
     m_downloadFolder = prepareDownloadFolder();
@@ -300,8 +346,8 @@ void UpdateChecker::startDownloadFrom(const QUrl& url)
                        QStringLiteral(".part");
     request.expectedSha256 = m_downloadSha256;
     request.sizeLimit = kArchiveLimit;
-    request.timeout = m_downloadTimeout;
-    request.incompleteMessage = incompleteMessage();
+    request.stallLimit = m_downloadStallLimit;
+    request.totalLimit = m_downloadTotalLimit;
     auto* attempt = new DownloadAttempt(m_network, request, this);
     m_attempt = attempt;
     connect(attempt, &DownloadAttempt::progress, this, [this, generation](qint64 received, qint64 total) {
@@ -312,10 +358,11 @@ void UpdateChecker::startDownloadFrom(const QUrl& url)
         m_totalBytes = total;
         Q_EMIT statusChanged();
     });
-    connect(attempt, &DownloadAttempt::failed, this, [this, generation](const QString& message) {
-        if (generation == m_generation)
-            attemptFailed(message);
-    });
+    connect(attempt, &DownloadAttempt::failed, this,
+            [this, generation](DownloadAttempt::Failure failure, const QString& networkError) {
+                if (generation == m_generation)
+                    attemptFailed(failure, networkError);
+            });
     connect(attempt, &DownloadAttempt::succeeded, this, [this, generation](const QString& path) {
         if (generation == m_generation)
             attemptSucceeded(path);
@@ -334,9 +381,11 @@ void UpdateChecker::stopAttempt()
     }
 }
 
-void UpdateChecker::attemptFailed(const QString& message)
+void UpdateChecker::attemptFailed(DownloadAttempt::Failure failure, const QString& networkError)
 {
     stopAttempt();
+    if (failure == DownloadAttempt::Failure::checksumMismatch)
+        m_checksumFailed = true;
     if (m_currentCandidateIndex + 1 < m_downloadCandidates.size()) {
         ++m_currentCandidateIndex;
         m_downloadProgress = 0;
@@ -346,7 +395,8 @@ void UpdateChecker::attemptFailed(const QString& message)
         return;
     }
     m_isDownloading = false;
-    m_checkError = L::downloadFailed(message);
+    m_checkError = L::downloadFailed(failureMessage(
+        m_checksumFailed ? DownloadAttempt::Failure::checksumMismatch : failure, networkError));
     Q_EMIT statusChanged();
 }
 
@@ -357,7 +407,7 @@ void UpdateChecker::attemptSucceeded(const QString& path)
                                 UpdateVersion::installerFileName(m_downloadVersion, m_installer.platformKey);
     if (!QFile::rename(path, destination)) {
         QFile::remove(path);
-        attemptFailed(incompleteMessage());
+        attemptFailed(DownloadAttempt::Failure::rejected, QString());
         return;
     }
     m_downloadComplete = true;

@@ -2,6 +2,7 @@
 
 #include "engine/UpdateStatus.h"
 #include "model/BuildInfo.h"
+#include "update/core/DownloadAttempt.h"
 #include "update/core/UpdateEndpoints.h"
 #include "update/core/UpdateInstaller.h"
 
@@ -14,7 +15,6 @@
 #include <optional>
 
 class Clock;
-class DownloadAttempt;
 class QNetworkAccessManager;
 class UserDefaults;
 struct LatestFeed;
@@ -23,13 +23,23 @@ struct ReleaseInfo;
 // The one owner of the update state. A check asks the feed, then the mirror's and then the
 // code-hosting service's latest release, takes the first usable answer, and offers a newer
 // version in the update window. A download tries the release's addresses in turn and keeps
-// a file only when its SHA-256 matches the published one; without a published checksum
-// nothing is downloaded. The installation replaces the program only with that verified
-// file. Everything runs on the main thread; every change emits `statusChanged`.
+// a file only when its SHA-256 matches the published one; without a published checksum,
+// or without a release for this kind of machine, nothing is downloaded. The installation
+// replaces the program only with that verified file. Each request has a total time limit
+// besides its stall limit, so a check always ends. Everything runs on the main thread;
+// every change emits `statusChanged`.
 class UpdateChecker final : public UpdateStatus {
     Q_OBJECT
 
 public:
+    // The modal alert of a check that found nothing newer.
+    struct Notice {
+        QString title;
+        QString message;
+        // The only button.
+        QString button;
+    };
+
     struct Dependencies {
         QNetworkAccessManager& network;
         Clock& clock;
@@ -39,12 +49,17 @@ public:
         // Private folder (made 0700) that holds one folder per download.
         QString downloadsFolder;
         UpdateInstaller::Environment installer;
-        std::chrono::milliseconds fetchTimeout{10000};
-        std::chrono::milliseconds downloadTimeout{30000};
+        // Each request of a check: longest wait for the next byte, and for the whole answer.
+        std::chrono::milliseconds fetchStallLimit{10000};
+        std::chrono::milliseconds fetchTotalLimit{60000};
+        // Each installer download: the same two limits, the total generous enough for the
+        // largest archive on a slow line.
+        std::chrono::milliseconds downloadStallLimit{30000};
+        std::chrono::milliseconds downloadTotalLimit{30 * 60 * 1000};
         std::function<void()> showWindow;
         std::function<void()> closeWindow;
         // Modal: returns when the user dismissed it.
-        std::function<void(const QString& title, const QString& message)> showNoUpdateAlert;
+        std::function<void(const Notice& notice)> showNoUpdateAlert;
     };
 
     static constexpr qint64 kDocumentLimit = 1024 * 1024;
@@ -80,8 +95,15 @@ public:
     const QList<QUrl>& downloadCandidates() const { return m_downloadCandidates; }
     int currentCandidateIndex() const { return m_currentCandidateIndex; }
     std::optional<QString> expectedSHA256() const { return m_expectedSHA256; }
-    // Only a release with a published checksum can be downloaded and installed.
-    bool canInstall() const { return m_expectedSHA256.has_value() && !m_downloadCandidates.isEmpty(); }
+    // Whether the offered release has a program for this kind of machine (and programs for
+    // it can be recognised); no release offered counts as having one.
+    bool hasReleaseForThisMachine() const { return m_releaseForThisMachine; }
+    // Only a release for this machine with a published checksum can be downloaded and
+    // installed.
+    bool canInstall() const
+    {
+        return m_releaseForThisMachine && m_expectedSHA256.has_value() && !m_downloadCandidates.isEmpty();
+    }
     // The feed address before the cache-busting query.
     QString resolvedLatestJsonURL() const;
 
@@ -93,20 +115,31 @@ public:
     void closeWindowAndInstall();
 
 private:
+    // What one source said about the release it names.
+    struct Finding {
+        QString version;
+        std::optional<QString> notes;
+        std::optional<QUrl> preferred;
+        std::optional<QString> checksum;
+        bool forThisMachine = true;
+        // Only the feed publishes checksums; a release page's silence about them says nothing.
+        bool fromFeed = false;
+    };
+
     void checkForUpdates(bool silent);
     void fetchRelease(const QString& address, bool silent, std::function<void()> otherwise);
     void feedSucceeded(const LatestFeed& feed, bool silent);
     void releaseSucceeded(const ReleaseInfo& release, bool silent);
-    void applyRelease(const QString& version, const std::optional<QString>& notes,
-                      const std::optional<QUrl>& preferred, bool silent);
+    void applyRelease(const Finding& finding, bool silent);
     void allSourcesFailed(bool silent);
 
     QString prepareDownloadFolder() const;
     void startDownloadFrom(const QUrl& url);
     void stopAttempt();
-    void attemptFailed(const QString& message);
+    void attemptFailed(DownloadAttempt::Failure failure, const QString& networkError);
     void attemptSucceeded(const QString& path);
     static QString incompleteMessage();
+    static QString failureMessage(DownloadAttempt::Failure failure, const QString& networkError);
 
     QNetworkAccessManager& m_network;
     Clock& m_clock;
@@ -115,11 +148,13 @@ private:
     UpdateEndpoints m_endpoints;
     QString m_downloadsFolder;
     UpdateInstaller::Environment m_installer;
-    std::chrono::milliseconds m_fetchTimeout;
-    std::chrono::milliseconds m_downloadTimeout;
+    std::chrono::milliseconds m_fetchStallLimit;
+    std::chrono::milliseconds m_fetchTotalLimit;
+    std::chrono::milliseconds m_downloadStallLimit;
+    std::chrono::milliseconds m_downloadTotalLimit;
     std::function<void()> m_showWindow;
     std::function<void()> m_closeWindow;
-    std::function<void(const QString&, const QString&)> m_showNoUpdateAlert;
+    std::function<void(const Notice&)> m_showNoUpdateAlert;
     QString m_appVersion;
 
     std::optional<QString> m_latestVersion;
@@ -137,6 +172,7 @@ private:
     QList<QUrl> m_downloadCandidates;
     int m_currentCandidateIndex = 0;
     std::optional<QString> m_expectedSHA256;
+    bool m_releaseForThisMachine = true;
 
     // The running download: its checksum, version and folder, the attempt and its
     // generation. Callbacks of an older generation are ignored.
@@ -145,6 +181,9 @@ private:
     QString m_downloadFolder;
     QPointer<DownloadAttempt> m_attempt;
     quint64 m_generation = 0;
+    // Some address of the running download sent a file that failed its checksum: that,
+    // not a later address's network error, is what the user is told.
+    bool m_checksumFailed = false;
     // The checksum the finished file was verified against.
     std::optional<QString> m_verifiedSha256;
 };

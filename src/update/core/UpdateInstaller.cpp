@@ -1,5 +1,7 @@
 #include "update/core/UpdateInstaller.h"
 
+#include "update/core/NoFollowRemoval.h"
+#include "update/core/ReleasePlatform.h"
 #include "update/core/UpdateChecksum.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,9 @@
 #include <QProcess>
 #include <QSaveFile>
 
+#include <csignal>
+
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,8 +72,19 @@ bool ownedPrivately(const struct stat& info, uint effectiveUid)
 
 void removeStaging(const QString& stagingFolder)
 {
-    if (!stagingFolder.isEmpty())
-        QDir(stagingFolder).removeRecursively();
+    if (stagingFolder.isEmpty())
+        return;
+    const QFileInfo folder(stagingFolder);
+    const QString name = folder.fileName();
+    NoFollowRemoval::removeEntries(folder.absolutePath(),
+                                   [&name](const QString& entry) { return entry == name; });
+}
+
+// ".restbeacon-update-" and the six characters mkdtemp chose.
+bool isStagingName(const QString& name)
+{
+    const QString prefix = QString::fromLatin1(kStagingTemplate).chopped(6);
+    return name.size() == prefix.size() + 6 && name.startsWith(prefix);
 }
 } // namespace
 
@@ -78,6 +94,7 @@ UpdateInstaller::Environment UpdateInstaller::Environment::current()
     environment.executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     environment.effectiveUid = geteuid();
     environment.processId = QCoreApplication::applicationPid();
+    environment.platformKey = ReleasePlatform::running().key;
     environment.startDetached = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     };
@@ -110,19 +127,8 @@ bool UpdateInstaller::isProgramFor(const QString& path, const QString& platformK
         info.st_nlink != 1)
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(20);
-    if (header.size() < 20 || !header.startsWith("\x7f"
-                                                 "ELF"))
-        return false;
-    // 64-bit little-endian, an executable or position-independent program, our machine.
-    const auto half = [&header](int offset) {
-        return static_cast<int>(static_cast<unsigned char>(header[offset])) |
-               static_cast<int>(static_cast<unsigned char>(header[offset + 1])) << 8;
-    };
-    const int machine = platformKey == QLatin1String("aarch64") ? 183 : 62;
-    return header[4] == 2 && header[5] == 1 && (half(16) == 2 || half(16) == 3) && half(18) == machine;
+    return file.open(QIODevice::ReadOnly) &&
+           ReleasePlatform::fromKey(platformKey).matchesElfHeader(file.read(20));
 }
 
 UpdateInstaller::Outcome UpdateInstaller::install(const QString& archivePath,
@@ -135,6 +141,8 @@ UpdateInstaller::Outcome UpdateInstaller::install(const QString& archivePath,
     if (!canReplace(target, m_environment.effectiveUid))
         return openFolderInstead(archivePath);
 
+    // What an install cut short left beside the program (a whole program each) goes first.
+    NoFollowRemoval::removeEntries(QFileInfo(target).absolutePath(), isStagingName);
     QString stagingFolder;
     const QString staged = stage(archivePath, &stagingFolder);
     const std::optional<QString> stagedSha = staged.isEmpty() ? std::nullopt : UpdateChecksum::ofFile(staged);
@@ -177,10 +185,15 @@ QString UpdateInstaller::stage(const QString& archivePath, QString* stagingFolde
     *stagingFolder = QFile::decodeName(pattern);
 
     QProcess tar;
-    // A member that unpacks to more than any program could be is cut off, not written out.
-    tar.setChildProcessModifier([] {
+    const pid_t parent = getpid();
+    tar.setChildProcessModifier([parent] {
+        // A member that unpacks to more than any program could be is cut off, not written out.
         const rlimit limit{static_cast<rlim_t>(kLargestProgram), static_cast<rlim_t>(kLargestProgram)};
         setrlimit(RLIMIT_FSIZE, &limit);
+        // The unpacking ends with the program, however the program ends (killed included).
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
     });
     tar.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     tar.setStandardOutputFile(QProcess::nullDevice());

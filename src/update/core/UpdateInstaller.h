@@ -12,7 +12,9 @@
 // arguments, then waits for this process to end, checks the staged file's SHA-256 once
 // more, renames it over the program and starts it. Where the program cannot be replaced
 // by this user (a package install, root, a folder others may write) the archive's folder
-// is opened instead and the program keeps running.
+// is opened instead and the program keeps running. Staging folders that an interrupted
+// install left beside the program are removed first; the unpacking child never outlives
+// this process.
 class UpdateInstaller final {
 public:
     struct Environment {
@@ -49,7 +51,8 @@ public:
     static QByteArray scriptText();
     // Only a file and folder this (non-root) user owns, may write and shares with nobody.
     static bool canReplace(const QString& target, uint effectiveUid);
-    // A regular file with one link whose header names a 64-bit executable for the machine.
+    // A regular file with one link whose header names a program for the kind of machine
+    // `platformKey` stands for (a key of no known kind accepts nothing).
     static bool isProgramFor(const QString& path, const QString& platformKey);
 
 private:

@@ -3,8 +3,6 @@
 #include <QList>
 #include <QRegularExpression>
 
-#include <sys/utsname.h>
-
 namespace {
 QList<qint64> numericParts(const QString& version)
 {
@@ -52,20 +50,6 @@ QString UpdateVersion::fromTag(const QString& tag)
     while (end > begin && isV(tag[end - 1]))
         --end;
     return tag.mid(begin, end - begin);
-}
-
-QString UpdateVersion::platformKey()
-{
-    static const QString key = [] {
-        utsname name{};
-        if (uname(&name) == 0) {
-            const QByteArray machine(name.machine);
-            if (machine.startsWith("aarch64") || machine.startsWith("arm64"))
-                return QStringLiteral("aarch64");
-        }
-        return QStringLiteral("x86_64");
-    }();
-    return key;
 }
 
 QString UpdateVersion::installerFileName(const QString& version, const QString& platformKey)

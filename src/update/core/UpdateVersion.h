@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Version texts of releases: comparison, what a release may call itself, the machine key
-// and the artifact's file name.
+// Version texts of releases: comparison, what a release may call itself and the
+// artifact's file name.
 class UpdateVersion final {
 public:
     UpdateVersion() = delete;
@@ -16,8 +16,6 @@ public:
     static bool isAcceptable(const QString& version);
     // The release tag with every "v" and "V" removed from both ends.
     static QString fromTag(const QString& tag);
-    // "x86_64" or "aarch64", from the machine the program runs on.
-    static QString platformKey();
     // "Restbeacon-v<version>-<key>.tar.gz".
     static QString installerFileName(const QString& version, const QString& platformKey);
 };

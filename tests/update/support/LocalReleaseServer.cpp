@@ -7,6 +7,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -139,6 +140,22 @@ void LocalReleaseServer::serve(QTcpSocket* socket)
         head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     }
     head += "Connection: close\r\n\r\n";
-    socket->write(head + response.body);
-    socket->disconnectFromHost();
+    if (response.dripEvery.count() <= 0) {
+        socket->write(head + response.body);
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(head + response.body.left(response.sentAtOnce));
+    // Goes with the socket, however the connection ends.
+    auto* drip = new QTimer(socket);
+    auto sent = std::make_shared<qint64>(response.sentAtOnce);
+    connect(drip, &QTimer::timeout, socket, [socket, drip, sent, body = response.body] {
+        if (*sent >= body.size()) {
+            drip->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid((*sent)++, 1));
+    });
+    drip->start(response.dripEvery);
 }

@@ -8,6 +8,7 @@
 #include <QSslKey>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 class QTcpServer;
@@ -28,6 +29,9 @@ public:
         // Say nothing at all and keep the connection open.
         bool silent = false;
         QByteArray location;
+        // Send the first `sentAtOnce` bytes of the body, then one byte every `dripEvery`.
+        std::chrono::milliseconds dripEvery{0};
+        qint64 sentAtOnce = 0;
 
         static Response with(QByteArray body, int status = 200)
         {
@@ -46,6 +50,13 @@ public:
         {
             Response response;
             response.silent = true;
+            return response;
+        }
+        static Response dripping(QByteArray body, std::chrono::milliseconds every, qint64 sentAtOnce = 0)
+        {
+            Response response = with(std::move(body));
+            response.dripEvery = every;
+            response.sentAtOnce = sentAtOnce;
             return response;
         }
         static Response redirect(QByteArray location)

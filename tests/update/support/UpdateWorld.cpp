@@ -1,5 +1,6 @@
 #include "UpdateWorld.h"
 
+#include "update/core/ReleasePlatform.h"
 #include "update/core/UpdateVersion.h"
 
 #include <QCryptographicHash>
@@ -20,13 +21,15 @@ UpdateWorld::UpdateWorld(Options options)
         .endpoints = UpdateEndpoints{site.origin(), mirror.origin(), api.origin(), web.origin()},
         .downloadsFolder = home.path() + QStringLiteral("/.cache/restbeacon/updates"),
         .installer = options.installer,
-        .fetchTimeout = std::chrono::milliseconds(3000),
-        .downloadTimeout = options.downloadTimeout,
+        .fetchStallLimit = std::chrono::milliseconds(3000),
+        .fetchTotalLimit = options.fetchTotalLimit,
+        .downloadStallLimit = options.downloadStallLimit,
+        .downloadTotalLimit = options.downloadTotalLimit,
         .showWindow = [this] { events.append(QStringLiteral("window")); },
         .closeWindow = [this] { events.append(QStringLiteral("close")); },
         .showNoUpdateAlert =
-            [this](const QString& title, const QString& message) {
-                events.append("alert:" + title + "|" + message);
+            [this](const UpdateChecker::Notice& notice) {
+                events.append("alert:" + notice.title + "|" + notice.message + "|" + notice.button);
             },
     });
 }
@@ -45,7 +48,7 @@ QString UpdateWorld::hostingApiPath()
 
 QString UpdateWorld::fileName(const QString& version)
 {
-    return UpdateVersion::installerFileName(version, UpdateVersion::platformKey());
+    return UpdateVersion::installerFileName(version, ReleasePlatform::running().key);
 }
 
 QString UpdateWorld::siteInstallerPath(const QString& version)
@@ -67,7 +70,7 @@ QJsonObject UpdateWorld::feed(const QString& version, const QByteArray& archive)
         {"version", version},
         {"notes_en", "## New\n- faster"},
         {"notes_zh", "## 新功能\n- 更快"},
-        {"downloads", QJsonObject{{UpdateVersion::platformKey(),
+        {"downloads", QJsonObject{{ReleasePlatform::running().key,
                                    QJsonObject{{"url", site.origin() + siteInstallerPath(version)},
                                                {"size", archive.size()},
                                                {"sha256", sha}}}}},

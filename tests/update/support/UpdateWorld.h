@@ -22,7 +22,9 @@ public:
     struct Options {
         QString appVersion = QStringLiteral("1.0.0");
         bool development = false;
-        std::chrono::milliseconds downloadTimeout{3000};
+        std::chrono::milliseconds fetchTotalLimit{60000};
+        std::chrono::milliseconds downloadStallLimit{3000};
+        std::chrono::milliseconds downloadTotalLimit{60000};
         UpdateInstaller::Environment installer;
     };
 
