@@ -25,7 +25,11 @@ RevealBox::RevealBox(QWidget* content, Motion::Spec spec, Entrance entrance, QWi
 void RevealBox::setRevealed(bool revealed)
 {
     const double target = revealed ? 1.0 : 0.0;
-    if (m_motion->target() == target && !m_motion->isRunning()) {
+    // Nothing to watch while the surroundings are not on screen (a page still being
+    // built): the content is simply there, or gone.
+    const bool onScreen = parentWidget() && parentWidget()->isVisible();
+    if (!onScreen || (m_motion->target() == target && !m_motion->isRunning())) {
+        setRevealedNow(revealed);
         if (!revealed)
             Q_EMIT concealed();
         return;

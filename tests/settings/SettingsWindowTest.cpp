@@ -5,6 +5,7 @@
 #include "settings/AboutTab.h"
 #include "settings/DataTransferController.h"
 #include "settings/HelpButton.h"
+#include "settings/ReminderTab.h"
 #include "settings/SettingsView.h"
 #include "settings/ShortcutRecorder.h"
 #include "settings/SwitchButton.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -489,6 +491,27 @@ private Q_SLOTS:
         QVERIFY(w.find<QPushButton>(QStringLiteral("resetDataButton"))->isVisible());
         w.world.advance(3s);
         QVERIFY(w.find<QPushButton>(QStringLiteral("resetDataButton"))->isVisible());
+    }
+
+    void aPageOpensWholeWhileLaterChangesAnimate()
+    {
+        WindowWorld w;
+        w.state->editConfig([](AppConfig& config) {
+            config.reminders = {QStringLiteral("Drink"), QStringLiteral("Walk")};
+        });
+        Motion::setDesktopAnimationsEnabled(true);
+        Motion::setClock(&w.world.clock);
+        w.open().setCurrentTab(SettingsView::Tab::reminders);
+        auto* page = qobject_cast<ReminderTab*>(w.view->currentPage());
+        QVERIFY(!page->messageLabel(1)->visibleRegion().isEmpty());
+
+        // A message added now grows in.
+        w.find<QLineEdit>(QStringLiteral("newReminder"))->setText(QStringLiteral("Stretch"));
+        page->addReminder();
+        QVERIFY(page->messageLabel(2)->visibleRegion().isEmpty());
+        w.world.advance(1s);
+        QTRY_VERIFY(!page->messageLabel(2)->visibleRegion().isEmpty());
+        Motion::setClock(nullptr);
     }
 
     void closingTheWindowUnderItsDialogEndsTheActionSafely_data()
