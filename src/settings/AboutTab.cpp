@@ -3,7 +3,7 @@
 #include "engine/UpdateStatus.h"
 #include "model/BuildInfo.h"
 #include "model/L.h"
-#include "settings/BusySpinner.h"
+#include "settings/ButtonSpinner.h"
 #include "settings/SettingsRows.h"
 #include "widgets/Fonts.h"
 #include "widgets/HandCursor.h"
@@ -98,10 +98,10 @@ AboutTab::AboutTab(SettingsServices& services, QWidget* parent) : SettingsPage(p
     if (m_services.updates) {
         m_check = new QPushButton(this);
         m_check->setObjectName(QStringLiteral("checkForUpdates"));
+        m_check->setIconSize(QSize(14, 14));
         HandCursor::apply(m_check);
         connect(m_check, &QPushButton::clicked, this, &AboutTab::checkForUpdates);
-        m_spinner = new BusySpinner(14, m_check);
-        m_spinner->hide();
+        m_spinner = new ButtonSpinner(m_check);
         page->addWidget(m_check, 0, Qt::AlignHCenter);
 
         m_notice = new QToolButton(this);
@@ -115,7 +115,9 @@ AboutTab::AboutTab(SettingsServices& services, QWidget* parent) : SettingsPage(p
 
         m_error = plainLabel(this, QStringLiteral("updateError"), Fonts::system(11));
         m_error->setWordWrap(true);
-        page->addWidget(m_error, 0, Qt::AlignHCenter);
+        // The whole width of the page, so a long message wraps into lines that fit it
+        // rather than into the narrow box a centred label would get.
+        page->addWidget(m_error);
 
         connect(m_services.updates, &UpdateStatus::statusChanged, this, &AboutTab::updateStatus);
     }
@@ -193,16 +195,11 @@ void AboutTab::updateStatus()
     m_check->setEnabled(!checking);
     m_check->setText(checking ? L::pick(QStringLiteral("检查中..."), QStringLiteral("Checking..."))
                               : L::pick(QStringLiteral("检查更新"), QStringLiteral("Check for Updates")));
-    // While checking, the wheel takes the symbol's place at the start of the label.
-    m_check->setIcon(checking ? QIcon()
-                              : QIcon(Symbol::pixmap(QStringLiteral("arrow.triangle.2.circlepath"), 14,
-                                                     palette.primary(0.85), devicePixelRatioF())));
-    if (checking) {
-        const QString padding(4, u' ');
-        m_check->setText(padding + m_check->text());
-    }
-    m_spinner->setVisible(checking);
-    m_spinner->move(10, (m_check->sizeHint().height() - m_spinner->height()) / 2);
+    // While checking, the wheel takes the symbol's place beside the text.
+    m_spinner->setSpinning(checking);
+    if (!checking)
+        m_check->setIcon(QIcon(Symbol::pixmap(QStringLiteral("arrow.triangle.2.circlepath"), 14,
+                                              palette.primary(0.85), devicePixelRatioF())));
 
     const std::optional<QString> latest = updates.latestVersion();
     m_notice->setVisible(updates.hasUpdate() && latest.has_value());
@@ -237,11 +234,4 @@ void AboutTab::openUpdate()
         m_services.updates->showUpdateWindow();
     else
         m_services.updates->check(false);
-}
-
-void AboutTab::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        refresh();
-    SettingsPage::changeEvent(event);
 }

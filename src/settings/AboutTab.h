@@ -5,7 +5,7 @@
 
 #include <QUrl>
 
-class BusySpinner;
+class ButtonSpinner;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -26,9 +26,6 @@ public:
     static QUrl repositoryUrl();
     static QUrl repositoryUrl(const QString& text);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void checkForUpdates();
     void openUpdate();
@@ -41,7 +38,7 @@ private:
     QLabel* m_version;
     QLabel* m_description;
     QPushButton* m_check = nullptr;
-    BusySpinner* m_spinner = nullptr;
+    ButtonSpinner* m_spinner = nullptr;
     QToolButton* m_notice = nullptr;
     QLabel* m_error = nullptr;
     QToolButton* m_github = nullptr;

@@ -8,23 +8,28 @@ BusySpinner::BusySpinner(int side, QWidget* parent) : QWidget(parent), m_side(si
 {
     setObjectName(QStringLiteral("busySpinner"));
     setFixedSize(side, side);
-    m_timer.setInterval(80);
+    m_timer.setInterval(kStepInterval);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + 30) % 360;
+        m_angle = (m_angle + kStepDegrees) % 360;
         update();
     });
+}
+
+void BusySpinner::paintWheel(QPainter& painter, const QRectF& box, int angle, const QColor& color)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF ring = box.adjusted(1.5, 1.5, -1.5, -1.5);
+    painter.setPen(QPen(Palette::withOpacity(color, 0.25), 2.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(ring);
+    painter.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(ring, -angle * 16, 100 * 16);
 }
 
 void BusySpinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = Palette::current().primary(0.6);
-    const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    painter.setPen(QPen(Palette::withOpacity(color, 0.25), 2.0));
-    painter.drawEllipse(box);
-    painter.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(box, -m_angle * 16, 100 * 16);
+    paintWheel(painter, QRectF(rect()), m_angle, Palette::current().primary(0.6));
 }
 
 void BusySpinner::showEvent(QShowEvent* event)

@@ -18,6 +18,11 @@ void wipe(QString& secret)
     secret.fill(QChar(u'\0'));
     secret.clear();
 }
+
+QString dataFilesFilter()
+{
+    return L::pick("Restbeacon 数据 (*.rbdata)", "Restbeacon data (*.rbdata)");
+}
 } // namespace
 
 DataTransferController::DataTransferController(AppState& state, Database& db, Dialogs& dialogs, Clock& clock,
@@ -32,18 +37,11 @@ DataTransferController::DataTransferController(AppState& state, Database& db, Di
 
 DataTransferController::~DataTransferController()
 {
-    for (Clock::TimerId timer : std::as_const(m_marks))
-        m_clock.cancel(timer);
     // A worker still running holds only its own copies; wait so nothing reports to a
     // controller that is gone.
     m_exportWatcher.waitForFinished();
     m_readWatcher.waitForFinished();
     m_decryptWatcher.waitForFinished();
-}
-
-bool DataTransferController::isMarked(Action action) const
-{
-    return m_marks.contains(action);
 }
 
 bool DataTransferController::begin(Action action, QWidget* parent)
@@ -61,20 +59,7 @@ void DataTransferController::end(Action action, bool succeeded)
     m_running.reset();
     m_parent = nullptr;
     Q_EMIT busyChanged();
-    if (succeeded)
-        showMark(action);
     Q_EMIT finished(action, succeeded);
-}
-
-void DataTransferController::showMark(Action action)
-{
-    if (const auto running = m_marks.constFind(action); running != m_marks.constEnd())
-        m_clock.cancel(*running);
-    m_marks.insert(action, m_clock.scheduleOnce(kMarkDuration, [this, action] {
-        m_marks.remove(action);
-        Q_EMIT marksChanged();
-    }));
-    Q_EMIT marksChanged();
 }
 
 void DataTransferController::openSetupGuide(const std::function<void()>& open)
@@ -134,6 +119,8 @@ void DataTransferController::exportData(QWidget* parent)
     query.title = L::pick("导出数据", "Export Data");
     query.directory = QDir::homePath();
     query.fileName = DataExporter::suggestedFileName(m_clock.now());
+    query.nameFilters = {dataFilesFilter()};
+    query.defaultSuffix = QStringLiteral("rbdata");
     const QString path = m_dialogs.saveFile(dialogParent(), query);
     if (path.isEmpty()) {
         end(Action::exportData, false);
@@ -170,6 +157,8 @@ void DataTransferController::importData(QWidget* parent)
     Dialogs::FileQuery query;
     query.title = L::pick("导入数据", "Import Data");
     query.directory = QDir::homePath();
+    // An export renamed on the way is still offered.
+    query.nameFilters = {dataFilesFilter(), L::pick("所有文件 (*)", "All files (*)")};
     const QString path = m_dialogs.openFile(dialogParent(), query);
     if (path.isEmpty()) {
         end(Action::importData, false);

@@ -5,7 +5,6 @@
 
 #include <QFutureWatcher>
 #include <QJsonObject>
-#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,9 +28,6 @@ class DataTransferController final : public QObject {
 public:
     enum class Action { resetSettings, importData, exportData, resetData };
 
-    // How long a success mark stays.
-    static constexpr auto kMarkDuration = std::chrono::milliseconds(2000);
-
     DataTransferController(AppState& state, Database& db, Dialogs& dialogs, Clock& clock,
                            QObject* parent = nullptr);
     ~DataTransferController() override;
@@ -40,8 +36,6 @@ public:
     bool isBusy() const { return m_running.has_value(); }
     // The action running now.
     std::optional<Action> runningAction() const { return m_running; }
-    // The success mark of an action is shown (for 2 s after it succeeded).
-    bool isMarked(Action action) const;
 
     // Each action asks its questions in dialogs over `parent` (or over no window once
     // `parent` is gone). Ignored while another action runs.
@@ -56,7 +50,6 @@ public:
 
 Q_SIGNALS:
     void busyChanged();
-    void marksChanged();
     // The action ended: `succeeded` false when it was cancelled or failed.
     void finished(DataTransferController::Action action, bool succeeded);
 
@@ -75,7 +68,6 @@ private:
     bool begin(Action action, QWidget* parent);
     void end(Action action, bool succeeded);
     QWidget* dialogParent() const { return m_parent.data(); }
-    void showMark(Action action);
 
     void confirmReset(Action action, const QString& title, const QString& message,
                       const std::function<void()>& reset);
@@ -92,7 +84,6 @@ private:
     Clock& m_clock;
     QPointer<QWidget> m_parent;
     std::optional<Action> m_running;
-    QMap<Action, Clock::TimerId> m_marks;
     QFutureWatcher<std::optional<QString>> m_exportWatcher;
     QFutureWatcher<ImportRead> m_readWatcher;
     QFutureWatcher<Decrypted> m_decryptWatcher;

@@ -6,21 +6,26 @@
 #include "widgets/Palette.h"
 #include "widgets/Symbol.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
 
-HelpButton::HelpButton(QWidget* parent) : QToolButton(parent)
+HelpButton::HelpButton(QWidget* parent)
+    : SymbolButton(
+          [](QToolButton* button) {
+              button->setIcon(
+                  QIcon(Symbol::pixmap(QStringLiteral("questionmark.circle"), 14,
+                                       Palette::current().primary(0.4), button->devicePixelRatioF())));
+          },
+          parent)
 {
     setAutoRaise(true);
     setIconSize(QSize(14, 14));
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(L::pick(QStringLiteral("帮助"), QStringLiteral("Help")));
     HandCursor::apply(this);
-    updateIcon();
     connect(this, &QToolButton::clicked, this, &HelpButton::togglePopover);
 }
 
@@ -38,19 +43,6 @@ void HelpButton::setHelpText(const QString& text)
 bool HelpButton::isPopoverOpen() const
 {
     return m_popover && m_popover->isVisible();
-}
-
-void HelpButton::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        updateIcon();
-    QToolButton::changeEvent(event);
-}
-
-void HelpButton::updateIcon()
-{
-    setIcon(QIcon(Symbol::pixmap(QStringLiteral("questionmark.circle"), 14, Palette::current().primary(0.4),
-                                 devicePixelRatioF())));
 }
 
 void HelpButton::togglePopover()

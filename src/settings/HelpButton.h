@@ -1,14 +1,15 @@
 #pragma once
 
+#include "settings/SymbolButton.h"
+
 #include <QPointer>
-#include <QToolButton>
 
 class QFrame;
 class QLabel;
 
 // The small "?" button next to a setting. A click opens a popover under it with the help
 // text; a click anywhere else (the button included) closes it.
-class HelpButton final : public QToolButton {
+class HelpButton final : public SymbolButton {
     Q_OBJECT
 
 public:
@@ -20,12 +21,8 @@ public:
     // The open popover, for tests; null while closed.
     QFrame* popover() const { return m_popover; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void togglePopover();
-    void updateIcon();
 
     QString m_text;
     QPointer<QFrame> m_popover;

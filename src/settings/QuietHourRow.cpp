@@ -1,7 +1,9 @@
 #include "settings/QuietHourRow.h"
 
 #include "engine/AppState.h"
+#include "model/Clock.h"
 #include "model/L.h"
+#include "settings/RevealBox.h"
 #include "settings/SettingsRows.h"
 #include "widgets/Fonts.h"
 #include "widgets/HandCursor.h"
@@ -62,14 +64,16 @@ QPixmap badgePicture(const QString& text, bool set, bool expanded, const QFont& 
 }
 } // namespace
 
-QuietHourRow::QuietHourRow(AppState& state, const QUuid& id, QWidget* parent)
-    : QWidget(parent), m_state(state), m_id(id), m_start(timeEdit(this)), m_end(timeEdit(this)),
-      m_dash(SettingsRows::secondaryLabel(Fonts::callout(), this)), m_badge(new QToolButton(this)),
-      m_delete(SettingsRows::deleteButton(this)), m_days(new QWidget(this))
+QuietHourRow::QuietHourRow(AppState& state, Clock& clock, const QUuid& id, QWidget* parent)
+    : QWidget(parent), m_state(state), m_clock(clock), m_id(id), m_start(timeEdit(this)),
+      m_end(timeEdit(this)), m_dash(SettingsRows::secondaryLabel(Fonts::callout(), this)),
+      m_badge(new QToolButton(this)), m_delete(SettingsRows::deleteButton(this)), m_days(new QWidget(this)),
+      m_daysBox(new RevealBox(m_days, Motion::rowExpand, RevealBox::Entrance::slideFromTop, this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    // The day buttons bring their own gap above them, so it opens and closes with them.
+    column->setSpacing(0);
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     m_start->setObjectName(QStringLiteral("quietStart"));
@@ -88,15 +92,16 @@ QuietHourRow::QuietHourRow(AppState& state, const QUuid& id, QWidget* parent)
     line->addWidget(m_delete);
     column->addLayout(line);
 
-    column->addWidget(m_days);
-    m_days->hide();
+    m_daysBox->setObjectName(QStringLiteral("quietDays"));
+    column->addWidget(m_daysBox);
+    m_daysBox->setRevealedNow(false);
 
     connect(m_start, &QTimeEdit::timeChanged, this, [this](QTime time) {
-        const QString text = SettingsRows::hhmmFromDate(QDateTime(QDate::currentDate(), time));
+        const QString text = SettingsRows::hhmmFromDate(QDateTime(m_clock.now().toLocalTime().date(), time));
         edit([text](QuietHourPeriod& period) { period.start = text; });
     });
     connect(m_end, &QTimeEdit::timeChanged, this, [this](QTime time) {
-        const QString text = SettingsRows::hhmmFromDate(QDateTime(QDate::currentDate(), time));
+        const QString text = SettingsRows::hhmmFromDate(QDateTime(m_clock.now().toLocalTime().date(), time));
         edit([text](QuietHourPeriod& period) { period.end = text; });
     });
     connect(m_badge, &QToolButton::clicked, this, [this] { Q_EMIT toggleExpandRequested(m_id); });
@@ -143,7 +148,7 @@ void QuietHourRow::buildDayButtons()
 {
     // Made when the row is first expanded: a long list mostly stays collapsed.
     auto* days = new QHBoxLayout(m_days);
-    days->setContentsMargins(0, 0, 0, 0);
+    days->setContentsMargins(0, 6, 0, 0);
     days->setSpacing(4);
     for (int day : dayOrder()) {
         // Day buttons keep the arrow: they are a row of small toggles, not links.
@@ -157,9 +162,17 @@ void QuietHourRow::buildDayButtons()
             edit([day](QuietHourPeriod& period) { period.weekdays = toggledWeekdays(period.weekdays, day); });
         });
         days->addWidget(button);
+        button->show();
         m_dayButtons.append(button);
     }
     days->addStretch(1);
+    // The keyboard reaches the days right after the badge that opened them, then Delete.
+    QWidget* previous = m_badge;
+    for (QToolButton* button : std::as_const(m_dayButtons)) {
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+    QWidget::setTabOrder(previous, m_delete);
 }
 
 void QuietHourRow::edit(const std::function<void(QuietHourPeriod&)>& change)
@@ -185,7 +198,7 @@ void QuietHourRow::edit(const std::function<void(QuietHourPeriod&)>& change)
 void QuietHourRow::refresh(const QuietHourPeriod& period, bool expanded)
 {
     m_expanded = expanded;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_clock.now().toLocalTime();
     {
         // A stored time that is no "HH:mm" shows the present time and stays stored
         // until a time is picked.
@@ -200,8 +213,9 @@ void QuietHourRow::refresh(const QuietHourPeriod& period, bool expanded)
     styleBadge(period);
     if (expanded && m_dayButtons.isEmpty())
         buildDayButtons();
-    m_days->setVisible(expanded);
-    if (!expanded)
+    if (expanded != m_daysBox->isRevealed())
+        m_daysBox->setRevealed(expanded);
+    if (m_dayButtons.isEmpty())
         return;
     const Palette palette = Palette::current();
     for (int day : dayOrder()) {

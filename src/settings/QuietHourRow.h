@@ -8,8 +8,10 @@
 #include <optional>
 
 class AppState;
+class Clock;
 class QLabel;
 class QTimeEdit;
+class RevealBox;
 class QToolButton;
 
 // One quiet period of the Hours page: its start and end times, the weekday badge that
@@ -19,7 +21,7 @@ class QuietHourRow final : public QWidget {
     Q_OBJECT
 
 public:
-    QuietHourRow(AppState& state, const QUuid& id, QWidget* parent = nullptr);
+    QuietHourRow(AppState& state, Clock& clock, const QUuid& id, QWidget* parent = nullptr);
 
     // Days in display order: Monday first, Sunday last.
     static const QList<int>& dayOrder();
@@ -50,6 +52,7 @@ private:
     void buildDayButtons();
 
     AppState& m_state;
+    Clock& m_clock;
     QUuid m_id;
     QTimeEdit* m_start;
     QTimeEdit* m_end;
@@ -57,6 +60,8 @@ private:
     QToolButton* m_badge;
     QToolButton* m_delete;
     QWidget* m_days;
+    // The day buttons open under the row's line, sliding down as they fade in.
+    RevealBox* m_daysBox;
     QList<QToolButton*> m_dayButtons;
     bool m_expanded = false;
 };

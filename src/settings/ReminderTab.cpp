@@ -3,6 +3,7 @@
 #include "engine/AppState.h"
 #include "model/L.h"
 #include "platform/PreBreakNotifier.h"
+#include "settings/RevealBox.h"
 #include "settings/SettingsCard.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsRows.h"
@@ -104,8 +105,7 @@ ReminderTab::ReminderTab(SettingsServices& services, QWidget* parent)
     });
     m_noticeHint = indented(SettingsRows::caption());
     alertCard->addToRow(m_noticeHint);
-    m_deniedWarning =
-        indented(coloured(SettingsRows::caption(), Palette::current().color(NamedColor::orange)));
+    m_deniedWarning = indented(SettingsRows::caption());
     m_deniedWarning->setObjectName(QStringLiteral("notificationsDenied"));
     alertCard->addToRow(m_deniedWarning);
     m_normalLead = leadTimeRow(&AppConfig::preBreakNoticeSeconds, false);
@@ -134,9 +134,8 @@ ReminderTab::ReminderTab(SettingsServices& services, QWidget* parent)
     auto* add = new QHBoxLayout(addRow);
     add->setContentsMargins(12, 8, 12, 8);
     add->setSpacing(8);
-    auto* plus = new QLabel(addRow);
-    plus->setPixmap(Symbol::pixmap(QStringLiteral("plus"), 11, Palette::current().primary(0.35), 2.0));
-    add->addWidget(plus);
+    m_plus = new QLabel(addRow);
+    add->addWidget(m_plus);
     m_newReminder = new QLineEdit(addRow);
     m_newReminder->setObjectName(QStringLiteral("newReminder"));
     m_newReminder->setFrame(false);
@@ -181,6 +180,8 @@ ReminderTab::LeadTimeRow ReminderTab::leadTimeRow(qint64 AppConfig::*field, bool
         row.picker->addItem(QString(), seconds);
     line->addWidget(row.picker);
     row.preview = SettingsRows::linkButton(row.widget);
+    row.preview->setObjectName(isLong ? QStringLiteral("longNoticePreview")
+                                      : QStringLiteral("noticePreview"));
     line->addWidget(row.preview);
     QComboBox* picker = row.picker;
     connect(picker, &QComboBox::activated, this, [this, picker, field](int index) {
@@ -227,6 +228,7 @@ void ReminderTab::setNotificationsDenied(bool denied)
 void ReminderTab::refresh()
 {
     const AppConfig& config = m_state.config();
+    const Palette palette = Palette::current();
     m_alertHeader->setText(L::pick(QStringLiteral("提醒方式"), QStringLiteral("Alert Style")));
     m_sound->refresh(L::pick(QStringLiteral("提醒声音"), QStringLiteral("Reminder Sound")));
     m_notice->setText(L::pick(QStringLiteral("休息前通知"), QStringLiteral("Pre-break Notification")));
@@ -244,6 +246,7 @@ void ReminderTab::refresh()
         L::pick(QStringLiteral("通知不可用：桌面没有通知服务，或已在桌面设置中关闭 Restbeacon 的通知"),
                 QStringLiteral("Notifications are unavailable — the desktop has no notification "
                                "service, or Restbeacon's notifications are off in its settings")));
+    coloured(m_deniedWarning, palette.color(NamedColor::orange));
     m_deniedWarning->setVisible(config.preBreakNoticeEnabled && m_notifDenied);
     m_normalLead.widget->setVisible(config.preBreakNoticeEnabled);
     m_longLead.widget->setVisible(config.preBreakNoticeEnabled);
@@ -255,6 +258,7 @@ void ReminderTab::refresh()
     m_messagesHeader->setText(L::pick(QStringLiteral("提醒文案"), QStringLiteral("Reminder Messages")));
     m_listHint->setText(L::pick(QStringLiteral("休息时随机展示一条提醒"),
                                 QStringLiteral("A random reminder is shown during breaks")));
+    m_plus->setPixmap(Symbol::pixmap(QStringLiteral("plus"), 11, palette.primary(0.35), 2.0));
     m_newReminder->setPlaceholderText(
         L::pick(QStringLiteral("添加新的提醒内容..."), QStringLiteral("Add a new reminder...")));
     m_newReminder->setAccessibleName(m_newReminder->placeholderText());
@@ -264,31 +268,27 @@ void ReminderTab::refresh()
 
 void ReminderTab::addMessageRow()
 {
-    const int index = static_cast<int>(m_rows.size());
     MessageRow row;
-    if (index > 0) {
-        row.divider = new QWidget(m_messageCard);
-        auto* line = new QHBoxLayout(row.divider);
-        line->setContentsMargins(14, 0, 0, 0);
-        auto* rule = new QWidget(row.divider);
-        rule->setFixedHeight(1);
-        rule->setAutoFillBackground(true);
-        QPalette colours = rule->palette();
-        colours.setColor(QPalette::Window, Palette::current().primary(0.12));
-        rule->setPalette(colours);
-        line->addWidget(rule);
-        m_messageLayout->addWidget(row.divider);
-        row.divider->show();
-    }
     row.widget = new QWidget(m_messageCard);
-    auto* layout = new QHBoxLayout(row.widget);
+    auto* column = new QVBoxLayout(row.widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // Every row but the first starts with the line that parts it from the one above.
+    row.divider = new QWidget(row.widget);
+    auto* divider = new QHBoxLayout(row.divider);
+    divider->setContentsMargins(14, 0, 0, 0);
+    row.rule = new QWidget(row.divider);
+    row.rule->setFixedHeight(1);
+    row.rule->setAutoFillBackground(true);
+    divider->addWidget(row.rule);
+    column->addWidget(row.divider);
+    auto* line = new QWidget(row.widget);
+    auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(10);
-    auto* bullet = new QLabel(row.widget);
-    bullet->setPixmap(dot());
-    layout->addWidget(bullet);
-    row.text = new QLabel(row.widget);
-    row.text->setObjectName(QStringLiteral("message%1").arg(index));
+    row.bullet = new QLabel(line);
+    layout->addWidget(row.bullet);
+    row.text = new QLabel(line);
     row.text->setTextFormat(Qt::PlainText);
     row.text->setFont(Fonts::callout());
     row.text->setFocusPolicy(Qt::StrongFocus);
@@ -296,8 +296,7 @@ void ReminderTab::addMessageRow()
     row.text->installEventFilter(this);
     HandCursor::apply(row.text);
     layout->addWidget(row.text, 1);
-    row.edit = new QLineEdit(row.widget);
-    row.edit->setObjectName(QStringLiteral("messageEdit%1").arg(index));
+    row.edit = new QLineEdit(line);
     row.edit->setFont(Fonts::callout());
     row.edit->installEventFilter(this);
     row.edit->hide();
@@ -305,51 +304,68 @@ void ReminderTab::addMessageRow()
     connect(row.edit, &QLineEdit::returnPressed, this, &ReminderTab::saveEdit);
     connect(row.edit, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_editor.setEditingText(text); });
-    row.remove = SettingsRows::deleteButton(row.widget);
-    row.remove->setObjectName(QStringLiteral("deleteMessage%1").arg(index));
+    row.remove = SettingsRows::deleteButton(line);
     layout->addWidget(row.remove);
-    connect(row.remove, &QToolButton::clicked, this, [this, index] { deleteMessage(index); });
-    m_messageLayout->addWidget(row.widget);
-    row.widget->show();
+    column->addWidget(line);
+
+    row.box = new RevealBox(row.widget, Motion::platformDefault(), RevealBox::Entrance::grow, m_messageCard);
+    RevealBox* box = row.box;
+    connect(row.remove, &QToolButton::clicked, this, [this, box] {
+        // A row on its way out is no longer in the list.
+        if (const int index = rowIndex(box); index >= 0)
+            deleteMessage(index);
+    });
+    m_messageLayout->addWidget(row.box);
+    row.box->setRevealedNow(false);
+    row.box->setRevealed(true);
     m_rows.append(row);
 }
 
-QLineEdit* ReminderTab::messageEdit(int index)
+void ReminderTab::dropMessageRow(int index)
 {
-    MessageRow& row = m_rows[index];
-    if (!row.edit) {
-        row.edit = new QLineEdit(row.widget);
-        row.edit->setObjectName(QStringLiteral("messageEdit%1").arg(index));
-        row.edit->setFont(Fonts::callout());
-        row.edit->installEventFilter(this);
-        row.edit->hide();
-        // In the text's place, before the delete button.
-        static_cast<QHBoxLayout*>(row.widget->layout())->insertWidget(2, row.edit, 1);
-        connect(row.edit, &QLineEdit::returnPressed, this, &ReminderTab::saveEdit);
-        connect(row.edit, &QLineEdit::textEdited, this,
-                [this](const QString& text) { m_editor.setEditingText(text); });
+    const MessageRow row = m_rows.takeAt(index);
+    // Its widgets keep no names a living row answers to.
+    row.text->setObjectName(QString());
+    row.edit->setObjectName(QString());
+    row.remove->setObjectName(QString());
+    connect(row.box, &RevealBox::concealed, row.box, &QObject::deleteLater);
+    row.box->setRevealed(false);
+}
+
+int ReminderTab::rowIndex(const RevealBox* box) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).box == box)
+            return i;
     }
-    return row.edit;
+    return -1;
+}
+
+QLineEdit* ReminderTab::messageEdit(int index) const
+{
+    return m_rows.at(index).edit;
 }
 
 void ReminderTab::refreshMessages()
 {
     const QStringList& reminders = m_state.config().reminders;
-    while (m_rows.size() > reminders.size()) {
-        // Later: the row's own delete button may be the one being clicked.
-        const MessageRow row = m_rows.takeLast();
-        if (row.divider) {
-            row.divider->hide();
-            row.divider->deleteLater();
-        }
-        row.widget->hide();
-        row.widget->deleteLater();
-    }
+    while (m_rows.size() > reminders.size())
+        dropMessageRow(static_cast<int>(m_rows.size()) - 1);
     while (m_rows.size() < reminders.size())
         addMessageRow();
+    const Palette palette = Palette::current();
+    const QPixmap bullet = dot();
     const bool deletable = reminders.size() >= 2;
     for (int i = 0; i < reminders.size(); ++i) {
         const MessageRow& row = m_rows.at(i);
+        row.text->setObjectName(QStringLiteral("message%1").arg(i));
+        row.edit->setObjectName(QStringLiteral("messageEdit%1").arg(i));
+        row.remove->setObjectName(QStringLiteral("deleteMessage%1").arg(i));
+        row.divider->setVisible(i > 0);
+        QPalette colours = row.rule->palette();
+        colours.setColor(QPalette::Window, palette.primary(0.12));
+        row.rule->setPalette(colours);
+        row.bullet->setPixmap(bullet);
         const bool editing = m_editor.editingIndex() == i;
         // Wrapping costs a text layout each time the page asks a size: only a message
         // that may not fit on one line wraps.
@@ -357,12 +373,11 @@ void ReminderTab::refreshMessages()
         row.text->setText(reminders.at(i));
         row.text->setAccessibleName(reminders.at(i));
         row.text->setVisible(!editing);
-        if (editing && (!row.edit || row.edit->isHidden())) {
-            QLineEdit* edit = messageEdit(i);
-            edit->setText(m_editor.editingText());
-            edit->show();
-            edit->setFocus();
-        } else if (!editing && row.edit) {
+        if (editing && row.edit->isHidden()) {
+            row.edit->setText(m_editor.editingText());
+            row.edit->show();
+            row.edit->setFocus();
+        } else if (!editing) {
             row.edit->hide();
         }
         row.remove->setVisible(deletable);
@@ -375,7 +390,7 @@ void ReminderTab::beginEdit(int index)
 {
     // Another message's unsaved edit is dropped.
     if (const std::optional<int> previous = m_editor.editingIndex(); previous && *previous < m_rows.size())
-        messageEdit(*previous)->hide();
+        m_rows.at(*previous).edit->hide();
     m_editor.beginEdit(m_state.config().reminders, index);
     refreshMessages();
 }
@@ -383,7 +398,7 @@ void ReminderTab::beginEdit(int index)
 void ReminderTab::saveEdit()
 {
     if (const std::optional<int> index = m_editor.editingIndex(); index && *index < m_rows.size())
-        m_editor.setEditingText(messageEdit(*index)->text());
+        m_editor.setEditingText(m_rows.at(*index).edit->text());
     QStringList reminders = m_state.config().reminders;
     if (m_editor.saveEdit(reminders))
         m_state.editConfig([&reminders](AppConfig& config) { config.reminders = reminders; });
@@ -399,14 +414,12 @@ void ReminderTab::cancelEdit()
 void ReminderTab::deleteMessage(int index)
 {
     if (const std::optional<int> editing = m_editor.editingIndex(); editing && *editing < m_rows.size())
-        m_editor.setEditingText(messageEdit(*editing)->text());
-    const std::optional<int> before = m_editor.editingIndex();
+        m_editor.setEditingText(m_rows.at(*editing).edit->text());
     QStringList reminders = m_state.config().reminders;
     if (!m_editor.remove(reminders, index))
         return;
-    // The open edit moves with its message: hide it where it was, show it where it is.
-    if (before && before != m_editor.editingIndex())
-        messageEdit(*before)->hide();
+    // The row goes with its message; an open edit of another message stays on its row.
+    dropMessageRow(index);
     m_state.editConfig([&reminders](AppConfig& config) { config.reminders = reminders; });
     refreshMessages();
 }
@@ -436,7 +449,7 @@ bool ReminderTab::eventFilter(QObject* watched, QEvent* event)
                 beginEdit(i);
                 return true;
             }
-        } else if (row.edit && watched == row.edit && event->type() == QEvent::KeyPress &&
+        } else if (watched == row.edit && event->type() == QEvent::KeyPress &&
                    static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             cancelEdit();
             return true;

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
+class RevealBox;
 class SettingsCard;
 class SettingsRow;
 class SoundRow;
@@ -33,8 +34,8 @@ public:
     const ReminderListEditor& editor() const { return m_editor; }
     int messageRows() const { return static_cast<int>(m_rows.size()); }
     QLabel* messageLabel(int index) const { return m_rows.at(index).text; }
-    // The message's edit field (made when first needed).
-    QLineEdit* messageEdit(int index);
+    // The message's edit field (hidden while the message is not edited).
+    QLineEdit* messageEdit(int index) const;
     QToolButton* messageDelete(int index) const { return m_rows.at(index).remove; }
     bool notificationsDenied() const { return m_notifDenied; }
 
@@ -49,10 +50,13 @@ protected:
 
 private:
     struct MessageRow {
+        // The row grows into the list and shrinks out of it.
+        RevealBox* box = nullptr;
         QWidget* widget = nullptr;
         QWidget* divider = nullptr;
+        QWidget* rule = nullptr;
+        QLabel* bullet = nullptr;
         QLabel* text = nullptr;
-        // Made when the message is first edited.
         QLineEdit* edit = nullptr;
         QToolButton* remove = nullptr;
     };
@@ -68,6 +72,9 @@ private:
     void setNotificationsDenied(bool denied);
     void refreshMessages();
     void addMessageRow();
+    // Takes the row out of the list; it shrinks away and is deleted.
+    void dropMessageRow(int index);
+    int rowIndex(const RevealBox* box) const;
 
     SettingsServices& m_services;
     AppState& m_state;
@@ -80,6 +87,7 @@ private:
     LeadTimeRow m_longLead;
     QLabel* m_messagesHeader = nullptr;
     QLabel* m_listHint = nullptr;
+    QLabel* m_plus = nullptr;
     SettingsCard* m_messageCard = nullptr;
     QVBoxLayout* m_messageLayout = nullptr;
     QList<MessageRow> m_rows;

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel* valueLabel(NamedColor color, int width, QWidget* parent)
+QLabel* valueLabel(int width, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -31,20 +31,22 @@ QLabel* valueLabel(NamedColor color, int width, QWidget* parent)
     label->setFont(font);
     label->setFixedWidth(width);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, Palette::current().color(color));
-    label->setPalette(colours);
     return label;
 }
 
-QSlider* tintedSlider(NamedColor color, QWidget* parent)
+QSlider* slider(QWidget* parent)
 {
     auto* slider = new QSlider(Qt::Horizontal, parent);
-    QPalette colours = slider->palette();
-    colours.setColor(QPalette::Highlight, Palette::current().color(color));
-    slider->setPalette(colours);
     slider->setFocusPolicy(Qt::StrongFocus);
     return slider;
+}
+
+// Draws `role` of `widget` in the named colour of the appearance in force.
+void tint(QWidget* widget, QPalette::ColorRole role, NamedColor color)
+{
+    QPalette colours = widget->palette();
+    colours.setColor(role, Palette::current().color(color));
+    widget->setPalette(colours);
 }
 
 QLabel* hint(QWidget* parent, int leading)
@@ -135,14 +137,14 @@ RhythmTab::RhythmTab(SettingsServices& services, QWidget* parent)
     for (int cycles = 2; cycles <= 8; ++cycles)
         m_cycles->addItem(QString::number(cycles), cycles);
     m_cyclesUnit = SettingsRows::secondaryLabel(Fonts::callout(), m_longBreakDetails);
-    m_longBreakValue = valueLabel(NamedColor::purple, 90, m_longBreakDetails);
+    m_longBreakValue = valueLabel(90, m_longBreakDetails);
     cyclesLine->addWidget(m_every);
     cyclesLine->addWidget(m_cycles);
     cyclesLine->addWidget(m_cyclesUnit);
     cyclesLine->addStretch(1);
     cyclesLine->addWidget(m_longBreakValue);
     details->addLayout(cyclesLine);
-    m_longBreakSlider = tintedSlider(NamedColor::purple, m_longBreakDetails);
+    m_longBreakSlider = slider(m_longBreakDetails);
     m_longBreakSlider->setObjectName(QStringLiteral("longBreakSlider"));
     m_longBreakSlider->setRange(0, kLongBreakSeconds.positions());
     auto* sliderLine = new QHBoxLayout;
@@ -150,9 +152,6 @@ RhythmTab::RhythmTab(SettingsServices& services, QWidget* parent)
     sliderLine->addWidget(m_longBreakSlider);
     details->addLayout(sliderLine);
     m_eyeCareLongBreakHint = hint(m_longBreakDetails, 24);
-    QPalette cyan = m_eyeCareLongBreakHint->palette();
-    cyan.setColor(QPalette::WindowText, Palette::current().color(NamedColor::cyan));
-    m_eyeCareLongBreakHint->setPalette(cyan);
     m_eyeCareLongBreakHint->setForegroundRole(QPalette::WindowText);
     details->addWidget(m_eyeCareLongBreakHint);
     longLayout->addWidget(m_longBreakDetails);
@@ -197,6 +196,7 @@ RhythmTab::SliderRow RhythmTab::sliderRow(const QString& symbol, NamedColor colo
                                           int valueWidth, qint64 AppConfig::*field)
 {
     SliderRow row;
+    row.color = color;
     row.widget = new QWidget;
     auto* column = new QVBoxLayout(row.widget);
     column->setContentsMargins(0, 0, 0, 0);
@@ -208,10 +208,10 @@ RhythmTab::SliderRow RhythmTab::sliderRow(const QString& symbol, NamedColor colo
     row.label->setFont(Fonts::callout());
     line->addWidget(row.label);
     line->addStretch(1);
-    row.value = valueLabel(color, valueWidth, row.widget);
+    row.value = valueLabel(valueWidth, row.widget);
     line->addWidget(row.value);
     column->addLayout(line);
-    row.slider = tintedSlider(color, row.widget);
+    row.slider = slider(row.widget);
     row.slider->setRange(0, steps.positions());
     column->addWidget(row.slider);
     // Programmatic sets run blocked, so this hears only the user: an off-step stored
@@ -230,6 +230,8 @@ void RhythmTab::showSlider(const SliderRow& row, Steps steps, qint64 value, cons
     row.slider->setValue(steps.positionOf(value));
     row.slider->setAccessibleName(row.label->text());
     row.value->setText(text);
+    tint(row.value, QPalette::WindowText, row.color);
+    tint(row.slider, QPalette::Highlight, row.color);
 }
 
 void RhythmTab::refresh()
@@ -279,6 +281,8 @@ void RhythmTab::refresh()
     }
     const QString longText = L::formatBreakDuration(static_cast<int>(config.longBreakSeconds));
     m_longBreakValue->setText(longText);
+    tint(m_longBreakValue, QPalette::WindowText, NamedColor::purple);
+    tint(m_longBreakSlider, QPalette::Highlight, NamedColor::purple);
     {
         const QSignalBlocker blocker(m_longBreakSlider);
         m_longBreakSlider->setValue(kLongBreakSeconds.positionOf(config.longBreakSeconds));
@@ -287,6 +291,7 @@ void RhythmTab::refresh()
     // The eye-care work length is always 20 minutes, whatever the stored work length.
     m_eyeCareLongBreakHint->setText(
         L::eyeCareLongBreakHint(static_cast<int>(config.longBreakInterval * 20), longText));
+    tint(m_eyeCareLongBreakHint, QPalette::WindowText, NamedColor::cyan);
     m_eyeCareLongBreakHint->setVisible(config.eyeCareMode);
 
     m_eyeCare->setText(L::pick(QStringLiteral("20-20-20 护眼模式"), QStringLiteral("20-20-20 Eye Care")));

@@ -55,6 +55,7 @@ protected:
 
 private:
     struct SliderRow {
+        NamedColor color = NamedColor::gray;
         QWidget* widget = nullptr;
         QLabel* label = nullptr;
         QLabel* value = nullptr;

@@ -1,9 +1,11 @@
 #include "settings/ScheduleTab.h"
 
+#include "calendar/WorkDayCalendar.h"
 #include "engine/AppState.h"
 #include "model/L.h"
-#include "settings/BusySpinner.h"
+#include "settings/ButtonSpinner.h"
 #include "settings/HelpButton.h"
+#include "settings/MarkSwap.h"
 #include "settings/QuietHourRow.h"
 #include "settings/SettingIcon.h"
 #include "settings/SettingsCard.h"
@@ -24,8 +26,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
-#include <QTimeZone>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -76,7 +76,7 @@ QTimeEdit* timeEdit(QWidget* parent)
 } // namespace
 
 ScheduleTab::ScheduleTab(SettingsServices& services, QWidget* parent)
-    : SettingsPage(parent), m_services(services), m_state(*services.state)
+    : SettingsPage(parent), m_services(services), m_state(*services.state), m_clock(*services.clock)
 {
     QVBoxLayout* page = SettingsRows::scrollingPage(this);
     m_header = SettingsRows::sectionHeader();
@@ -115,9 +115,7 @@ ScheduleTab::ScheduleTab(SettingsServices& services, QWidget* parent)
     HandCursor::apply(m_syncNow);
     connect(m_syncNow, &QPushButton::clicked, this, &ScheduleTab::syncNationalHolidays);
     controls->addWidget(m_syncNow);
-    m_syncProgress = new BusySpinner(14, m_syncDetails);
-    m_syncProgress->setObjectName(QStringLiteral("syncProgress"));
-    controls->addWidget(m_syncProgress);
+    m_syncProgress = new ButtonSpinner(m_syncNow);
     m_calendarButton = new QPushButton(m_syncDetails);
     m_calendarButton->setObjectName(QStringLiteral("viewHolidayCalendar"));
     HandCursor::apply(m_calendarButton);
@@ -126,27 +124,24 @@ ScheduleTab::ScheduleTab(SettingsServices& services, QWidget* parent)
             m_services.openHolidayCalendar(this);
     });
     controls->addWidget(m_calendarButton);
-    m_syncSuccess = new QWidget(m_syncDetails);
-    m_syncSuccess->setObjectName(QStringLiteral("syncSuccess"));
-    auto* success = new QHBoxLayout(m_syncSuccess);
+    auto* syncSuccess = new QWidget(m_syncDetails);
+    syncSuccess->setObjectName(QStringLiteral("syncSuccess"));
+    auto* success = new QHBoxLayout(syncSuccess);
     success->setContentsMargins(0, 0, 0, 0);
     success->setSpacing(4);
-    const QColor green = Palette::current().color(NamedColor::green);
-    auto* check = new QLabel(m_syncSuccess);
-    check->setPixmap(Symbol::pixmap(QStringLiteral("checkmark.circle.fill"), 12, green, 2.0));
-    success->addWidget(check);
-    m_syncSuccessText = coloured(SettingsRows::caption(m_syncSuccess), green);
+    m_syncSuccessCheck = new QLabel(syncSuccess);
+    success->addWidget(m_syncSuccessCheck);
+    m_syncSuccessText = SettingsRows::caption(syncSuccess);
     m_syncSuccessText->setWordWrap(false);
     success->addWidget(m_syncSuccessText);
-    controls->addWidget(m_syncSuccess);
     m_syncStatus = SettingsRows::caption(m_syncDetails);
     m_syncStatus->setObjectName(QStringLiteral("syncStatus"));
     m_syncStatus->setWordWrap(false);
-    controls->addWidget(m_syncStatus);
+    m_syncOutcome = new MarkSwap(m_syncStatus, syncSuccess, Qt::AlignLeft | Qt::AlignVCenter, m_syncDetails);
+    controls->addWidget(m_syncOutcome);
     controls->addStretch(1);
     details->addLayout(controls);
-    m_syncErrorLabel =
-        coloured(SettingsRows::caption(m_syncDetails), Palette::current().color(NamedColor::red));
+    m_syncErrorLabel = SettingsRows::caption(m_syncDetails);
     m_syncErrorLabel->setObjectName(QStringLiteral("syncError"));
     details->addWidget(m_syncErrorLabel);
     m_defaultDaysCaption = SettingsRows::caption(m_syncDetails);
@@ -217,11 +212,11 @@ ScheduleTab::ScheduleTab(SettingsServices& services, QWidget* parent)
     times->addStretch(1);
     hoursDetails->addLayout(times);
     connect(m_workStart, &QTimeEdit::timeChanged, this, [this](QTime time) {
-        const QString text = SettingsRows::hhmmFromDate(QDateTime(QDate::currentDate(), time));
+        const QString text = SettingsRows::hhmmFromDate(QDateTime(m_clock.now().toLocalTime().date(), time));
         m_state.editConfig([text](AppConfig& config) { config.workStartTime = text; });
     });
     connect(m_workEnd, &QTimeEdit::timeChanged, this, [this](QTime time) {
-        const QString text = SettingsRows::hhmmFromDate(QDateTime(QDate::currentDate(), time));
+        const QString text = SettingsRows::hhmmFromDate(QDateTime(m_clock.now().toLocalTime().date(), time));
         m_state.editConfig([text](AppConfig& config) { config.workEndTime = text; });
     });
     auto* offWork = new QHBoxLayout;
@@ -281,23 +276,31 @@ QString ScheduleTab::holidaySyncStatusText(const std::optional<QString>& syncedA
     return L::pick(QStringLiteral("尚未同步"), QStringLiteral("Not synced yet"));
 }
 
+ScheduleTab::~ScheduleTab()
+{
+    m_clock.cancel(m_successTimer);
+}
+
 void ScheduleTab::syncNationalHolidays()
 {
     if (m_syncing || !m_services.holidaySync)
         return;
     m_syncing = true;
     m_syncError.reset();
-    m_syncSucceeded = false;
+    m_clock.cancel(m_successTimer);
+    m_successTimer = 0;
+    m_syncOutcome->setMarkedNow(false);
     refresh();
     // The answer may come after this page is gone (another tab, the window closed): the
     // calendar is stored all the same, and only a living page is told.
     AppState* state = &m_state;
+    Clock* clock = &m_clock;
     QPointer<ScheduleTab> page(this);
-    m_services.holidaySync->syncNationalHolidays([state, page](HolidaySyncSource::Outcome outcome) {
+    m_services.holidaySync->syncNationalHolidays([state, clock, page](HolidaySyncSource::Outcome outcome) {
         if (outcome) {
             const HolidaySyncSource::Result& result = outcome.value();
-            const QString syncedAt =
-                QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone::utc()).toString(Qt::ISODate);
+            // Written as the program's own refresh writes it: the same clock, in UTC.
+            const QString syncedAt = WorkDayCalendar::iso8601(clock->now());
             state->editConfig([&result, &syncedAt](AppConfig& config) {
                 config.holidayCalendar = result.days;
                 config.holidayCalendarNames = result.names;
@@ -313,13 +316,10 @@ void ScheduleTab::finishSync(HolidaySyncSource::Outcome outcome)
 {
     m_syncing = false;
     if (outcome) {
-        m_syncSucceeded = true;
-        const int generation = ++m_successGeneration;
-        QTimer::singleShot(kSyncSuccessShown, this, [this, generation] {
-            if (generation != m_successGeneration)
-                return;
-            m_syncSucceeded = false;
-            refresh();
+        m_syncOutcome->setMarked(true, Motion::markIn);
+        m_successTimer = m_clock.scheduleOnce(kSyncSuccessShown, [this] {
+            m_successTimer = 0;
+            m_syncOutcome->setMarked(false, Motion::markOut);
         });
     } else {
         m_syncError = outcome.error();
@@ -372,7 +372,7 @@ void ScheduleTab::refreshQuietRows()
                     row = existing;
             }
             if (!row) {
-                row = new QuietHourRow(m_state, period.id);
+                row = new QuietHourRow(m_state, m_clock, period.id);
                 connect(row, &QuietHourRow::toggleExpandRequested, this, &ScheduleTab::toggleExpand);
                 connect(row, &QuietHourRow::deleteRequested, this, &ScheduleTab::deleteQuietPeriod);
             }
@@ -422,15 +422,18 @@ void ScheduleTab::refresh()
     m_syncNow->setEnabled(!m_syncing);
     m_syncNow->setText(m_syncing ? L::pick(QStringLiteral("同步中…"), QStringLiteral("Syncing…"))
                                  : L::pick(QStringLiteral("立即同步"), QStringLiteral("Sync Now")));
-    m_syncProgress->setVisible(m_syncing);
+    m_syncProgress->setSpinning(m_syncing);
     m_calendarButton->setVisible(static_cast<bool>(m_services.openHolidayCalendar));
     m_calendarButton->setEnabled(!config.holidayCalendar.isEmpty());
     m_calendarButton->setText(
         L::pick(QStringLiteral("查看节假日日历"), QStringLiteral("View Holiday Calendar")));
-    m_syncSuccess->setVisible(m_syncSucceeded);
+    const QColor green = palette.color(NamedColor::green);
+    m_syncSuccessCheck->setPixmap(
+        Symbol::pixmap(QStringLiteral("checkmark.circle.fill"), 12, green, devicePixelRatioF()));
+    coloured(m_syncSuccessText, green);
     m_syncSuccessText->setText(L::pick(QStringLiteral("同步成功"), QStringLiteral("Synced")));
-    m_syncStatus->setVisible(!m_syncSucceeded);
     m_syncStatus->setText(holidaySyncStatusText(config.holidayCalendarSyncedAt));
+    coloured(m_syncErrorLabel, palette.color(NamedColor::red));
     m_syncErrorLabel->setVisible(m_syncError.has_value());
     if (m_syncError)
         m_syncErrorLabel->setText(L::pick(m_syncError->zh, m_syncError->en));
@@ -470,7 +473,7 @@ void ScheduleTab::refresh()
     {
         // A stored time that is no "HH:mm" shows the present time; it is replaced only
         // when a time is picked.
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = m_clock.now().toLocalTime();
         const QSignalBlocker blockStart(m_workStart);
         m_workStart->setTime(SettingsRows::dateFromHHmm(config.workStartTime, now).time());
         const QSignalBlocker blockEnd(m_workEnd);

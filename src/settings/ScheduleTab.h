@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/HolidaySyncSource.h"
+#include "model/Clock.h"
 #include "settings/SettingsPage.h"
 
 #include <QList>
@@ -10,8 +11,9 @@
 #include <optional>
 
 class AppState;
-class BusySpinner;
+class ButtonSpinner;
 class HelpButton;
+class MarkSwap;
 class QLabel;
 class QPushButton;
 class QTimeEdit;
@@ -31,6 +33,7 @@ public:
     static constexpr auto kSyncSuccessShown = std::chrono::milliseconds(2500);
 
     explicit ScheduleTab(SettingsServices& services, QWidget* parent = nullptr);
+    ~ScheduleTab() override;
 
     void refresh() override;
 
@@ -53,6 +56,7 @@ private:
 
     SettingsServices& m_services;
     AppState& m_state;
+    Clock& m_clock;
     QLabel* m_header = nullptr;
     // Work days.
     QLabel* m_workDaysTitle = nullptr;
@@ -60,11 +64,13 @@ private:
     QWidget* m_syncDetails = nullptr;
     QLabel* m_syncDescription = nullptr;
     QPushButton* m_syncNow = nullptr;
-    BusySpinner* m_syncProgress = nullptr;
+    ButtonSpinner* m_syncProgress = nullptr;
     QPushButton* m_calendarButton = nullptr;
-    QWidget* m_syncSuccess = nullptr;
+    QLabel* m_syncSuccessCheck = nullptr;
     QLabel* m_syncSuccessText = nullptr;
     QLabel* m_syncStatus = nullptr;
+    // The status line, and "Synced" in its place for a while after a download.
+    MarkSwap* m_syncOutcome = nullptr;
     QLabel* m_syncErrorLabel = nullptr;
     QLabel* m_defaultDaysCaption = nullptr;
     QWidget* m_workDayLine = nullptr;
@@ -88,7 +94,7 @@ private:
     std::optional<QUuid> m_expandedQuietId;
     // The download started here.
     bool m_syncing = false;
-    bool m_syncSucceeded = false;
     std::optional<HolidaySyncSource::Failure> m_syncError;
-    int m_successGeneration = 0;
+    // Takes "Synced" away again; 0 while it does not show.
+    Clock::TimerId m_successTimer = 0;
 };

@@ -11,7 +11,8 @@ class SettingsPage : public QWidget {
 public:
     using QWidget::QWidget;
 
-    // Show the current settings and texts; runs with the page's own signals blocked where
-    // a programmatic set would otherwise write back.
+    // Show the current settings, texts and colours (also after an appearance change); runs
+    // with the page's own signals blocked where a programmatic set would otherwise write
+    // back.
     virtual void refresh() = 0;
 };

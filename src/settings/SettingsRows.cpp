@@ -4,9 +4,11 @@
 #include "model/AppLanguage.h"
 #include "model/BreakDisplayTarget.h"
 #include "model/BreakPosition.h"
+#include "model/QuietHourPeriod.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsScrollArea.h"
 #include "settings/SwitchButton.h"
+#include "settings/SymbolButton.h"
 #include "widgets/Fonts.h"
 #include "widgets/HandCursor.h"
 #include "widgets/Palette.h"
@@ -55,55 +57,67 @@ SettingsRow* SettingsRows::toggleRow(const QString& symbol, NamedColor color)
 
 QToolButton* SettingsRows::symbolButton(const QString& symbol, int size, NamedColor color, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new SymbolButton(
+        [symbol, size, color](QToolButton* tinted) {
+            tinted->setIcon(QIcon(Symbol::pixmap(symbol, size, Palette::current().color(color), 2.0)));
+        },
+        parent);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::StrongFocus);
     button->setIconSize(QSize(size, size));
-    button->setIcon(QIcon(Symbol::pixmap(symbol, size, Palette::current().color(color), 2.0)));
     HandCursor::apply(button);
     return button;
 }
 
 QToolButton* SettingsRows::deleteButton(QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new SymbolButton(
+        [](QToolButton* tinted) {
+            // The cross drawn on its own grey circle; one picture for every list row.
+            const Palette palette = Palette::current();
+            static QIcon cached[2];
+            QIcon& icon = cached[palette.isDark() ? 1 : 0];
+            if (icon.isNull()) {
+                const qreal ratio = 2.0;
+                QPixmap circle(QSize(18, 18) * ratio);
+                circle.fill(Qt::transparent);
+                circle.setDevicePixelRatio(ratio);
+                QPainter painter(&circle);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(palette.primary(0.1));
+                painter.drawEllipse(QRectF(0, 0, 18, 18));
+                painter.drawPixmap(QPointF(5, 5),
+                                   Symbol::pixmap(QStringLiteral("xmark"), 8, palette.primary(0.45), ratio));
+                painter.end();
+                icon = QIcon(circle);
+            }
+            tinted->setIcon(icon);
+        },
+        parent);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::StrongFocus);
     button->setFixedSize(22, 22);
     button->setIconSize(QSize(18, 18));
-    // The cross drawn on its own grey circle; one picture for every list row.
-    const Palette palette = Palette::current();
-    static QIcon cached[2];
-    QIcon& icon = cached[palette.isDark() ? 1 : 0];
-    if (icon.isNull()) {
-        const qreal ratio = 2.0;
-        QPixmap circle(QSize(18, 18) * ratio);
-        circle.fill(Qt::transparent);
-        circle.setDevicePixelRatio(ratio);
-        QPainter painter(&circle);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(palette.primary(0.1));
-        painter.drawEllipse(QRectF(0, 0, 18, 18));
-        painter.drawPixmap(QPointF(5, 5),
-                           Symbol::pixmap(QStringLiteral("xmark"), 8, palette.primary(0.45), ratio));
-        painter.end();
-        icon = QIcon(circle);
-    }
-    button->setIcon(icon);
     HandCursor::apply(button);
     return button;
 }
 
 QToolButton* SettingsRows::linkButton(QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new SymbolButton(
+        [](QToolButton* tinted) {
+            // Blue while it can be used; disabled it takes the toolkit's dimmed text.
+            QPalette colours = tinted->palette();
+            const QColor blue = Palette::current().color(NamedColor::blue);
+            colours.setColor(QPalette::Active, QPalette::ButtonText, blue);
+            colours.setColor(QPalette::Inactive, QPalette::ButtonText, blue);
+            tinted->setPalette(colours);
+        },
+        parent);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::StrongFocus);
     button->setFont(Fonts::system(11));
-    QPalette colours = button->palette();
-    colours.setColor(QPalette::ButtonText, Palette::current().color(NamedColor::blue));
-    button->setPalette(colours);
     HandCursor::apply(button);
     return button;
 }
@@ -195,20 +209,14 @@ QList<SettingsRows::Option> SettingsRows::displayTargetOptions()
 
 QDateTime SettingsRows::dateFromHHmm(const QString& text, const QDateTime& now)
 {
-    QList<int> numbers;
-    for (const QString& piece : text.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int number = piece.toInt(&ok, 10);
-        if (ok)
-            numbers.append(number);
-    }
-    if (numbers.size() != 2)
+    // Only bare numbers count: " 9:05" is no "HH:mm".
+    const std::optional<qint64> total = QuietHourPeriod::minuteOfDay(text);
+    if (!total)
         return now;
     // Hours and minutes past their range roll over into the next day (or back), as the
     // calendar does with such components; counted on the wall clock, not in elapsed time.
-    const qint64 total = qint64(numbers.at(0)) * 60 + numbers.at(1);
-    const qint64 days = total >= 0 ? total / 1440 : -((-total + 1439) / 1440);
-    const qint64 minutes = total - days * 1440;
+    const qint64 days = *total >= 0 ? *total / 1440 : -((-*total + 1439) / 1440);
+    const qint64 minutes = *total - days * 1440;
     const QDateTime result(now.date().addDays(days), QTime(int(minutes / 60), int(minutes % 60)),
                            now.timeZone());
     return result.isValid() ? result : now;

@@ -65,8 +65,9 @@ public:
     static QList<Option> displayTargetOptions();
 
     // Today (of `now`) at the hour and minute read from "HH:mm": the pieces between ":"
-    // that are whole numbers, which must be exactly two; the numbers go to the calendar
-    // as they are ("25:70" is 02:10 the next day). Anything else gives `now`.
+    // that are whole numbers (digits with an optional sign, no blanks), which must be
+    // exactly two; the numbers go to the calendar as they are ("25:70" is 02:10 the next
+    // day). Anything else gives `now`.
     static QDateTime dateFromHHmm(const QString& text, const QDateTime& now);
     static QString hhmmFromDate(const QDateTime& date);
 };

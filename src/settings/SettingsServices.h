@@ -5,6 +5,7 @@
 #include <functional>
 
 class AppState;
+class Clock;
 class DataTransferController;
 class Dialogs;
 class HolidaySyncSource;
@@ -17,6 +18,8 @@ class QWidget;
 // real services; tests with fakes. Absent services hide the rows that need them.
 struct SettingsServices {
     AppState* state = nullptr;
+    // The program's clock: the present moment, and how long a mark stays.
+    Clock* clock = nullptr;
     Dialogs* dialogs = nullptr;
     LoginItem* loginItem = nullptr;
     // Export, import and reset; owned by the program so it outlives the window.

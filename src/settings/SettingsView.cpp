@@ -8,8 +8,10 @@
 #include "settings/RhythmTab.h"
 #include "settings/ScheduleTab.h"
 #include "settings/SettingsPage.h"
+#include "settings/SymbolButton.h"
 #include "settings/SystemTab.h"
 #include "widgets/HandCursor.h"
+#include "widgets/LookWatcher.h"
 #include "widgets/Palette.h"
 #include "widgets/Symbol.h"
 
@@ -125,6 +127,14 @@ SettingsView::SettingsView(const SettingsServices& services, QWidget* parent)
     connect(previousAlt, &QShortcut::activated, this, [this] { stepTab(-1); });
 
     connect(m_services.state, &AppState::configChanged, this, &SettingsView::applyLanguage);
+    // Colours drawn into pictures and style sheets are drawn again in the new appearance.
+    LookWatcher::follow(this, [this] {
+        retitle();
+        if (m_page) {
+            m_page->refresh();
+            SymbolButton::retintAll(m_page);
+        }
+    });
     connect(qApp, &QGuiApplication::screenAdded, this, &SettingsView::updateHeightCap);
     connect(qApp, &QGuiApplication::screenRemoved, this, &SettingsView::updateHeightCap);
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &SettingsView::updateHeightCap);
@@ -234,14 +244,6 @@ void SettingsView::showEvent(QShowEvent* event)
         connect(window, &QWindow::screenChanged, this, &SettingsView::updateHeightCap, Qt::UniqueConnection);
     }
     updateHeightCap();
-}
-
-void SettingsView::changeEvent(QEvent* event)
-{
-    // The tab symbols are drawn in the text colour of the appearance in force.
-    if (event->type() == QEvent::PaletteChange)
-        retitle();
-    QWidget::changeEvent(event);
 }
 
 bool SettingsView::eventFilter(QObject* watched, QEvent* event)

@@ -16,7 +16,8 @@ class QScreen;
 // The settings window: a tab bar over one slot holding the chosen page, and only that
 // page (a page starts afresh each time it is shown). 640 wide; as tall as the page wants,
 // up to a cap taken from the screen. Texts follow the language setting at once: on every
-// settings change the window and its page are told to show the new values in place.
+// settings change the window and its page are told to show the new values in place, and
+// after an appearance change they draw their colours again.
 class SettingsView final : public QWidget {
     Q_OBJECT
 
@@ -49,7 +50,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void showPage();

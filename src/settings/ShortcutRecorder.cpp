@@ -186,10 +186,3 @@ void ShortcutRecorder::hideEvent(QHideEvent* event)
     stopRecording();
     QAbstractButton::hideEvent(event);
 }
-
-void ShortcutRecorder::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        refresh();
-    QAbstractButton::changeEvent(event);
-}

@@ -5,6 +5,7 @@
 #include "platform/LoginItem.h"
 #include "settings/BusySpinner.h"
 #include "settings/HelpButton.h"
+#include "settings/MarkSwap.h"
 #include "settings/SettingsCard.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsRows.h"
@@ -85,10 +86,20 @@ SystemTab::SystemTab(SettingsServices& services, QWidget* parent) : SettingsPage
     if (m_services.dataTransfer) {
         connect(m_services.dataTransfer, &DataTransferController::busyChanged, this,
                 &SystemTab::updateDataRows);
-        connect(m_services.dataTransfer, &DataTransferController::marksChanged, this,
-                &SystemTab::updateDataRows);
+        // The marks belong to this page: one shown elsewhere, or before, is not shown here.
+        connect(m_services.dataTransfer, &DataTransferController::finished, this,
+                [this](Action action, bool succeeded) {
+                    if (succeeded)
+                        showMark(action);
+                });
     }
     refresh();
+}
+
+SystemTab::~SystemTab()
+{
+    for (DataRow& entry : m_dataRows)
+        m_services.clock->cancel(entry.markTimer);
 }
 
 void SystemTab::buildApplicationCard(QWidget* cardWidget)
@@ -226,9 +237,9 @@ SystemTab::DataRow& SystemTab::addDataRow(QWidget* cardWidget, const QString& sy
     }
     entry.button = new QPushButton(entry.row);
     entry.mark = new QLabel(entry.row);
+    entry.swap = new MarkSwap(entry.button, entry.mark, Qt::AlignRight | Qt::AlignVCenter, entry.row);
     entry.spinner = new BusySpinner(16, entry.row);
-    entry.row->addTrailing(entry.button);
-    entry.row->addTrailing(entry.mark);
+    entry.row->addTrailing(entry.swap);
     entry.row->addTrailing(entry.spinner);
     card->addRow(entry.row);
 
@@ -377,18 +388,33 @@ void SystemTab::updateDataRows()
 {
     if (!m_services.dataTransfer)
         return;
-    const DataTransferController& transfer = *m_services.dataTransfer;
-    const std::optional<Action> running = transfer.runningAction();
+    const std::optional<Action> running = m_services.dataTransfer->runningAction();
     for (DataRow& entry : m_dataRows) {
-        const bool marked = transfer.isMarked(entry.action);
         const bool working = running == entry.action;
-        entry.mark->setVisible(marked && !working);
         entry.spinner->setVisible(working);
-        entry.button->setVisible(!marked && !working);
+        entry.swap->setVisible(!working);
         entry.button->setEnabled(!running);
     }
     if (m_guideButton)
         m_guideButton->setEnabled(!running);
+}
+
+void SystemTab::showMark(Action action)
+{
+    for (DataRow& entry : m_dataRows) {
+        if (entry.action != action)
+            continue;
+        entry.swap->setMarked(true, Motion::platformDefault());
+        m_services.clock->cancel(entry.markTimer);
+        entry.markTimer = m_services.clock->scheduleOnce(kMarkShown, [this, action] {
+            for (DataRow& shown : m_dataRows) {
+                if (shown.action == action) {
+                    shown.markTimer = 0;
+                    shown.swap->setMarked(false, Motion::platformDefault());
+                }
+            }
+        });
+    }
 }
 
 void SystemTab::readLaunchStatus()
@@ -407,11 +433,4 @@ void SystemTab::toggleLaunchAtLogin(bool on)
         qWarning("Restbeacon: launch at login toggle failed: %s", qUtf8Printable(result.errorDescription));
     // The switch shows what the system reports, not what was asked for.
     readLaunchStatus();
-}
-
-void SystemTab::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        refresh();
-    SettingsPage::changeEvent(event);
 }

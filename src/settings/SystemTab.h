@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Clock.h"
 #include "platform/LoginItemStatus.h"
 #include "settings/DataTransferController.h"
 #include "settings/SettingsPage.h"
@@ -10,6 +11,7 @@
 
 class BusySpinner;
 class HelpButton;
+class MarkSwap;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -24,16 +26,17 @@ class SystemTab final : public SettingsPage {
     Q_OBJECT
 
 public:
+    // How long a success mark stands in place of its button.
+    static constexpr auto kMarkShown = std::chrono::milliseconds(2000);
+
     explicit SystemTab(SettingsServices& services, QWidget* parent = nullptr);
+    ~SystemTab() override;
 
     void refresh() override;
 
     // The login item's status as the system reports it, read again (at creation, after a
     // toggle, and whenever the program becomes active).
     void readLaunchStatus();
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     struct DataRow {
@@ -42,8 +45,11 @@ private:
         QLabel* subtitle = nullptr;
         QPushButton* button = nullptr;
         QLabel* mark = nullptr;
+        MarkSwap* swap = nullptr;
         BusySpinner* spinner = nullptr;
         NamedColor color = NamedColor::gray;
+        // Takes the mark away again; 0 while none shows.
+        Clock::TimerId markTimer = 0;
     };
 
     void buildApplicationCard(QWidget* card);
@@ -52,6 +58,8 @@ private:
                         DataTransferController::Action action, bool withSubtitle);
     void toggleLaunchAtLogin(bool on);
     void updateDataRows();
+    // The row's button gives way to the green mark for a while.
+    void showMark(DataTransferController::Action action);
     void styleActionButton(QPushButton* button, NamedColor color) const;
 
     SettingsServices& m_services;

@@ -14,7 +14,6 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
-using Action = DataTransferController::Action;
 Q_DECLARE_METATYPE(AppLanguage)
 
 namespace {
@@ -101,16 +100,35 @@ private Q_SLOTS:
         QVERIFY(json.contains("\n    \"config\""));
         QVERIFY(json.indexOf("\"config\"") < json.indexOf("\"records\""));
         QVERIFY(t.dialogs.alertsShown.isEmpty());
-
-        // The mark stays 2 s on the injected clock.
-        QVERIFY(t.controller->isMarked(Action::exportData));
-        t.world.advance(1999ms);
-        QVERIFY(t.controller->isMarked(Action::exportData));
-        t.world.advance(1ms);
-        QVERIFY(!t.controller->isMarked(Action::exportData));
     }
 
-    void exportCancelledOrFailingLeavesNoMark()
+    void filePickersNameTheDataFiles_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("dataFiles");
+        QTest::addColumn<QString>("allFiles");
+        QTest::newRow("English") << AppLanguage::en << QStringLiteral("Restbeacon data (*.rbdata)")
+                                 << QStringLiteral("All files (*)");
+        QTest::newRow("Chinese") << AppLanguage::zh << QStringLiteral("Restbeacon 数据 (*.rbdata)")
+                                 << QStringLiteral("所有文件 (*)");
+    }
+
+    void filePickersNameTheDataFiles()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, dataFiles);
+        QFETCH(QString, allFiles);
+        TransferWorld t;
+        L::lang = language;
+        QVERIFY(!t.run(&DataTransferController::exportData));
+        QVERIFY(!t.run(&DataTransferController::importData));
+        QCOMPARE(t.dialogs.saveQueries.first().nameFilters, QStringList{dataFiles});
+        // A name typed without a suffix gets the data files' own.
+        QCOMPARE(t.dialogs.saveQueries.first().defaultSuffix, QStringLiteral("rbdata"));
+        QCOMPARE(t.dialogs.openQueries.first().nameFilters, (QStringList{dataFiles, allFiles}));
+    }
+
+    void aCancelledExportSaysNothingAndAFailedOneSaysWhy()
     {
         TransferWorld t;
         QVERIFY(!t.run(&DataTransferController::exportData));
@@ -121,7 +139,6 @@ private Q_SLOTS:
         QCOMPARE(t.lastAlert().message, QStringLiteral("Export failed"));
         QCOMPARE(t.lastAlert().style, Dialogs::Style::critical);
         QVERIFY(!t.lastAlert().informativeText.isEmpty());
-        QVERIFY(!t.controller->isMarked(Action::exportData));
     }
 
     void importCancelledAtEachStepChangesNothing_data()
@@ -149,7 +166,6 @@ private Q_SLOTS:
         QVERIFY(!t.run(&DataTransferController::importData));
         QCOMPARE(t.dialogs.alertsShown.size(), chooseFile ? 1 : 0);
         QCOMPARE(t.dump(), before);
-        QVERIFY(!t.controller->isMarked(Action::importData));
     }
 
     void importFileSizeLimits_data()
@@ -321,7 +337,6 @@ private Q_SLOTS:
         QCOMPARE(t.lastAlert().style, Dialogs::Style::critical);
         QCOMPARE(t.dump(), before);
         QCOMPARE(t.state->config(), config);
-        QVERIFY(!t.controller->isMarked(Action::importData));
     }
 
     void settingsAreReloadedOnlyWhenTheFileCarriedThem_data()
@@ -356,7 +371,6 @@ private Q_SLOTS:
         QVERIFY(
             done.informativeText.startsWith(QStringLiteral("Added 1 check-ins and 0 work sessions.\n\n")));
         QVERIFY(done.informativeText.contains(QStringLiteral("Data before import was backed up to ")));
-        QVERIFY(t.controller->isMarked(Action::importData));
     }
 
     void importedShortcutNeedsCtrlAltOrSuper_data()
@@ -409,13 +423,11 @@ private Q_SLOTS:
         QCOMPARE(t.world.records(), 0);
         QVERIFY(t.world.sessions().isEmpty());
         QCOMPARE(t.state->config().workMinutes, qint64(30));
-        QVERIFY(t.controller->isMarked(Action::resetData));
 
         t.dialogs.alertAnswers = {TransferWorld::answer(0)};
         QVERIFY(t.run(&DataTransferController::resetSettings));
         QCOMPARE(t.state->config().workMinutes, qint64(60));
         QCOMPARE(t.dialogs.alertsShown.size(), 4);
-        QVERIFY(t.controller->isMarked(Action::resetSettings));
     }
 
     void oneActionAtATime()

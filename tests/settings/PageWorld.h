@@ -2,6 +2,7 @@
 
 #include "../engine/support/EngineWorld.h"
 #include "settings/SettingsServices.h"
+#include "widgets/Motion.h"
 
 #include <QSignalSpy>
 
@@ -9,15 +10,18 @@
 #include <functional>
 
 // A running state on a clean store, with the services a settings page takes: the
-// scripted holiday download and the recording notifier. Texts start in English.
+// scripted holiday download and the recording notifier. Texts start in English; changes
+// show at once, without their animations.
 struct PageWorld {
     explicit PageWorld(const std::function<void(AppConfig&)>& stored = {})
     {
+        Motion::setDesktopAnimationsEnabled(false);
         if (stored)
             world.configure(stored);
         world.launch();
         L::lang = AppLanguage::en;
         services.state = &world.state();
+        services.clock = &world.clock;
         services.holidaySync = &world.holidays;
         services.notifier = &world.notifier;
         // Let the start-up's own writes pass before a test starts counting.

@@ -1,9 +1,11 @@
 #include "settings/ScheduleTab.h"
 #include "PageWorld.h"
+#include "calendar/WorkDayCalendar.h"
 #include "settings/QuietHourRow.h"
 #include "settings/SettingsRow.h"
 #include "settings/SwitchButton.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -168,6 +170,33 @@ private Q_SLOTS:
         QVERIFY(page.config().quietHours.isEmpty());
     }
 
+    void tabGoesFromTheOpenedBadgeToTheWeekdays()
+    {
+        PageWorld page;
+        ScheduleTab tab(page.services);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowActive(&tab));
+        tab.findChild<QToolButton*>("addQuietPeriod")->click();
+        QuietHourRow* row = tab.quietRows().constFirst();
+        row->badge()->setFocus();
+        QTest::keyClick(row->badge(), Qt::Key_Space);
+        QVERIFY(row->isExpanded());
+        QCOMPARE(QApplication::focusWidget(), row->badge());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), row->dayButton(2));
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), row->dayButton(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), row->deleteButton());
+        // Collapsed, the days are out of the way again.
+        row->badge()->setFocus();
+        QTest::keyClick(row->badge(), Qt::Key_Space);
+        QVERIFY(!row->isExpanded());
+        QTest::keyClick(row->badge(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), row->deleteButton());
+    }
+
     void switchingSyncOnDownloadsOnlyAnEmptyCalendar()
     {
         PageWorld page;
@@ -179,19 +208,31 @@ private Q_SLOTS:
         QCOMPARE(page.world.holidays.requests(), 1);
         QVERIFY(!syncNow->isEnabled());
         QCOMPARE(syncNow->text(), QStringLiteral("Syncing…"));
+        // The wheel turns inside the button, in the icon's place beside its text.
+        QVERIFY(!syncNow->icon().isNull());
         // A second start while one runs is ignored.
         tab.syncNationalHolidays();
         QCOMPARE(page.world.holidays.requests(), 1);
 
+        page.world.advance(std::chrono::minutes(3));
         page.world.holidays.answer(0, calendar());
         QCOMPARE(page.config().holidayCalendar.size(), 2);
         QCOMPARE(page.config().holidayCalendarNames.value("2026-10-01"), QStringLiteral("国庆节"));
-        QVERIFY(page.config().holidayCalendarSyncedAt);
-        QVERIFY(QDateTime::fromString(*page.config().holidayCalendarSyncedAt, Qt::ISODate).isValid());
+        // Stamped by the program's clock, in the form its own refresh writes ("…Z").
+        QCOMPARE(page.config().holidayCalendarSyncedAt, WorkDayCalendar::iso8601(page.world.clock.now()));
+        QVERIFY(page.config().holidayCalendarSyncedAt->endsWith(u'Z'));
         QVERIFY(syncNow->isEnabled());
+        QVERIFY(syncNow->icon().isNull());
+        // "Synced" stands 2.5 s on that clock, then the status line is back.
+        auto* status = tab.findChild<QLabel*>("syncStatus");
         QVERIFY(tab.findChild<QWidget*>("syncSuccess")->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(tab.findChild<QLabel*>("syncStatus")->isVisible(), 5000);
-        QVERIFY(tab.findChild<QLabel*>("syncStatus")->text().startsWith(QStringLiteral("Last synced: ")));
+        QVERIFY(!status->isVisible());
+        page.world.advance(std::chrono::milliseconds(2499));
+        QVERIFY(!status->isVisible());
+        page.world.advance(std::chrono::milliseconds(1));
+        QVERIFY(status->isVisible());
+        QVERIFY(!tab.findChild<QWidget*>("syncSuccess")->isVisible());
+        QVERIFY(status->text().startsWith(QStringLiteral("Last synced: ")));
 
         // Off and on again with a calendar in store: no new download.
         syncSwitch(tab)->click();

@@ -42,6 +42,15 @@ private Q_SLOTS:
         QTest::newRow("empty pieces are dropped") << "::7::45" << QDateTime(today, QTime(7, 45), utc);
         QTest::newRow("negative minutes go back")
             << "0:-30" << QDateTime(today.addDays(-1), QTime(23, 30), utc);
+        QTest::newRow("a plus sign is part of a number") << "+9:05" << QDateTime(today, QTime(9, 5), utc);
+        // Blanks make a piece no number: only one number is left, so the text is unusable.
+        QTest::newRow("blank before the hour") << " 9:05" << now;
+        QTest::newRow("blank after the minute") << "9:05 " << now;
+        QTest::newRow("blank inside") << "9: 05" << now;
+        QTest::newRow("tab before the hour") << "\t9:05" << now;
+        QTest::newRow("digits of another script") << "\u0669:05" << now;
+        QTest::newRow("a number too large for any clock") << "99999999999999999999:00" << now;
+        QTest::newRow("minutes beyond a calendar") << "0:9223372036854775807" << now;
     }
 
     void timeTextsBecomeTodaysDates()

@@ -5,24 +5,33 @@
 #include "settings/AboutTab.h"
 #include "settings/DataTransferController.h"
 #include "settings/HelpButton.h"
+#include "settings/ReminderTab.h"
 #include "settings/SettingsView.h"
 #include "settings/ShortcutRecorder.h"
 #include "settings/SwitchButton.h"
 #include "settings/SystemTab.h"
+#include "widgets/Motion.h"
+#include "widgets/Palette.h"
+#include "widgets/SystemDialogs.h"
 #include "widgets/fake/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace std::chrono_literals;
+Q_DECLARE_METATYPE(SettingsView::Tab)
+Q_DECLARE_METATYPE(NamedColor)
 
 namespace {
 // An update checker whose answers the test sets.
@@ -54,14 +63,17 @@ public:
     int windowsShown = 0;
 };
 
-// A running program and the settings window over it, with every service faked.
+// A running program and the settings window over it, with every service faked. Changes
+// show at once, without their animations.
 struct WindowWorld {
     explicit WindowWorld(AppLanguage language = AppLanguage::en, bool withUpdates = false)
     {
+        Motion::setDesktopAnimationsEnabled(false);
         world.configure([language](AppConfig& config) { config.language = language; });
         state = &world.launch();
         transfer = std::make_unique<DataTransferController>(*state, world.db, dialogs, world.clock);
         services.state = state;
+        services.clock = &world.clock;
         services.dialogs = &dialogs;
         services.loginItem = &loginItem;
         services.dataTransfer = transfer.get();
@@ -108,14 +120,53 @@ struct WindowWorld {
     QStringList opened;
     std::unique_ptr<SettingsView> view;
 };
+
+// The colour of a picture's most opaque pixel: the ink of a tinted symbol.
+QColor inkOf(const QIcon& icon, const QSize& size)
+{
+    const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor ink(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > ink.alpha())
+                ink = pixel;
+        }
+    }
+    return ink;
+}
+
+bool sameColour(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+           std::abs(a.blue() - b.blue()) <= 3;
+}
+
+// The application's palette with a dark window: what the dark appearance gives.
+QPalette darkPalette()
+{
+    QPalette dark = QApplication::palette();
+    dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x28, 0x28, 0x28));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(0x32, 0x32, 0x32));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    return dark;
+}
 } // namespace
 
 class SettingsWindowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { m_palette = QApplication::palette(); }
     void init() { L::lang = AppLanguage::en; }
-    void cleanup() { L::lang = AppLanguage::en; }
+    void cleanup()
+    {
+        L::lang = AppLanguage::en;
+        QApplication::setPalette(m_palette);
+    }
 
     void heightCapFollowsTheScreen_data()
     {
@@ -388,7 +439,9 @@ private Q_SLOTS:
         QTest::mouseClick(check, Qt::LeftButton);
         QCOMPARE(w.updates.checks, QList<bool>{false});
         QVERIFY(!check->isEnabled());
-        QVERIFY(check->text().endsWith(QStringLiteral("检查中...")));
+        // The wheel stands in the symbol's place beside the text, inside the button.
+        QCOMPARE(check->text(), QStringLiteral("检查中..."));
+        QVERIFY(!check->icon().isNull());
         QVERIFY(!error->isVisible());
 
         w.updates.set([](FakeUpdateStatus& u) {
@@ -405,6 +458,177 @@ private Q_SLOTS:
         // Known version without the flag: no notice.
         w.updates.set([](FakeUpdateStatus& u) { u.update = false; });
         QVERIFY(!notice->isVisible());
+    }
+
+    void aLongUpdateErrorIsShownWholeAndWrapped()
+    {
+        WindowWorld w(AppLanguage::en, true);
+        w.updates.error = QStringLiteral(
+            "Couldn't check for updates: the release server answered 503 Service Unavailable, and the "
+            "mirror did not answer within 60 seconds. Try again later.");
+        w.open().setCurrentTab(SettingsView::Tab::about);
+        auto* error = w.find<QLabel>(QStringLiteral("updateError"));
+        QVERIFY(error->isVisible());
+        // As wide as the page allows, in as many lines as the text needs.
+        QTRY_VERIFY(error->width() > w.view->width() / 2);
+        QVERIFY(error->height() >= error->heightForWidth(error->width()));
+        QVERIFY(error->height() >= 2 * error->fontMetrics().lineSpacing());
+    }
+
+    void successMarksBelongToThePage()
+    {
+        WindowWorld w;
+        w.dialogs.alertAnswers = {Dialogs::AlertAnswer{0, false, {}}};
+        w.open();
+        QTest::mouseClick(w.find<QPushButton>(QStringLiteral("resetDataButton")), Qt::LeftButton);
+        QTRY_VERIFY(w.find<QLabel>(QStringLiteral("resetDataDone"))->isVisible());
+        QVERIFY(!w.find<QPushButton>(QStringLiteral("resetDataButton"))->isVisible());
+
+        // A page shown again starts afresh: its button, no mark.
+        w.view->setCurrentTab(SettingsView::Tab::about);
+        w.view->setCurrentTab(SettingsView::Tab::system);
+        QVERIFY(!w.find<QLabel>(QStringLiteral("resetDataDone"))->isVisible());
+        QVERIFY(w.find<QPushButton>(QStringLiteral("resetDataButton"))->isVisible());
+        w.world.advance(3s);
+        QVERIFY(w.find<QPushButton>(QStringLiteral("resetDataButton"))->isVisible());
+    }
+
+    void aPageOpensWholeWhileLaterChangesAnimate()
+    {
+        WindowWorld w;
+        w.state->editConfig([](AppConfig& config) {
+            config.reminders = {QStringLiteral("Drink"), QStringLiteral("Walk")};
+        });
+        Motion::setDesktopAnimationsEnabled(true);
+        Motion::setClock(&w.world.clock);
+        w.open().setCurrentTab(SettingsView::Tab::reminders);
+        auto* page = qobject_cast<ReminderTab*>(w.view->currentPage());
+        QVERIFY(!page->messageLabel(1)->visibleRegion().isEmpty());
+
+        // A message added now grows in.
+        w.find<QLineEdit>(QStringLiteral("newReminder"))->setText(QStringLiteral("Stretch"));
+        page->addReminder();
+        QVERIFY(page->messageLabel(2)->visibleRegion().isEmpty());
+        w.world.advance(1s);
+        QTRY_VERIFY(!page->messageLabel(2)->visibleRegion().isEmpty());
+        Motion::setClock(nullptr);
+    }
+
+    void closingTheWindowUnderItsDialogEndsTheActionSafely_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("reset question") << QStringLiteral("resetDataButton");
+        QTest::newRow("reset settings question") << QStringLiteral("resetSettingsButton");
+        QTest::newRow("export picker") << QStringLiteral("exportDataButton");
+        QTest::newRow("import picker") << QStringLiteral("importDataButton");
+    }
+
+    void closingTheWindowUnderItsDialogEndsTheActionSafely()
+    {
+        QFETCH(QString, button);
+        WindowWorld w;
+        // The desktop's own dialogs, which go with the window that asked.
+        SystemDialogs dialogs;
+        DataTransferController transfer(*w.state, w.world.db, dialogs, w.world.clock);
+        w.services.dialogs = &dialogs;
+        w.services.dataTransfer = &transfer;
+        const qint64 records = w.world.records();
+        const AppConfig config = w.state->config();
+        QPointer<SettingsView> view = &w.open();
+        w.view.release();
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        QSignalSpy finished(&transfer, &DataTransferController::finished);
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, view, [view] {
+            if (QApplication::activeModalWidget())
+                view->close();
+        });
+        closer.start(10);
+        QTest::mouseClick(view->findChild<QPushButton*>(button), Qt::LeftButton);
+        QTRY_VERIFY(view.isNull());
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(1).toBool(), false);
+        QVERIFY(!transfer.isBusy());
+        QCOMPARE(w.world.records(), records);
+        QCOMPARE(w.state->config(), config);
+    }
+
+    void openPagesFollowAnAppearanceChange_data()
+    {
+        QTest::addColumn<SettingsView::Tab>("tab");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<NamedColor>("tint");
+        QTest::newRow("add quiet period")
+            << SettingsView::Tab::schedule << QStringLiteral("addQuietPeriod") << NamedColor::green;
+        QTest::newRow("quiet period delete")
+            << SettingsView::Tab::schedule << QStringLiteral("quietDelete") << NamedColor::gray;
+        QTest::newRow("sound preview")
+            << SettingsView::Tab::breakTab << QStringLiteral("soundPreview") << NamedColor::green;
+        QTest::newRow("message delete")
+            << SettingsView::Tab::reminders << QStringLiteral("deleteMessage0") << NamedColor::gray;
+        QTest::newRow("add message") << SettingsView::Tab::reminders << QStringLiteral("addReminder")
+                                     << NamedColor::green;
+    }
+
+    void openPagesFollowAnAppearanceChange()
+    {
+        QFETCH(SettingsView::Tab, tab);
+        QFETCH(QString, button);
+        QFETCH(NamedColor, tint);
+        WindowWorld w;
+        w.state->editConfig([](AppConfig& config) {
+            QuietHourPeriod period;
+            period.start = QStringLiteral("12:00");
+            period.end = QStringLiteral("13:00");
+            config.quietHours = {period};
+            config.reminders = {QStringLiteral("Drink"), QStringLiteral("Walk")};
+        });
+        w.open().setCurrentTab(tab);
+        auto* tinted = w.find<QToolButton>(button);
+        QVERIFY(tinted);
+        // Grey stands for the text colour: the cross is drawn in it.
+        const auto expected = [tint](const Palette& palette) {
+            return tint == NamedColor::gray ? palette.primary() : palette.color(tint);
+        };
+        QVERIFY(sameColour(inkOf(tinted->icon(), tinted->iconSize()), expected(Palette(false))));
+
+        QApplication::setPalette(darkPalette());
+        QTRY_VERIFY(sameColour(inkOf(tinted->icon(), tinted->iconSize()), expected(Palette(true))));
+    }
+
+    void disabledControlsLookDisabled_data()
+    {
+        QTest::addColumn<SettingsView::Tab>("tab");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("break preview") << SettingsView::Tab::breakTab << QStringLiteral("breakPreview");
+        QTest::newRow("notice preview") << SettingsView::Tab::reminders << QStringLiteral("noticePreview");
+        QTest::newRow("sound preview") << SettingsView::Tab::breakTab << QStringLiteral("soundPreview");
+        QTest::newRow("maintenance button")
+            << SettingsView::Tab::system << QStringLiteral("exportDataButton");
+        QTest::newRow("switch") << SettingsView::Tab::system << QStringLiteral("autoCheckUpdateSwitch");
+        QTest::newRow("sync now") << SettingsView::Tab::schedule << QStringLiteral("syncNow");
+    }
+
+    void disabledControlsLookDisabled()
+    {
+        QFETCH(SettingsView::Tab, tab);
+        QFETCH(QString, control);
+        WindowWorld w;
+        w.state->editConfig([](AppConfig& config) {
+            config.breakDetectSound = true;
+            config.preBreakNoticeEnabled = true;
+            config.holidaySyncEnabled = true;
+        });
+        w.services.notifier = &w.world.notifier;
+        w.services.holidaySync = &w.world.holidays;
+        w.open().setCurrentTab(tab);
+        auto* widget = w.find<QWidget>(control);
+        QVERIFY(widget);
+        QTRY_VERIFY(widget->isVisible());
+        widget->setEnabled(true);
+        const QImage enabled = widget->grab().toImage();
+        widget->setEnabled(false);
+        QVERIFY(widget->grab().toImage() != enabled);
     }
 
     void repositoryLinkOnlyForAValidAddress_data()
@@ -424,6 +648,9 @@ private Q_SLOTS:
         QFETCH(bool, valid);
         QCOMPARE(AboutTab::repositoryUrl(text).isValid(), valid);
     }
+
+private:
+    QPalette m_palette;
 };
 
 QTEST_MAIN(SettingsWindowTest)
