@@ -255,6 +255,7 @@ void RestbeaconApp::registerGuides()
 void RestbeaconApp::registerSettings()
 {
     m_dataTransfer = std::make_unique<DataTransferController>(*m_state, m_database, *m_dialogs, m_clock);
+    m_settingsServices.clock = &m_clock;
     m_settingsServices.state = m_state.get();
     m_settingsServices.dialogs = m_dialogs.get();
     m_settingsServices.loginItem = m_platform.loginItem.get();
