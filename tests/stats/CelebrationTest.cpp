@@ -4,17 +4,40 @@
 #include "stats/CelebrationPanel.h"
 #include "stats/CelebrationTimeline.h"
 #include "stats/ConfettiSystem.h"
+#include "stats/EmojiPixmaps.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 
+#include <cmath>
+
 using namespace std::chrono_literals;
 using V = CelebrationTimeline::Value;
 using Action = CelebrationTimeline::Action;
 
 Q_DECLARE_METATYPE(CelebrationTimeline::Value)
+Q_DECLARE_METATYPE(AppLanguage)
+
+namespace {
+
+// How much more purple than green a pixel is.
+int purpleness(QRgb pixel)
+{
+    return (qRed(pixel) + qBlue(pixel)) / 2 - qGreen(pixel);
+}
+
+QImage frameAt(BadgeCelebrationView& view, double seconds)
+{
+    QImage image(QSize(420, 500), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    view.paintFrame(painter, seconds);
+    return image;
+}
+
+} // namespace
 
 class CelebrationTest final : public QObject {
     Q_OBJECT
@@ -243,6 +266,91 @@ private Q_SLOTS:
         world.advance(1500ms);
         QTRY_VERIFY(!panel.view());
         QVERIFY(!state.celebrateBadge().has_value());
+    }
+
+    void namesFitTheCard_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::newRow("en") << AppLanguage::en;
+        QTest::newRow("zh") << AppLanguage::zh;
+    }
+    void namesFitTheCard()
+    {
+        QFETCH(AppLanguage, language);
+        L::lang = language;
+        for (const Badge& badge : allBadges() + allTotalBadges()) {
+            for (const FittedText& text :
+                 {BadgeCelebrationView::fittedName(badge), BadgeCelebrationView::fittedDescription(badge)}) {
+                const QString shown = text.lines().join(QLatin1Char(' '));
+                QVERIFY2(text.widestLine() <= BadgeCelebrationView::kTextWidth, qPrintable(shown));
+                // Still a headline, on the one line the card has room for.
+                QCOMPARE(text.lines().size(), 1);
+                QVERIFY2(text.font().pixelSize() >= 11, qPrintable(shown));
+            }
+            const QString name =
+                badge.isTotal ? L::totalBadgeName(int(badge.days)) : L::badgeName(int(badge.days));
+            QCOMPARE(BadgeCelebrationView::fittedName(badge).lines(), QStringList{name});
+        }
+        // Short names keep their full size.
+        QCOMPARE(BadgeCelebrationView::fittedName(allBadges().first()).font().pixelSize(), 26);
+    }
+
+    void emojiCastsAPurpleShadow()
+    {
+        ManualClock clock(EngineWorld::defaultStart());
+        RandomSource random(5);
+        const Badge badge{7, QStringLiteral("🌱"), false};
+        BadgeCelebrationView view(badge, clock, random, [] {});
+        // Just before the glow, the ring and the sparks begin, the emoji is already coming in:
+        // around it only the card and the emoji's own shadow are drawn.
+        const double at = 0.295;
+        const CelebrationTimeline::Values values = view.timeline().valuesAt(at);
+        QCOMPARE(values[V::glowOpacity], 0.0);
+        QCOMPARE(values[V::ring1Opacity], 0.0);
+        QCOMPARE(values[V::sparkOpacity], 0.0);
+        QVERIFY(values[V::iconOpacity] > 0.2);
+        const QImage before = frameAt(view, 0.14);
+        const QImage with = frameAt(view, at);
+
+        // Where the glyph itself lies at that instant.
+        QImage glyph(with.size(), QImage::Format_ARGB32_Premultiplied);
+        glyph.fill(Qt::transparent);
+        {
+            QPainter painter(&glyph);
+            const QRectF card = BadgeCelebrationView::cardRect();
+            painter.translate(card.center().x(), card.top() + 24 + 90);
+            painter.rotate(values[V::iconRotation]);
+            painter.scale(values[V::iconScale], values[V::iconScale]);
+            const QPixmap pixmap = EmojiPixmaps::pixmap(badge.icon, 80, 1);
+            painter.drawPixmap(QPointF(-pixmap.width() / 2.0, -pixmap.height() / 2.0), pixmap);
+        }
+        // Pixels a few points off the glyph's edge turn purple; far off they stay as they were.
+        const auto nearGlyph = [&glyph](int x, int y, int from, int to) {
+            if (qAlpha(glyph.pixel(x, y)) > 0)
+                return false;
+            int nearest = 1000;
+            for (int dy = -to; dy <= to; ++dy) {
+                for (int dx = -to; dx <= to; ++dx) {
+                    if (glyph.rect().contains(x + dx, y + dy) && qAlpha(glyph.pixel(x + dx, y + dy)) > 40)
+                        nearest = std::min(nearest, int(std::hypot(dx, dy)));
+                }
+            }
+            return nearest >= from && nearest <= to;
+        };
+        double shift = 0;
+        int counted = 0;
+        const QRectF card = BadgeCelebrationView::cardRect();
+        const int centreY = int(card.top() + 24 + 90);
+        for (int y = centreY - 60; y <= centreY + 60; y += 2) {
+            for (int x = 150; x <= 270; x += 2) {
+                if (nearGlyph(x, y, 3, 8)) {
+                    shift += purpleness(with.pixel(x, y)) - purpleness(before.pixel(x, y));
+                    ++counted;
+                }
+            }
+        }
+        QVERIFY(counted > 50);
+        QVERIFY2(shift / counted > 4, qPrintable(QString::number(shift / counted)));
     }
 
     void frame()
