@@ -5,6 +5,8 @@
 #include "stats/CelebrationTimeline.h"
 #include "stats/ConfettiSystem.h"
 #include "stats/EmojiPixmaps.h"
+#include "stats/SoftShadow.h"
+#include "widgets/Palette.h"
 
 #include <QApplication>
 #include <QImage>
@@ -297,60 +299,78 @@ private Q_SLOTS:
 
     void emojiCastsAPurpleShadow()
     {
+        const Badge badge{7, QStringLiteral("🌱"), false};
+        // The shadow itself: the glyph's shape in purple, at most 0.4 opaque, blurred past its
+        // edges and faded out before the picture's own.
+        const QColor purple = Palette::withOpacity(Palette(true).color(NamedColor::purple), 0.4);
+        const QImage glyph = EmojiPixmaps::pixmap(badge.icon, 80, 1).toImage();
+        const QImage shadow = EmojiPixmaps::shadow(badge.icon, 80, 1, purple, 15).toImage();
+        const int margin = SoftShadow::margin(15, 1);
+        QCOMPARE(shadow.size(), glyph.size() + QSize(2 * margin, 2 * margin));
+        int strongest = 0;
+        for (int y = 0; y < shadow.height(); ++y) {
+            for (int x = 0; x < shadow.width(); ++x)
+                strongest = std::max(strongest, qAlpha(shadow.pixel(x, y)));
+        }
+        QVERIFY(strongest > 60 && strongest <= 103);
+        const QColor middle = shadow.pixelColor(shadow.width() / 2, shadow.height() / 2);
+        QVERIFY(middle.alpha() > 40);
+        QVERIFY(middle.red() > middle.green() && middle.blue() > middle.green());
+        QCOMPARE(qAlpha(shadow.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(shadow.pixel(shadow.width() / 2, 1)), 0);
+
+        // In the scene, just before the glow, the ring and the sparks begin, with the emoji
+        // already coming in: only the card and the emoji's own shadow are drawn around it.
         ManualClock clock(EngineWorld::defaultStart());
         RandomSource random(5);
-        const Badge badge{7, QStringLiteral("🌱"), false};
         BadgeCelebrationView view(badge, clock, random, [] {});
-        // Just before the glow, the ring and the sparks begin, the emoji is already coming in:
-        // around it only the card and the emoji's own shadow are drawn.
         const double at = 0.295;
         const CelebrationTimeline::Values values = view.timeline().valuesAt(at);
         QCOMPARE(values[V::glowOpacity], 0.0);
         QCOMPARE(values[V::ring1Opacity], 0.0);
         QCOMPARE(values[V::sparkOpacity], 0.0);
         QVERIFY(values[V::iconOpacity] > 0.2);
-        const QImage before = frameAt(view, 0.14);
-        const QImage with = frameAt(view, at);
+        const QImage frame = frameAt(view, at);
 
         // Where the glyph itself lies at that instant.
-        QImage glyph(with.size(), QImage::Format_ARGB32_Premultiplied);
-        glyph.fill(Qt::transparent);
+        const QRectF card = BadgeCelebrationView::cardRect();
+        const QPointF centre(card.center().x(), card.top() + 24 + 90);
+        QImage placed(frame.size(), QImage::Format_ARGB32_Premultiplied);
+        placed.fill(Qt::transparent);
         {
-            QPainter painter(&glyph);
-            const QRectF card = BadgeCelebrationView::cardRect();
-            painter.translate(card.center().x(), card.top() + 24 + 90);
+            QPainter painter(&placed);
+            painter.translate(centre);
             painter.rotate(values[V::iconRotation]);
             painter.scale(values[V::iconScale], values[V::iconScale]);
-            const QPixmap pixmap = EmojiPixmaps::pixmap(badge.icon, 80, 1);
-            painter.drawPixmap(QPointF(-pixmap.width() / 2.0, -pixmap.height() / 2.0), pixmap);
+            painter.drawImage(QPointF(-glyph.width() / 2.0, -glyph.height() / 2.0), glyph);
         }
-        // Pixels a few points off the glyph's edge turn purple; far off they stay as they were.
-        const auto nearGlyph = [&glyph](int x, int y, int from, int to) {
-            if (qAlpha(glyph.pixel(x, y)) > 0)
-                return false;
-            int nearest = 1000;
-            for (int dy = -to; dy <= to; ++dy) {
-                for (int dx = -to; dx <= to; ++dx) {
-                    if (glyph.rect().contains(x + dx, y + dy) && qAlpha(glyph.pixel(x + dx, y + dy)) > 40)
-                        nearest = std::min(nearest, int(std::hypot(dx, dy)));
+        // Mean purpleness of the card at a distance from the glyph's edge.
+        const auto around = [&](int from, int to) {
+            double sum = 0;
+            int counted = 0;
+            for (int y = int(centre.y()) - 70; y <= int(centre.y()) + 70; y += 2) {
+                for (int x = int(centre.x()) - 70; x <= int(centre.x()) + 70; x += 2) {
+                    if (qAlpha(placed.pixel(x, y)) > 0)
+                        continue;
+                    int nearest = 1000;
+                    for (int dy = -to; dy <= to; ++dy) {
+                        for (int dx = -to; dx <= to; ++dx) {
+                            if (placed.rect().contains(x + dx, y + dy) &&
+                                qAlpha(placed.pixel(x + dx, y + dy)) > 40)
+                                nearest = std::min(nearest, int(std::hypot(dx, dy)));
+                        }
+                    }
+                    if (nearest >= from && nearest <= to) {
+                        sum += purpleness(frame.pixel(x, y));
+                        ++counted;
+                    }
                 }
             }
-            return nearest >= from && nearest <= to;
+            return counted > 50 ? sum / counted : -1000.0;
         };
-        double shift = 0;
-        int counted = 0;
-        const QRectF card = BadgeCelebrationView::cardRect();
-        const int centreY = int(card.top() + 24 + 90);
-        for (int y = centreY - 60; y <= centreY + 60; y += 2) {
-            for (int x = 150; x <= 270; x += 2) {
-                if (nearGlyph(x, y, 3, 8)) {
-                    shift += purpleness(with.pixel(x, y)) - purpleness(before.pixel(x, y));
-                    ++counted;
-                }
-            }
-        }
-        QVERIFY(counted > 50);
-        QVERIFY2(shift / counted > 4, qPrintable(QString::number(shift / counted)));
+        const double near = around(3, 8);
+        const double far = around(20, 30);
+        QVERIFY2(near - far > 2, qPrintable(QStringLiteral("%1 near, %2 far").arg(near).arg(far)));
     }
 
     void frame()

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -43,9 +44,9 @@ double luminance(QRgb pixel)
     return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
 }
 
-// The contrast between the text in `area` of a window's picture and the background there
-// (its most common colour): 1 when the text cannot be told from it, 21 for black on white.
-double textContrast(const QImage& picture, const QRect& area)
+// The most common colour in `area` of a window's picture, and the one farthest from it in
+// luminance: the background there and its text.
+std::pair<QRgb, QRgb> backgroundAndText(const QImage& picture, const QRect& area)
 {
     const qreal ratio = picture.devicePixelRatio();
     const QRect pixels(QPoint(int(area.left() * ratio), int(area.top() * ratio)), area.size() * ratio);
@@ -63,12 +64,27 @@ double textContrast(const QImage& picture, const QRect& area)
         }
     }
     const double ground = luminance(background);
-    double farthest = ground;
+    QRgb text = background;
     for (const auto& [colour, count] : counts) {
-        if (std::abs(luminance(colour) - ground) > std::abs(farthest - ground))
-            farthest = luminance(colour);
+        if (std::abs(luminance(colour) - ground) > std::abs(luminance(text) - ground))
+            text = colour;
     }
-    return (std::max(ground, farthest) + 0.05) / (std::min(ground, farthest) + 0.05);
+    return {background, text};
+}
+
+double backgroundLuminance(const QImage& picture, const QRect& area)
+{
+    return luminance(backgroundAndText(picture, area).first);
+}
+
+// The contrast between the text and the background in `area`: 1 when the text cannot be
+// told from it, 21 for black on white.
+double textContrast(const QImage& picture, const QRect& area)
+{
+    const auto [background, text] = backgroundAndText(picture, area);
+    const double ground = luminance(background);
+    const double ink = luminance(text);
+    return (std::max(ground, ink) + 0.05) / (std::min(ground, ink) + 0.05);
 }
 
 // One open window of the statistics side: where a text of it stands, and a text that
@@ -169,6 +185,8 @@ private Q_SLOTS:
         const QString english = open.languageText();
 
         QApplication::setPalette(darkPalette());
+        // Once the window is drawn dark, its texts stand out from it as before.
+        QTRY_VERIFY(backgroundLuminance(open.window->grab().toImage(), open.textArea()) < 0.1);
         QTRY_VERIFY2(
             textContrast(open.window->grab().toImage(), open.textArea()) >= 2.5,
             qPrintable(QString::number(textContrast(open.window->grab().toImage(), open.textArea()))));
