@@ -85,7 +85,8 @@ QWidget* BadgeWallView::buildSection(bool total)
             if (cell->cell().earned && m_celebrate)
                 m_celebrate(cell->cell().badge);
         });
-        grid->addWidget(cell, i / kColumns, i % kColumns);
+        // A name on two lines makes its cell taller: the emblems of a row stay in line.
+        grid->addWidget(cell, i / kColumns, i % kColumns, Qt::AlignTop);
         m_cells.append(cell);
     }
     for (int column = 0; column < kColumns; ++column)

@@ -252,12 +252,16 @@ private Q_SLOTS:
     void badgeTextsFitTheirCells_data()
     {
         QTest::addColumn<AppLanguage>("language");
-        QTest::newRow("en") << AppLanguage::en;
-        QTest::newRow("zh") << AppLanguage::zh;
+        QTest::addColumn<int>("windowWidth");
+        QTest::newRow("en") << AppLanguage::en << 780;
+        QTest::newRow("zh") << AppLanguage::zh << 780;
+        QTest::newRow("en, narrow") << AppLanguage::en << 560;
+        QTest::newRow("zh, narrow") << AppLanguage::zh << 560;
     }
     void badgeTextsFitTheirCells()
     {
         QFETCH(AppLanguage, language);
+        QFETCH(int, windowWidth);
         StatsWorld stats(language);
         // Every badge earned, so every name is drawn in its wider, semibold face.
         stats.world.db.connection().exec(
@@ -266,7 +270,7 @@ private Q_SLOTS:
         AppState& state = stats.launch();
         QCOMPARE(state.totalCount(), 5000);
         StatsWindowView window(state, stats.world.db);
-        window.resize(780, 700);
+        window.resize(windowWidth, 700);
         window.setCurrentIndex(1);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -282,8 +286,11 @@ private Q_SLOTS:
                      withoutBlanks(cell->cell().name));
             QCOMPARE(withoutBlanks(cell->descriptionText(width).lines().join(QString())),
                      withoutBlanks(cell->cell().description));
-            // The cell is as tall as its lines need.
+            // The cell is as tall as its lines need, and its emblem in line with its row's.
             QVERIFY(cell->height() >= cell->heightForWidth(cell->width()));
+            const int first = int(window.badgeWall()->cells().indexOf(cell)) < 11 ? 0 : 11;
+            const int rowStart = first + (int(window.badgeWall()->cells().indexOf(cell)) - first) / 6 * 6;
+            QCOMPARE(cell->y(), window.badgeWall()->cells().at(rowStart)->y());
         }
     }
 
