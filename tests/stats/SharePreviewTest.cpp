@@ -386,6 +386,28 @@ private Q_SLOTS:
         QVERIFY(QDir(preview.world.home.path() + QStringLiteral("/elsewhere")).isEmpty());
     }
 
+    void disabledButtonsLookDisabled()
+    {
+        PreviewWorld preview;
+        SharePreviewView* view = preview.open();
+        // How far the strongest mark of a button stands from its background.
+        const auto ink = [](QWidget* button) {
+            const QImage image = button->grab().toImage();
+            const double ground = luminance(button->window()->palette().color(QPalette::Window));
+            double strongest = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    strongest = std::max(strongest, std::abs(luminance(image.pixelColor(x, y)) - ground));
+            }
+            return strongest;
+        };
+        QVERIFY(!view->nextButton()->isEnabled());
+        QVERIFY(ink(view->nextButton()) < ink(view->previousButton()) / 2);
+        const double enabled = ink(view->shareButton());
+        view->shareButton()->setEnabled(false);
+        QVERIFY(ink(view->shareButton()) < enabled / 2);
+    }
+
     void actionBarCastsItsShadow()
     {
         PreviewWorld preview;
