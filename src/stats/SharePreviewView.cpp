@@ -455,7 +455,15 @@ void SharePreviewView::paintEvent(QPaintEvent*)
     const QRectF bar = QRectF(m_bar->geometry());
     const double shadowMargin =
         SoftShadow::margin(kBarShadowRadius, devicePixelRatioF()) / devicePixelRatioF();
+    QPainterPath outside;
+    outside.addRect(QRectF(rect()));
+    QPainterPath barShape;
+    barShape.addRoundedRect(bar, 14, 14);
+    painter.save();
+    // Only around the bar: its own translucent fill is not darkened by it.
+    painter.setClipPath(outside.subtracted(barShape));
     painter.drawImage(bar.topLeft() + QPointF(-shadowMargin, kBarShadowOffset - shadowMargin), barShadow());
+    painter.restore();
     painter.setBrush(palette.cardBackground());
     painter.setPen(QPen(palette.primary(0.08), 0.5));
     painter.drawRoundedRect(bar, 14, 14);
