@@ -11,6 +11,15 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+constexpr double kCircle = 56;
+constexpr double kNameTop = kCircle + 5;
+constexpr double kNameLine = 14;
+constexpr double kDescriptionGap = 2;
+constexpr double kDescriptionLine = 12;
+constexpr double kBottom = 3;
+} // namespace
+
 BadgeCellButton::BadgeCellButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -33,15 +42,6 @@ void BadgeCellButton::setCell(const BadgeWallModel::Cell& cell)
     updateGeometry();
     update();
 }
-
-namespace {
-constexpr double kCircle = 56;
-constexpr double kNameTop = kCircle + 5;
-constexpr double kNameLine = 14;
-constexpr double kDescriptionGap = 2;
-constexpr double kDescriptionLine = 12;
-constexpr double kBottom = 3;
-} // namespace
 
 FittedText BadgeCellButton::nameText(double width) const
 {

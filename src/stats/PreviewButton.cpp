@@ -37,7 +37,7 @@ bool PreviewButton::event(QEvent* event)
     // after whatever event it had (pointer, keys, focus).
     const QPointer<PreviewButton> self(this);
     const bool handled = QAbstractButton::event(event);
-    // (Events arrive before the motions exist, while they are made.)
+    // (Child events come in while the motions themselves are being made.)
     if (self && m_press)
         moveTo(m_press, isDown() ? 1 : 0);
     return handled;
