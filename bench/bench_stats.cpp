@@ -20,6 +20,7 @@
 #include "stats/SharePreviewView.h"
 #include "stats/StatsTab.h"
 #include "stats/StatsWindowView.h"
+#include "widgets/Motion.h"
 #include "widgets/SystemDialogs.h"
 
 #include <QApplication>
@@ -90,6 +91,8 @@ void writePictures(const QString& folder, AppState& state, Database& db, ManualC
                    RandomSource& random)
 {
     QDir().mkpath(folder);
+    // Each picture shows a window's settled look, not the first frame of a fade.
+    Motion::setDesktopAnimationsEnabled(false);
     SystemDialogs dialogs;
     const QPalette light = QApplication::palette();
     for (const bool dark : {false, true}) {
@@ -109,9 +112,8 @@ void writePictures(const QString& folder, AppState& state, Database& db, ManualC
             QCoreApplication::processEvents();
             window.grab().save(folder + QStringLiteral("/stats-badges") + suffix);
 
-            SharePreviewView preview(
-                state, db, clock, dialogs,
-                ShareCardPainter::render(ShareCardData::fromState(state, Database::dayKey(clock.now()))), {});
+            const ShareCardData today = ShareCardData::fromState(state, Database::dayKey(clock.now()));
+            SharePreviewView preview(state, db, clock, dialogs, today, ShareCardPainter::render(today), {});
             preview.show();
             QCoreApplication::processEvents();
             preview.grab().save(folder + QStringLiteral("/preview") + suffix);
@@ -224,8 +226,8 @@ int main(int argc, char** argv)
         "ms");
 
     SystemDialogs dialogs;
-    SharePreviewView preview(state, db, clock, dialogs,
-                             ShareCardPainter::render(ShareCardData::fromState(state, today)), {});
+    const ShareCardData todayCard = ShareCardData::fromState(state, today);
+    SharePreviewView preview(state, db, clock, dialogs, todayCard, ShareCardPainter::render(todayCard), {});
     BenchFigures::print("share.day_step_10y",
                         BenchFigures::medianMs([&] { preview.step(-1); }, {}, kRuns, true), "ms");
 

@@ -3,6 +3,7 @@
 #include "model/L.h"
 #include "model/RandomSource.h"
 #include "stats/EmojiPixmaps.h"
+#include "stats/SoftShadow.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 
@@ -22,6 +23,7 @@ constexpr double kCardHeight = 316;
 constexpr double kEmblemTop = 24;
 constexpr double kEmblemHeight = 180;
 constexpr double kShadowMargin = 40;
+constexpr double kEmojiShadowRadius = 15;
 
 QColor purple(double opacity)
 {
@@ -82,6 +84,16 @@ QRectF BadgeCelebrationView::cardRect()
 double BadgeCelebrationView::elapsed() const
 {
     return m_start.msecsTo(m_clock.now()) / 1000.0;
+}
+
+FittedText BadgeCelebrationView::fittedName(const Badge& badge)
+{
+    return FittedText::fit(badgeName(badge), Fonts::system(26, QFont::Bold), kTextWidth, {16, 13});
+}
+
+FittedText BadgeCelebrationView::fittedDescription(const Badge& badge)
+{
+    return FittedText::fit(badgeDescription(badge), Fonts::system(14), kTextWidth, {11, 10});
 }
 
 void BadgeCelebrationView::tick()
@@ -245,6 +257,10 @@ void BadgeCelebrationView::paintEmblem(QPainter& p, const CelebrationTimeline::V
     p.rotate(v[V::iconRotation]);
     p.scale(v[V::iconScale], v[V::iconScale]);
     const QRectF target(-extent.width() / 2, -extent.height() / 2, extent.width(), extent.height());
+    // The purple drop shadow turns and grows with the glyph.
+    const double shadowMargin = SoftShadow::margin(kEmojiShadowRadius, ratio) / ratio;
+    p.drawPixmap(target.topLeft() - QPointF(shadowMargin, shadowMargin),
+                 EmojiPixmaps::shadow(m_badge.icon, size, ratio, purple(0.4), kEmojiShadowRadius));
     p.drawPixmap(target.topLeft(), glyph);
     const auto shimmer = [&](double offset, double bandWidth, const QColor& middle) {
         if (offset <= -150 || offset >= 150)
@@ -302,12 +318,9 @@ void BadgeCelebrationView::paintFrame(QPainter& p, double seconds)
         p.setPen(Palette::fixed(FixedColor::celebrationHeading));
         p.drawText(line.adjusted(-12, top, 12, top + 16), Qt::AlignCenter,
                    L::pick(QStringLiteral("恭喜解锁新徽章！"), QStringLiteral("Badge Unlocked!")));
-        p.setFont(Fonts::system(26, QFont::Bold));
-        p.setPen(Qt::white);
-        p.drawText(line.adjusted(-12, top + 24, 12, top + 58), Qt::AlignCenter, badgeName(m_badge));
-        p.setFont(Fonts::system(14));
-        p.setPen(QColor::fromRgbF(1, 1, 1, 0.5f));
-        p.drawText(line.adjusted(-12, top + 66, 12, top + 84), Qt::AlignCenter, badgeDescription(m_badge));
+        fittedName(m_badge).paint(p, line.adjusted(-12, top + 24, 12, top + 58), Qt::white);
+        fittedDescription(m_badge).paint(p, line.adjusted(-12, top + 66, 12, top + 84),
+                                         QColor::fromRgbF(1, 1, 1, 0.5f));
         p.restore();
     }
     m_confetti.paint(p, QSizeF(kWidth, kHeight));

@@ -4,6 +4,7 @@
 #include "model/Clock.h"
 #include "stats/CelebrationTimeline.h"
 #include "stats/ConfettiSystem.h"
+#include "stats/FittedText.h"
 
 #include <QDateTime>
 #include <QPixmap>
@@ -30,7 +31,14 @@ public:
                          std::function<void()> onDismiss, QWidget* parent = nullptr);
     ~BadgeCelebrationView() override;
 
+    // The width the name and the description have on the card.
+    static constexpr double kTextWidth = 216;
+
     static bool isEpic(const Badge& badge);
+    // The badge's name and description as the card sets them: smaller, or on two lines,
+    // where the card's width asks for it.
+    static FittedText fittedName(const Badge& badge);
+    static FittedText fittedDescription(const Badge& badge);
     // The card's rectangle at full size, in view coordinates.
     static QRectF cardRect();
 

@@ -6,8 +6,19 @@
 #include "widgets/HandCursor.h"
 #include "widgets/Palette.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kCircle = 56;
+constexpr double kNameTop = kCircle + 5;
+constexpr double kNameLine = 14;
+constexpr double kDescriptionGap = 2;
+constexpr double kDescriptionLine = 12;
+constexpr double kBottom = 3;
+} // namespace
 
 BadgeCellButton::BadgeCellButton(QWidget* parent) : QAbstractButton(parent)
 {
@@ -27,7 +38,27 @@ void BadgeCellButton::setCell(const BadgeWallModel::Cell& cell)
     setAccessibleName(cell.name);
     setAccessibleDescription(cell.description);
     setToolTip(cell.description);
+    // Another name (or language) may need another line.
+    updateGeometry();
     update();
+}
+
+FittedText BadgeCellButton::nameText(double width) const
+{
+    return FittedText::fit(m_cell.name, Fonts::system(10, m_cell.earned ? QFont::DemiBold : QFont::Normal),
+                           width, {9, 8});
+}
+
+FittedText BadgeCellButton::descriptionText(double width) const
+{
+    return FittedText::fit(m_cell.description, Fonts::system(8), width, {7, 7});
+}
+
+int BadgeCellButton::heightForWidth(int width) const
+{
+    const double name = std::max(kNameLine, nameText(width).height());
+    const double description = std::max(kDescriptionLine, descriptionText(width).height());
+    return int(std::ceil(kNameTop + name + kDescriptionGap + description + kBottom));
 }
 
 void BadgeCellButton::paintEvent(QPaintEvent*)
@@ -37,7 +68,7 @@ void BadgeCellButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const Palette palette = Palette::current();
     const QColor gold = Palette::fixed(FixedColor::badgeGold);
-    const QRectF circle(width() / 2.0 - 28, 0, 56, 56);
+    const QRectF circle(width() / 2.0 - kCircle / 2, 0, kCircle, kCircle);
 
     if (m_cell.earned) {
         painter.setPen(Qt::NoPen);
@@ -68,11 +99,14 @@ void BadgeCellButton::paintEvent(QPaintEvent*)
         QPointF(circle.center().x() - extent.width() / 2, circle.center().y() - extent.height() / 2), emoji);
     painter.setOpacity(1.0);
 
-    StatsPainting::text(painter, QRectF(0, 61, width(), 14), Qt::AlignHCenter | Qt::AlignVCenter,
-                        Fonts::system(10, m_cell.earned ? QFont::DemiBold : QFont::Normal),
-                        palette.primary(m_cell.earned ? 1.0 : 0.4), m_cell.name);
-    StatsPainting::text(painter, QRectF(0, 77, width(), 12), Qt::AlignHCenter | Qt::AlignVCenter,
-                        Fonts::system(8), palette.primary(m_cell.earned ? 0.6 : 0.25), m_cell.description);
+    const FittedText name = nameText(width());
+    const QRectF nameBox(0, kNameTop, width(), std::max(kNameLine, name.height()));
+    name.paint(painter, nameBox, palette.primary(m_cell.earned ? 1.0 : 0.4));
+    const FittedText description = descriptionText(width());
+    description.paint(painter,
+                      QRectF(0, nameBox.bottom() + kDescriptionGap, width(),
+                             std::max(kDescriptionLine, description.height())),
+                      palette.primary(m_cell.earned ? 0.6 : 0.25));
 
     if (hasFocus()) {
         painter.setPen(QPen(Palette::withOpacity(gold, 0.9), 1.5));

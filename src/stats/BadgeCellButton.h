@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/BadgeWallModel.h"
+#include "stats/FittedText.h"
 
 #include <QAbstractButton>
 
@@ -14,8 +15,14 @@ public:
 
     void setCell(const BadgeWallModel::Cell& cell);
     const BadgeWallModel::Cell& cell() const { return m_cell; }
-    QSize sizeHint() const override { return {96, 92}; }
-    QSize minimumSizeHint() const override { return {64, 92}; }
+    // The name and the description as set at a cell width: smaller, or on two lines, where
+    // the width asks for it.
+    FittedText nameText(double width) const;
+    FittedText descriptionText(double width) const;
+    QSize sizeHint() const override { return {96, heightForWidth(96)}; }
+    QSize minimumSizeHint() const override { return {64, heightForWidth(64)}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

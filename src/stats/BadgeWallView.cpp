@@ -85,7 +85,8 @@ QWidget* BadgeWallView::buildSection(bool total)
             if (cell->cell().earned && m_celebrate)
                 m_celebrate(cell->cell().badge);
         });
-        grid->addWidget(cell, i / kColumns, i % kColumns);
+        // A name on two lines makes its cell taller: the emblems of a row stay in line.
+        grid->addWidget(cell, i / kColumns, i % kColumns, Qt::AlignTop);
         m_cells.append(cell);
     }
     for (int column = 0; column < kColumns; ++column)
@@ -105,6 +106,10 @@ void BadgeWallView::setModel(const BadgeWallModel& model)
     for (int i = 0; i < 2; ++i) {
         m_sectionTitles[i]->setText(sections[i]->title);
         m_sectionCounts[i]->setText(sections[i]->countText);
+        // The faint count follows a change between light and dark.
+        QPalette colours = m_sectionCounts[i]->palette();
+        colours.setColor(QPalette::WindowText, Palette::current().primary(0.45));
+        m_sectionCounts[i]->setPalette(colours);
         m_sectionIcons[i]->setPixmap(Symbol::pixmap(sections[i]->symbol, 11, gold, devicePixelRatioF()));
     }
     m_nextGoalSpace->setVisible(model.next.has_value());

@@ -1,5 +1,6 @@
 #include "stats/EmojiPixmaps.h"
 
+#include "stats/SoftShadow.h"
 #include "widgets/Fonts.h"
 
 #include <QHash>
@@ -38,6 +39,26 @@ QPixmap EmojiPixmaps::pixmap(const QString& emoji, int pixelSize, qreal devicePi
     }
     QPixmap result = QPixmap::fromImage(image);
     result.setDevicePixelRatio(devicePixelRatio);
+    cache.insert(key, result);
+    return result;
+}
+
+QPixmap EmojiPixmaps::shadow(const QString& emoji, int pixelSize, qreal devicePixelRatio,
+                             const QColor& colour, double radius)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(emoji)
+                            .arg(pixelSize)
+                            .arg(devicePixelRatio)
+                            .arg(colour.name(QColor::HexArgb))
+                            .arg(radius);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    QImage glyph = pixmap(emoji, pixelSize, devicePixelRatio).toImage();
+    glyph.setDevicePixelRatio(devicePixelRatio);
+    const QPixmap result = QPixmap::fromImage(SoftShadow::of(glyph, colour, radius));
     cache.insert(key, result);
     return result;
 }

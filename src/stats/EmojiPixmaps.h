@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QString>
 
@@ -12,4 +13,8 @@ public:
 
     // A square pixmap of `pixelSize` logical pixels holding the glyph centred.
     static QPixmap pixmap(const QString& emoji, int pixelSize, qreal devicePixelRatio, bool grey = false);
+    // The glyph's drop shadow in `colour`, blurred over `radius`: the pixmap above grown by
+    // `SoftShadow::margin()` on every side, so it lies centred under the glyph.
+    static QPixmap shadow(const QString& emoji, int pixelSize, qreal devicePixelRatio, const QColor& colour,
+                          double radius);
 };

@@ -4,6 +4,7 @@
 #include "stats/StatsChartRules.h"
 #include "stats/StatsPainting.h"
 #include "widgets/Fonts.h"
+#include "widgets/Motion.h"
 
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -32,8 +33,12 @@ QString modeTitle(HeatmapMode mode)
 }
 } // namespace
 
-HeatmapSectionView::HeatmapSectionView(QWidget* parent) : QWidget(parent)
+HeatmapSectionView::HeatmapSectionView(QWidget* parent)
+    : QWidget(parent), m_modeShown(new Motion(this, Motion::crossFade)),
+      m_selectionMove(new Motion(this, Motion::barTap, 1.0))
 {
+    connect(m_modeShown, &Motion::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_selectionMove, &Motion::valueChanged, this, qOverload<>(&QWidget::update));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -53,6 +58,7 @@ void HeatmapSectionView::setMode(HeatmapMode mode)
     if (m_mode == mode)
         return;
     m_mode = mode;
+    m_modeShown->animateTo(mode == HeatmapMode::workTime ? 1.0 : 0.0);
     update();
 }
 
@@ -123,9 +129,23 @@ QRectF HeatmapSectionView::workColumnRect(int index) const
 
 void HeatmapSectionView::tapColumn(int index)
 {
+    m_deselected = m_selected;
     m_selected = StatsChartRules::selectAfterTap(m_selected, index);
     m_focusColumn = index;
+    m_selectionMove->setValue(0.0);
+    m_selectionMove->animateTo(1.0);
     update();
+}
+
+double HeatmapSectionView::selectedness(int index) const
+{
+    const double moved = m_selectionMove->value();
+    double amount = 0;
+    if (m_selected == index)
+        amount += moved;
+    if (m_deselected == index)
+        amount += 1.0 - moved;
+    return std::min(amount, 1.0);
 }
 
 QString HeatmapSectionView::helpAt(const QPointF& point) const
@@ -216,23 +236,32 @@ void HeatmapSectionView::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette.primary(0.06));
     painter.drawRoundedRect(both.adjusted(-2, -2, 2, 2), 7, 7);
+    const double work = m_modeShown->value();
     for (HeatmapMode mode : {HeatmapMode::checkIns, HeatmapMode::workTime}) {
         const QRectF button = modeButtonRect(mode);
         const bool selected = mode == m_mode;
-        if (selected) {
+        // The selected look moves over with the cross-fade.
+        const double shown = mode == HeatmapMode::workTime ? work : 1 - work;
+        if (shown > 0) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(palette.isDark() ? palette.primary(0.16) : QColor(255, 255, 255, 230));
+            painter.setBrush(palette.isDark() ? palette.primary(0.16 * shown)
+                                              : QColor(255, 255, 255, int(230 * shown)));
             painter.drawRoundedRect(button, 5, 5);
         }
         StatsPainting::text(painter, button, Qt::AlignCenter,
                             Fonts::system(11, selected ? QFont::DemiBold : QFont::Normal),
-                            palette.primary(selected ? 1.0 : 0.6), modeTitle(mode));
+                            palette.primary(0.6 + 0.4 * shown), modeTitle(mode));
     }
 
-    if (m_mode == HeatmapMode::checkIns)
+    // Both bodies keep their places; only their shares of the opacity change.
+    if (work < 1) {
+        painter.setOpacity(1 - work);
         paintHeatmap(painter);
-    else
+    }
+    if (work > 0) {
+        painter.setOpacity(work);
         paintWorkChart(painter);
+    }
 }
 
 void HeatmapSectionView::paintHeatmap(QPainter& painter) const
@@ -305,16 +334,18 @@ void HeatmapSectionView::paintWorkChart(QPainter& painter) const
     for (int i = 0; i < m_work.size(); ++i) {
         const DayValue& day = m_work.at(i);
         const QRectF column = workColumnRect(i);
-        const bool selected = m_selected == i;
+        const double selected = selectedness(i);
         const double available = column.height() - kWorkLabel - 2;
         const double height = StatsChartRules::workBarHeight(day.value, scale, available);
         const QRectF bar(column.left(), column.bottom() - kWorkLabel - 2 - height, column.width(), height);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(palette.color(StatsChartRules::workBarTint(day.value, selected)));
+        painter.setBrush(StatsPainting::mixed(palette.color(StatsChartRules::workBarTint(day.value, false)),
+                                              palette.color(StatsChartRules::workBarTint(day.value, true)),
+                                              selected));
         painter.drawRoundedRect(bar, std::min(3.0, bar.height() / 2), 3);
         StatsPainting::text(
             painter, QRectF(column.left() - 2, column.bottom() - kWorkLabel, column.width() + 4, kWorkLabel),
-            Qt::AlignCenter, Fonts::system(7), palette.primary(selected ? 1.0 : 0.45),
+            Qt::AlignCenter, Fonts::system(7), palette.primary(0.45 + 0.55 * selected),
             StatsChartRules::heatDay(day.date));
         if (hasFocus() && i == m_focusColumn) {
             painter.setBrush(Qt::NoBrush);

@@ -7,9 +7,12 @@
 
 #include <optional>
 
+class Motion;
+
 // The last-30-days section: a switch between the check-in heat map and the work-time bar
-// chart. A work-time column is selected by a click, or with Left/Right and Space while
-// the section has focus; help texts come from the cell or column under the pointer.
+// chart, which cross-fade. A work-time column is selected by a click, or with Left/Right
+// and Space while the section has focus, and eases into (and out of) its selected look;
+// help texts come from the cell or column under the pointer.
 class HeatmapSectionView final : public QWidget {
     Q_OBJECT
 
@@ -47,11 +50,19 @@ private:
     void tapColumn(int index);
     void paintHeatmap(QPainter& painter) const;
     void paintWorkChart(QPainter& painter) const;
+    // How far a column stands in its selected look, 0 to 1, while the selection moves.
+    double selectedness(int index) const;
 
     DaySeries m_checkIns;
     DaySeries m_work;
     qint64 m_goal = 0;
     HeatmapMode m_mode = HeatmapMode::checkIns;
     std::optional<int> m_selected;
+    // The column the selection left, fading out while the new one fades in.
+    std::optional<int> m_deselected;
     int m_focusColumn = 29;
+    // 0 shows the heat map, 1 the work-time chart; between, both at their share.
+    Motion* m_modeShown;
+    // From the old selection (0) to the new one (1).
+    Motion* m_selectionMove;
 };

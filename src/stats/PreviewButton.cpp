@@ -3,15 +3,52 @@
 #include "stats/StatsPainting.h"
 #include "widgets/Fonts.h"
 #include "widgets/HandCursor.h"
+#include "widgets/Motion.h"
 #include "widgets/Palette.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPointer>
+
+namespace {
+
+// The action bar's changes ease out over the hover fade's time.
+Motion::Spec pillFade()
+{
+    return {Motion::hoverFade.duration, QEasingCurve::OutQuad};
+}
+
+} // namespace
 
 PreviewButton::PreviewButton(Style style, QWidget* parent) : QAbstractButton(parent), m_style(style)
 {
+    m_hover = new Motion(this, pillFade());
+    m_press = new Motion(this, pillFade());
+    m_activeShown = new Motion(this, pillFade());
     HandCursor::apply(this);
     setFocusPolicy(Qt::TabFocus);
+    for (Motion* motion : {m_hover, m_press, m_activeShown})
+        connect(motion, &Motion::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+bool PreviewButton::event(QEvent* event)
+{
+    // A button goes up without telling when it is let go beside itself: follow its state
+    // after whatever event it had (pointer, keys, focus).
+    const QPointer<PreviewButton> self(this);
+    const bool handled = QAbstractButton::event(event);
+    // (Child events come in while the motions themselves are being made.)
+    if (self && m_press)
+        moveTo(m_press, isDown() ? 1 : 0);
+    return handled;
+}
+
+void PreviewButton::moveTo(Motion* motion, double target)
+{
+    if (m_style == Style::pill)
+        motion->animateTo(target);
+    else
+        motion->setValue(target);
 }
 
 void PreviewButton::setSymbol(const QString& symbol)
@@ -23,6 +60,7 @@ void PreviewButton::setSymbol(const QString& symbol)
 void PreviewButton::setActive(bool active)
 {
     m_active = active;
+    moveTo(m_activeShown, active ? 1 : 0);
     update();
 }
 
@@ -36,15 +74,13 @@ QSize PreviewButton::sizeHint() const
 
 void PreviewButton::enterEvent(QEnterEvent* event)
 {
-    m_hover = true;
-    update();
+    moveTo(m_hover, 1);
     QAbstractButton::enterEvent(event);
 }
 
 void PreviewButton::leaveEvent(QEvent* event)
 {
-    m_hover = false;
-    update();
+    moveTo(m_hover, 0);
     QAbstractButton::leaveEvent(event);
 }
 
@@ -53,24 +89,33 @@ void PreviewButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Palette palette = Palette::current();
-    const bool hover = m_hover && isEnabled();
+    const bool enabled = isEnabled();
+    const double hover = enabled ? m_hover->value() : 0.0;
+    const double press = enabled ? m_press->value() : 0.0;
+    const double lit = 0.08 * hover + 0.08 * press;
     if (m_style == Style::round) {
-        if (hover) {
+        if (lit > 0) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(palette.primary(0.08));
+            painter.setBrush(palette.primary(lit));
             painter.drawEllipse(QRectF(rect()));
         }
-        const double opacity = !isEnabled() ? 0.15 : hover ? 1.0 : 0.5;
+        const double opacity = !enabled ? 0.15 : 0.5 + 0.5 * hover;
         StatsPainting::symbol(painter, m_symbol, QRectF(rect()).center(), 11, palette.primary(opacity));
         return;
     }
-    if (hover) {
+    if (lit > 0) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(palette.primary(0.08));
+        painter.setBrush(palette.primary(lit));
         painter.drawRoundedRect(QRectF(rect()), 10, 10);
     }
-    const QColor colour =
-        m_active ? Palette::fixed(FixedColor::cardAccentGreen) : palette.primary(hover ? 1.0 : 0.65);
+    QColor colour = palette.primary(0.25);
+    if (enabled) {
+        colour =
+            StatsPainting::mixed(StatsPainting::mixed(palette.primary(0.65), palette.primary(1.0), hover),
+                                 Palette::fixed(FixedColor::cardAccentGreen), m_activeShown->value());
+        // Pressed, the words dim a little under the deeper background.
+        colour.setAlphaF(float(colour.alphaF() * (1.0 - 0.3 * press)));
+    }
     StatsPainting::symbol(painter, m_symbol, QPointF(16 + 6, height() / 2.0), 12, colour);
     StatsPainting::text(painter, QRectF(16 + 12 + 5, 0, width() - 33, height()),
                         Qt::AlignLeft | Qt::AlignVCenter, Fonts::system(12, QFont::Medium), colour, text());

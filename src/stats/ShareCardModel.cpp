@@ -45,7 +45,7 @@ ShareCardModel ShareCardModel::build(const ShareCardData& data)
     model.rows.append({L::pick(QStringLiteral("今日工作时长"), QStringLiteral("Work Time Today")),
                        {},
                        {},
-                       L::formatWorkTime(int(data.todayWorkMinutes)),
+                       L::formatWorkTime(data.todayWorkMinutes),
                        Palette(true).color(NamedColor::blue)});
     const QString checkIns = QStringLiteral("%1 / %2").arg(data.todayDone).arg(data.dailyGoal);
     model.rows.append({L::pick(QStringLiteral("今日完成打卡"), QStringLiteral("Check-ins Today")),

@@ -29,12 +29,26 @@ QImage ShareManager::renderCard(const ShareCardData& data)
 
 void ShareManager::showPreview()
 {
+    if (m_preview && m_preview->isAsking()) {
+        // Its picker or alert is open, running inside the window: deleting the window
+        // now would pull it from under that dialog. Bring both forward instead.
+        m_preview->raise();
+        m_preview->activateWindow();
+        for (QWidget* dialog : m_preview->findChildren<QWidget*>()) {
+            if (dialog->isWindow() && dialog->isVisible()) {
+                dialog->raise();
+                dialog->activateWindow();
+            }
+        }
+        return;
+    }
     const QString today = Database::dayKey(m_db.clock().now());
-    const QImage image = renderCard(ShareCardData::fromState(m_state, today));
+    const ShareCardData data = ShareCardData::fromState(m_state, today);
+    const QImage image = renderCard(data);
     if (image.isNull())
         return;
     delete m_preview;
-    auto* preview = new SharePreviewView(m_state, m_db, m_clock, m_dialogs, image, m_opener);
+    auto* preview = new SharePreviewView(m_state, m_db, m_clock, m_dialogs, data, image, m_opener);
     preview->adjustSize();
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)

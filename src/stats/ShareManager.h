@@ -16,7 +16,8 @@ class Dialogs;
 struct ShareCardData;
 
 // Renders the daily achievement card and owns its one preview window: opening a preview
-// closes the previous one and shows today.
+// closes the previous one and shows today, unless the previous one is asking the user
+// something, which then comes forward as it is.
 class ShareManager final : public QObject {
     Q_OBJECT
 

@@ -6,10 +6,12 @@
 #include "stats/ShareCardData.h"
 #include "stats/ShareCardModel.h"
 #include "stats/ShareCardPainter.h"
+#include "stats/SoftShadow.h"
 #include "stats/StatsPainting.h"
 #include "store/Database.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fonts.h"
+#include "widgets/LookWatcher.h"
 #include "widgets/Palette.h"
 
 #include <QClipboard>
@@ -36,12 +38,15 @@ constexpr int kCardSide = 48;
 constexpr int kCardTop = 12;
 constexpr int kCardBottom = 56;
 constexpr int kBarBottom = 16;
+constexpr double kBarShadowRadius = 10;
+constexpr double kBarShadowOffset = 4;
 } // namespace
 
 SharePreviewView::SharePreviewView(AppState& state, Database& db, Clock& clock, Dialogs& dialogs,
-                                   const QImage& initialImage, Opener opener, QWidget* parent)
+                                   const ShareCardData& data, const QImage& initialImage, Opener opener,
+                                   QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_state(state), m_db(db), m_clock(clock),
-      m_dialogs(dialogs), m_opener(std::move(opener)), m_cardImage(initialImage),
+      m_dialogs(dialogs), m_opener(std::move(opener)), m_cardData(data), m_cardImage(initialImage),
       m_previous(new PreviewButton(PreviewButton::Style::round, this)),
       m_next(new PreviewButton(PreviewButton::Style::round, this)), m_dateLabel(new QLabel(this)),
       m_bar(new QWidget(this)), m_copy(new PreviewButton(PreviewButton::Style::pill, m_bar)),
@@ -64,9 +69,6 @@ SharePreviewView::SharePreviewView(AppState& state, Database& db, Clock& clock, 
     m_dateLabel->setAlignment(Qt::AlignCenter);
     m_dateLabel->setMinimumWidth(120);
     m_dateLabel->setFont(Fonts::system(13, QFont::Medium));
-    QPalette labelColours = m_dateLabel->palette();
-    labelColours.setColor(QPalette::WindowText, Palette::current().primary(0.7));
-    m_dateLabel->setPalette(labelColours);
     connect(m_previous, &QAbstractButton::clicked, this, [this] { step(-1); });
     connect(m_next, &QAbstractButton::clicked, this, [this] { step(1); });
 
@@ -100,7 +102,17 @@ SharePreviewView::SharePreviewView(AppState& state, Database& db, Clock& clock, 
     const int height = kHeaderTop + kHeaderHeight + kNavigatorGap + kNavigatorHeight + kCardTop +
                        qRound(cardWidth * ShareCardModel::kHeight / ShareCardModel::kWidth) + kCardBottom;
     setFixedSize(kWidth, height);
+    restyle();
     relabel();
+    // The picture's texts, the label's colour and the buttons' words follow the look.
+    LookWatcher::follow(this, [this] {
+        restyle();
+        relabel();
+        const QImage image = ShareCardPainter::render(m_cardData);
+        if (!image.isNull())
+            m_cardImage = image;
+        update();
+    });
 }
 
 SharePreviewView::~SharePreviewView()
@@ -138,6 +150,21 @@ QString SharePreviewView::saveFileName() const
     return QStringLiteral("Restbeacon-") + m_currentDateString + QStringLiteral(".png");
 }
 
+QString SharePreviewView::pngPath(const QString& chosen)
+{
+    static const QStringList pictureSuffixes{
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jpe"),  QStringLiteral("jfif"),
+        QStringLiteral("gif"),  QStringLiteral("bmp"),  QStringLiteral("webp"), QStringLiteral("tif"),
+        QStringLiteral("tiff"), QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("avif")};
+    const QFileInfo file(chosen);
+    const QString suffix = file.suffix();
+    if (suffix.compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0)
+        return chosen;
+    if (file.completeBaseName().isEmpty() || !pictureSuffixes.contains(suffix.toLower()))
+        return chosen + QStringLiteral(".png");
+    return chosen.left(chosen.size() - suffix.size()) + QStringLiteral("png");
+}
+
 void SharePreviewView::step(int days)
 {
     if (!m_selectedDate.isValid())
@@ -155,9 +182,18 @@ void SharePreviewView::renderForCurrentDate()
                      : ShareCardData::forDate(m_currentDateString, m_state.config().dailyGoal, m_state, m_db);
     const QImage image = ShareCardPainter::render(data);
     // A card that cannot be drawn leaves the previous picture in place.
-    if (!image.isNull())
+    if (!image.isNull()) {
+        m_cardData = data;
         m_cardImage = image;
+    }
     update();
+}
+
+void SharePreviewView::restyle()
+{
+    QPalette labelColours = m_dateLabel->palette();
+    labelColours.setColor(QPalette::WindowText, Palette::current().primary(0.7));
+    m_dateLabel->setPalette(labelColours);
 }
 
 void SharePreviewView::relabel()
@@ -232,7 +268,7 @@ void SharePreviewView::reportSaveFailure(const QString& reason)
     alert.message =
         L::pick(QStringLiteral("图片保存失败："), QStringLiteral("Could not save the picture: ")) + reason;
     alert.style = Dialogs::Style::warning;
-    m_dialogs.alert(this, alert);
+    ask([&] { return m_dialogs.alert(this, alert); });
 }
 
 void SharePreviewView::save()
@@ -243,11 +279,24 @@ void SharePreviewView::save()
     query.fileName = saveFileName();
     query.nameFilters = {L::pick(QStringLiteral("PNG 图片 (*.png)"), QStringLiteral("PNG image (*.png)"))};
     query.defaultSuffix = QStringLiteral("png");
-    QString path = m_dialogs.saveFile(this, query);
-    if (path.isEmpty())
+    const std::optional<QString> chosen = ask([&] { return m_dialogs.saveFile(this, query); });
+    if (!chosen || chosen->isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".png");
+    const QString path = pngPath(*chosen);
+    if (path != *chosen && QFileInfo::exists(path)) {
+        // The picker asked about the name typed, not this one: ask before replacing it.
+        Dialogs::Alert replace;
+        replace.message = L::pick(QStringLiteral("“%1”已存在。要替换它吗？"),
+                                  QStringLiteral("“%1” already exists. Do you want to replace it?"))
+                              .arg(QFileInfo(path).fileName());
+        replace.style = Dialogs::Style::warning;
+        replace.buttons = {L::pick(QStringLiteral("取消"), QStringLiteral("Cancel")),
+                           L::pick(QStringLiteral("替换"), QStringLiteral("Replace"))};
+        const std::optional<Dialogs::AlertAnswer> answer =
+            ask([&] { return m_dialogs.alert(this, replace); });
+        if (!answer || answer->button != 1)
+            return;
+    }
     if (const std::optional<QString> failure = writePicture(path)) {
         reportSaveFailure(*failure);
         return;
@@ -257,12 +306,18 @@ void SharePreviewView::save()
     m_timers.append(m_clock.scheduleOnce(kConfirmation, [this] { setSaved(false); }));
 }
 
+QString SharePreviewView::shareFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/restbeacon/share");
+}
+
 void SharePreviewView::share()
 {
-    // A private folder of ours, not a fixed name in a folder every user can write to.
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/share");
-    if (!QDir().mkpath(folder) ||
+    // A private folder of ours, not a fixed name in a folder every user can write to; a
+    // link planted in its place is not followed.
+    const QString folder = shareFolder();
+    if (QFileInfo(folder).isSymLink() || !QDir().mkpath(folder) ||
         !QFile::setPermissions(folder,
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         reportSaveFailure(folder);
@@ -273,8 +328,59 @@ void SharePreviewView::share()
         reportSaveFailure(*failure);
         return;
     }
-    if (m_opener)
-        m_opener(QUrl::fromLocalFile(path));
+    if (!m_opener)
+        return;
+    stepBack();
+    if (!m_opener(QUrl::fromLocalFile(path)))
+        comeForward();
+}
+
+void SharePreviewView::stepBack()
+{
+    if (!windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    m_steppedBack = true;
+    // Changed on the open window in place: setting the widget's flags would hide it.
+    overrideWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
+    if (QWindow* handle = windowHandle())
+        handle->setFlags(windowFlags());
+    lower();
+}
+
+void SharePreviewView::comeForward()
+{
+    if (!m_steppedBack)
+        return;
+    m_steppedBack = false;
+    overrideWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    if (QWindow* handle = windowHandle())
+        handle->setFlags(windowFlags());
+}
+
+void SharePreviewView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        comeForward();
+    QWidget::changeEvent(event);
+}
+
+const QImage& SharePreviewView::barShadow()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (!m_barShadow.isNull() && m_barShadow.devicePixelRatio() == ratio && m_barShadowFor == m_bar->size())
+        return m_barShadow;
+    m_barShadowFor = m_bar->size();
+    QImage shape(m_bar->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    shape.setDevicePixelRatio(ratio);
+    shape.fill(Qt::transparent);
+    QPainter painter(&shape);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(m_bar->size())), 14, 14);
+    painter.end();
+    m_barShadow = SoftShadow::of(shape, QColor::fromRgbF(0, 0, 0, 0.3f), kBarShadowRadius);
+    return m_barShadow;
 }
 
 QRectF SharePreviewView::cardRect() const
@@ -345,8 +451,19 @@ void SharePreviewView::paintEvent(QPaintEvent*)
     painter.drawImage(card, m_cardImage);
     painter.restore();
 
-    // The action bar's background.
+    // The action bar floats over the card on its shadow.
     const QRectF bar = QRectF(m_bar->geometry());
+    const double shadowMargin =
+        SoftShadow::margin(kBarShadowRadius, devicePixelRatioF()) / devicePixelRatioF();
+    QPainterPath outside;
+    outside.addRect(QRectF(rect()));
+    QPainterPath barShape;
+    barShape.addRoundedRect(bar, 14, 14);
+    painter.save();
+    // Only around the bar: its own translucent fill is not darkened by it.
+    painter.setClipPath(outside.subtracted(barShape));
+    painter.drawImage(bar.topLeft() + QPointF(-shadowMargin, kBarShadowOffset - shadowMargin), barShadow());
+    painter.restore();
     painter.setBrush(palette.cardBackground());
     painter.setPen(QPen(palette.primary(0.08), 0.5));
     painter.drawRoundedRect(bar, 14, 14);

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "model/Clock.h"
+#include "stats/ShareCardData.h"
 
 #include <QDate>
 #include <QImage>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class AppState;
 class Database;
@@ -17,8 +20,8 @@ class QLabel;
 
 // The floating preview of the achievement card: the day navigator (back without limit,
 // forward up to today), the picture, and Copy, Save and Share. It is a snapshot of the
-// state, redrawn only when the user steps to another day. Keys: Left/Right, Ctrl+C,
-// Ctrl+S, Esc.
+// state, redrawn only when the user steps to another day (or the appearance or language
+// changes). Keys: Left/Right, Ctrl+C, Ctrl+S, Esc.
 class SharePreviewView final : public QWidget {
     Q_OBJECT
 
@@ -27,7 +30,7 @@ public:
     static constexpr auto kConfirmation = std::chrono::seconds(2);
     using Opener = std::function<bool(const QUrl&)>;
 
-    SharePreviewView(AppState& state, Database& db, Clock& clock, Dialogs& dialogs,
+    SharePreviewView(AppState& state, Database& db, Clock& clock, Dialogs& dialogs, const ShareCardData& data,
                      const QImage& initialImage, Opener opener, QWidget* parent = nullptr);
     ~SharePreviewView() override;
 
@@ -42,6 +45,14 @@ public:
     static QString formatNavigatorDate(const QString& dayKey, const QString& today);
     // The proposed file name for the day shown.
     QString saveFileName() const;
+    // The name a chosen path is saved under: the file is a PNG, so it ends in ".png" (a
+    // typed picture suffix such as ".jpg" is replaced, any other kept before it).
+    static QString pngPath(const QString& chosen);
+    // Where Share puts the picture for the viewer: "<user cache>/restbeacon/share", ours alone.
+    static QString shareFolder();
+    // True while one of the preview's own dialogs (the picker, an alert) is open: the
+    // window must not go away under it.
+    bool isAsking() const { return m_openDialogs > 0; }
 
     void step(int days);
     void copy();
@@ -56,14 +67,34 @@ public:
     QLabel* dateLabel() const { return m_dateLabel; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Runs one dialog of ours; nothing (and `this` untouched) when the window went away
+    // while it was open.
+    template <typename Question> auto ask(Question question) -> std::optional<decltype(question())>
+    {
+        const QPointer<SharePreviewView> self(this);
+        ++m_openDialogs;
+        auto answer = question();
+        if (!self)
+            return std::nullopt;
+        --m_openDialogs;
+        return answer;
+    }
+
     QString today() const;
     void renderForCurrentDate();
+    void restyle();
     void relabel();
+    // The preview leaves the top of the stack while the desktop opens the picture, and
+    // takes it again when the user comes back to it.
+    void stepBack();
+    void comeForward();
+    const QImage& barShadow();
     void setCopied(bool copied);
     void setSaved(bool saved);
     QRectF cardRect() const;
@@ -78,7 +109,12 @@ private:
     Opener m_opener;
     QDate m_selectedDate;
     QString m_currentDateString;
+    ShareCardData m_cardData;
     QImage m_cardImage;
+    int m_openDialogs = 0;
+    bool m_steppedBack = false;
+    QImage m_barShadow;
+    QSize m_barShadowFor;
     bool m_copied = false;
     bool m_saved = false;
     QList<Clock::TimerId> m_timers;

@@ -33,23 +33,23 @@ DayParts parts(const QString& dayKey)
 
 double StatsChartRules::weekScale(const DaySeries& days, qint64 goal)
 {
-    int largest = 1;
+    qint64 largest = 1;
     if (!days.isEmpty()) {
         largest = std::max_element(days.begin(), days.end(), [](const DayValue& a, const DayValue& b) {
                       return a.value < b.value;
                   })->value;
     }
-    return std::max<double>(largest, double(goal));
+    return std::max(double(largest), double(goal));
 }
 
-double StatsChartRules::weekBarHeight(int count, double scale)
+double StatsChartRules::weekBarHeight(qint64 count, double scale)
 {
     if (count <= 0)
         return 4;
-    return std::max(count / std::max(scale, 1.0) * 100.0, 14.0);
+    return std::max(double(count) / std::max(scale, 1.0) * 100.0, 14.0);
 }
 
-Tint StatsChartRules::weekBarTint(int count, qint64 goal)
+Tint StatsChartRules::weekBarTint(qint64 count, qint64 goal)
 {
     if (count == 0)
         return {NamedColor::gray, 0.12};
@@ -58,7 +58,7 @@ Tint StatsChartRules::weekBarTint(int count, qint64 goal)
     return {NamedColor::green, 1.0};
 }
 
-StatsChartRules::CountLabel StatsChartRules::weekCountLabel(int count, qint64 goal)
+StatsChartRules::CountLabel StatsChartRules::weekCountLabel(qint64 count, qint64 goal)
 {
     if (count < 1)
         return CountLabel::blank;
@@ -73,7 +73,7 @@ qint64 StatsChartRules::seriesSum(const DaySeries& days)
     return sum;
 }
 
-double StatsChartRules::heatRatio(int count, qint64 goal)
+double StatsChartRules::heatRatio(qint64 count, qint64 goal)
 {
     return double(count) / double(std::max<qint64>(goal, 1));
 }
@@ -97,14 +97,14 @@ double StatsChartRules::workScale(const DaySeries& minutes)
     return double(largest);
 }
 
-double StatsChartRules::workBarHeight(int minutes, double scale, double availableHeight)
+double StatsChartRules::workBarHeight(qint64 minutes, double scale, double availableHeight)
 {
     if (minutes <= 0)
         return 3;
-    return std::max(availableHeight * minutes / std::max(scale, 1.0) * 0.9, 6.0);
+    return std::max(availableHeight * double(minutes) / std::max(scale, 1.0) * 0.9, 6.0);
 }
 
-Tint StatsChartRules::workBarTint(int minutes, bool selected)
+Tint StatsChartRules::workBarTint(qint64 minutes, bool selected)
 {
     if (selected)
         return minutes < 1 ? Tint{NamedColor::gray, 0.2} : Tint{NamedColor::blue, 0.9};
@@ -125,7 +125,7 @@ StatsChartRules::WorkHeader StatsChartRules::workHeader(const DaySeries& minutes
         return {true, L::formatWorkTime(day.value), longDate(day.date)};
     }
     return {false, L::pick(QStringLiteral("合计"), QStringLiteral("Total")),
-            L::formatWorkTime(int(seriesSum(minutes)))};
+            L::formatWorkTime(seriesSum(minutes))};
 }
 
 QString StatsChartRules::shortDay(const QString& dayKey)

@@ -27,21 +27,21 @@ public:
     static constexpr double kWeekBarsHeight = 140;
     static constexpr double kWeekBarMaxWidth = 50;
     static double weekScale(const DaySeries& days, qint64 goal);
-    static double weekBarHeight(int count, double scale);
-    static Tint weekBarTint(int count, qint64 goal);
-    static CountLabel weekCountLabel(int count, qint64 goal);
+    static double weekBarHeight(qint64 count, double scale);
+    static Tint weekBarTint(qint64 count, qint64 goal);
+    static CountLabel weekCountLabel(qint64 count, qint64 goal);
     static qint64 seriesSum(const DaySeries& days);
 
     // --- Check-in heat map ---
-    static double heatRatio(int count, qint64 goal);
+    static double heatRatio(qint64 count, qint64 goal);
     static Tint heatTint(double ratio);
     // The legend's five swatches, low to high.
     static constexpr double kLegendRatios[5] = {0, 0.25, 0.5, 0.75, 1};
 
     // --- Work-time chart ---
     static double workScale(const DaySeries& minutes);
-    static double workBarHeight(int minutes, double scale, double availableHeight);
-    static Tint workBarTint(int minutes, bool selected);
+    static double workBarHeight(qint64 minutes, double scale, double availableHeight);
+    static Tint workBarTint(qint64 minutes, bool selected);
     // Tapping a column: the same one again clears the selection, another moves it.
     static std::optional<int> selectAfterTap(std::optional<int> selected, int index);
     static WorkHeader workHeader(const DaySeries& minutes, std::optional<int> selected);

@@ -48,3 +48,10 @@ void StatsPainting::arc(QPainter& painter, const QRectF& circle, double fraction
     painter.drawArc(circle, 90 * 16, -qRound(span * 360 * 16));
     painter.restore();
 }
+
+QColor StatsPainting::mixed(const QColor& from, const QColor& to, double amount)
+{
+    const auto blend = [amount](float a, float b) { return float(a + (b - a) * amount); };
+    return QColor::fromRgbF(blend(from.redF(), to.redF()), blend(from.greenF(), to.greenF()),
+                            blend(from.blueF(), to.blueF()), blend(from.alphaF(), to.alphaF()));
+}

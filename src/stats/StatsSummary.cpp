@@ -57,7 +57,7 @@ QList<StatsSummary::Card> StatsSummary::cards() const
          QStringLiteral("crown.fill"), NamedColor::yellow, std::nullopt},
         {QString::number(totalCount), L::pick(QStringLiteral("累计"), QStringLiteral("Total")),
          QStringLiteral("sum"), NamedColor::cyan, std::nullopt},
-        {L::formatWorkTimeShort(int(todayWorkMinutes)),
+        {L::formatWorkTimeShort(todayWorkMinutes),
          L::pick(QStringLiteral("今日工时"), QStringLiteral("Today Work")), QStringLiteral("clock.fill"),
          NamedColor::blue, std::nullopt},
         {ratio(week.metDays, week.daysPassed),

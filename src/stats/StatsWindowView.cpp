@@ -5,10 +5,10 @@
 #include "stats/BadgeWallView.h"
 #include "stats/StatsSummary.h"
 #include "stats/StatsTab.h"
+#include "widgets/LookWatcher.h"
 #include "widgets/Palette.h"
 #include "widgets/Symbol.h"
 
-#include <QEvent>
 #include <QLayout>
 #include <QScrollArea>
 #include <QTabBar>
@@ -47,6 +47,8 @@ StatsWindowView::StatsWindowView(AppState& state, Database& db, QWidget* parent)
           &AppState::maxStreakChanged, &AppState::totalCountChanged, &AppState::todayWorkMinutesChanged,
           &AppState::todaySkipCountChanged, &AppState::weekDataChanged, &AppState::languageChanged})
         connect(&m_state, signal, this, changed);
+    // Colours and texts are taken at each refresh: a new appearance or language refreshes.
+    LookWatcher::follow(this, changed);
     refresh();
 }
 
@@ -68,13 +70,6 @@ void StatsWindowView::showEvent(QShowEvent* event)
     if (m_stale)
         refresh();
     QTabWidget::showEvent(event);
-}
-
-void StatsWindowView::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        scheduleRefresh();
-    QTabWidget::changeEvent(event);
 }
 
 void StatsWindowView::refresh()

@@ -29,8 +29,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // A new light or dark appearance recolours the pieces that hold their colours.
-    void changeEvent(QEvent* event) override;
 
 private:
     // Several counters change together for one check-in: one refresh covers them all.

@@ -4,17 +4,42 @@
 #include "stats/CelebrationPanel.h"
 #include "stats/CelebrationTimeline.h"
 #include "stats/ConfettiSystem.h"
+#include "stats/EmojiPixmaps.h"
+#include "stats/SoftShadow.h"
+#include "widgets/Palette.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 
+#include <cmath>
+
 using namespace std::chrono_literals;
 using V = CelebrationTimeline::Value;
 using Action = CelebrationTimeline::Action;
 
 Q_DECLARE_METATYPE(CelebrationTimeline::Value)
+Q_DECLARE_METATYPE(AppLanguage)
+
+namespace {
+
+// How much more purple than green a pixel is.
+int purpleness(QRgb pixel)
+{
+    return (qRed(pixel) + qBlue(pixel)) / 2 - qGreen(pixel);
+}
+
+QImage frameAt(BadgeCelebrationView& view, double seconds)
+{
+    QImage image(QSize(420, 500), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    view.paintFrame(painter, seconds);
+    return image;
+}
+
+} // namespace
 
 class CelebrationTest final : public QObject {
     Q_OBJECT
@@ -243,6 +268,109 @@ private Q_SLOTS:
         world.advance(1500ms);
         QTRY_VERIFY(!panel.view());
         QVERIFY(!state.celebrateBadge().has_value());
+    }
+
+    void namesFitTheCard_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::newRow("en") << AppLanguage::en;
+        QTest::newRow("zh") << AppLanguage::zh;
+    }
+    void namesFitTheCard()
+    {
+        QFETCH(AppLanguage, language);
+        L::lang = language;
+        for (const Badge& badge : allBadges() + allTotalBadges()) {
+            for (const FittedText& text :
+                 {BadgeCelebrationView::fittedName(badge), BadgeCelebrationView::fittedDescription(badge)}) {
+                const QString shown = text.lines().join(QLatin1Char(' '));
+                QVERIFY2(text.widestLine() <= BadgeCelebrationView::kTextWidth, qPrintable(shown));
+                // Still a headline, on the one line the card has room for.
+                QCOMPARE(text.lines().size(), 1);
+                QVERIFY2(text.font().pixelSize() >= 11, qPrintable(shown));
+            }
+            const QString name =
+                badge.isTotal ? L::totalBadgeName(int(badge.days)) : L::badgeName(int(badge.days));
+            QCOMPARE(BadgeCelebrationView::fittedName(badge).lines(), QStringList{name});
+        }
+        // Short names keep their full size.
+        QCOMPARE(BadgeCelebrationView::fittedName(allBadges().first()).font().pixelSize(), 26);
+    }
+
+    void emojiCastsAPurpleShadow()
+    {
+        const Badge badge{7, QStringLiteral("🌱"), false};
+        // The shadow itself: the glyph's shape in purple, at most 0.4 opaque, blurred past its
+        // edges and faded out before the picture's own.
+        const QColor purple = Palette::withOpacity(Palette(true).color(NamedColor::purple), 0.4);
+        const QImage glyph = EmojiPixmaps::pixmap(badge.icon, 80, 1).toImage();
+        const QImage shadow = EmojiPixmaps::shadow(badge.icon, 80, 1, purple, 15).toImage();
+        const int margin = SoftShadow::margin(15, 1);
+        QCOMPARE(shadow.size(), glyph.size() + QSize(2 * margin, 2 * margin));
+        int strongest = 0;
+        for (int y = 0; y < shadow.height(); ++y) {
+            for (int x = 0; x < shadow.width(); ++x)
+                strongest = std::max(strongest, qAlpha(shadow.pixel(x, y)));
+        }
+        QVERIFY(strongest > 60 && strongest <= 103);
+        const QColor middle = shadow.pixelColor(shadow.width() / 2, shadow.height() / 2);
+        QVERIFY(middle.alpha() > 40);
+        QVERIFY(middle.red() > middle.green() && middle.blue() > middle.green());
+        QCOMPARE(qAlpha(shadow.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(shadow.pixel(shadow.width() / 2, 1)), 0);
+
+        // In the scene, just before the glow, the ring and the sparks begin, with the emoji
+        // already coming in: only the card and the emoji's own shadow are drawn around it.
+        ManualClock clock(EngineWorld::defaultStart());
+        RandomSource random(5);
+        BadgeCelebrationView view(badge, clock, random, [] {});
+        const double at = 0.295;
+        const CelebrationTimeline::Values values = view.timeline().valuesAt(at);
+        QCOMPARE(values[V::glowOpacity], 0.0);
+        QCOMPARE(values[V::ring1Opacity], 0.0);
+        QCOMPARE(values[V::sparkOpacity], 0.0);
+        QVERIFY(values[V::iconOpacity] > 0.2);
+        const QImage frame = frameAt(view, at);
+
+        // Where the glyph itself lies at that instant.
+        const QRectF card = BadgeCelebrationView::cardRect();
+        const QPointF centre(card.center().x(), card.top() + 24 + 90);
+        QImage placed(frame.size(), QImage::Format_ARGB32_Premultiplied);
+        placed.fill(Qt::transparent);
+        {
+            QPainter painter(&placed);
+            painter.translate(centre);
+            painter.rotate(values[V::iconRotation]);
+            painter.scale(values[V::iconScale], values[V::iconScale]);
+            painter.drawImage(QPointF(-glyph.width() / 2.0, -glyph.height() / 2.0), glyph);
+        }
+        // Mean purpleness of the card at a distance from the glyph's edge.
+        const auto around = [&](int from, int to) {
+            double sum = 0;
+            int counted = 0;
+            for (int y = int(centre.y()) - 70; y <= int(centre.y()) + 70; y += 2) {
+                for (int x = int(centre.x()) - 70; x <= int(centre.x()) + 70; x += 2) {
+                    if (qAlpha(placed.pixel(x, y)) > 0)
+                        continue;
+                    int nearest = 1000;
+                    for (int dy = -to; dy <= to; ++dy) {
+                        for (int dx = -to; dx <= to; ++dx) {
+                            if (placed.rect().contains(x + dx, y + dy) &&
+                                qAlpha(placed.pixel(x + dx, y + dy)) > 40)
+                                nearest = std::min(nearest, int(std::hypot(dx, dy)));
+                        }
+                    }
+                    if (nearest >= from && nearest <= to) {
+                        sum += purpleness(frame.pixel(x, y));
+                        ++counted;
+                    }
+                }
+            }
+            return counted > 50 ? sum / counted : -1000.0;
+        };
+        const double near = around(3, 8);
+        const double far = around(20, 30);
+        QVERIFY2(near - far > 2, qPrintable(QStringLiteral("%1 near, %2 far").arg(near).arg(far)));
     }
 
     void frame()

@@ -3,16 +3,20 @@
 #include "stats/PreviewButton.h"
 #include "stats/ShareManager.h"
 #include "stats/SharePreviewView.h"
+#include "widgets/SystemDialogs.h"
 #include "widgets/fake/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
+#include <QWindow>
 
 using namespace std::chrono_literals;
 
@@ -23,15 +27,20 @@ namespace {
 struct PreviewWorld {
     explicit PreviewWorld(const QDateTime& start = QDateTime(QDate(2024, 3, 1), QTime(10, 0),
                                                              QTimeZone::utc()),
-                          AppLanguage language = AppLanguage::en)
+                          AppLanguage language = AppLanguage::en, Dialogs* realDialogs = nullptr)
         : world(start)
     {
         world.configure([language](AppConfig& config) { config.language = language; });
         world.insertRecords(QStringLiteral("2024-02-29"), 4);
         state = &world.launch();
-        manager = std::make_unique<ShareManager>(*state, world.db, world.clock, dialogs);
+        manager = std::make_unique<ShareManager>(*state, world.db, world.clock,
+                                                 realDialogs ? *realDialogs : dialogs);
         manager->setOpener([this](const QUrl& url) {
             opened.append(url);
+            // Whether the preview still stood above everything while the viewer opened.
+            openedOnTop.append(
+                manager->preview()->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
+                manager->preview()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
             return true;
         });
     }
@@ -47,7 +56,14 @@ struct PreviewWorld {
     ScriptedDialogs dialogs;
     std::unique_ptr<ShareManager> manager;
     QList<QUrl> opened;
+    QList<bool> openedOnTop;
 };
+
+// Luminance of a pixel, 0 (black) to 1 (white).
+double luminance(const QColor& colour)
+{
+    return 0.2126 * colour.redF() + 0.7152 * colour.greenF() + 0.0722 * colour.blueF();
+}
 
 } // namespace
 
@@ -188,21 +204,223 @@ private Q_SLOTS:
         preview.dialogs.saveAnswers.append(folder.path() + QStringLiteral("/missing/card.png"));
         view->save();
         QVERIFY(preview.dialogs.alertsShown.last().message.startsWith(QStringLiteral("图片保存失败：")));
+        QCOMPARE(preview.dialogs.saveQueries.first().nameFilters, QStringList{"PNG image (*.png)"});
+        QCOMPARE(preview.dialogs.saveQueries.last().nameFilters, QStringList{"PNG 图片 (*.png)"});
+    }
+
+    void pngNames_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("no suffix") << "/p/card"
+                                   << "/p/card.png";
+        QTest::newRow("png") << "/p/card.png"
+                             << "/p/card.png";
+        QTest::newRow("PNG") << "/p/card.PNG"
+                             << "/p/card.PNG";
+        QTest::newRow("jpg") << "/p/card.jpg"
+                             << "/p/card.png";
+        QTest::newRow("JPEG") << "/p/card.JPEG"
+                              << "/p/card.png";
+        QTest::newRow("webp") << "/p/my.card.webp"
+                              << "/p/my.card.png";
+        QTest::newRow("other suffix") << "/p/card.v2"
+                                      << "/p/card.v2.png";
+        QTest::newRow("only a suffix") << "/p/.jpg"
+                                       << "/p/.jpg.png";
+        QTest::newRow("dotted folder") << "/p.jpg/card"
+                                       << "/p.jpg/card.png";
+    }
+    void pngNames()
+    {
+        QFETCH(QString, chosen);
+        QTEST(SharePreviewView::pngPath(chosen), "saved");
+    }
+
+    void typedPictureSuffixSavesAPng()
+    {
+        PreviewWorld preview;
+        SharePreviewView* view = preview.open();
+        QTemporaryDir folder;
+        preview.dialogs.saveAnswers.append(folder.path() + QStringLiteral("/card.jpg"));
+        view->save();
+        QVERIFY(view->saved());
+        QVERIFY(!QFileInfo::exists(folder.path() + QStringLiteral("/card.jpg")));
+        QImageReader reader(folder.path() + QStringLiteral("/card.png"));
+        QCOMPARE(reader.format(), QByteArray("png"));
+
+        // The picker confirmed "card.jpg", not the "card.png" now in its place: ask first.
+        QFile::resize(folder.path() + QStringLiteral("/card.png"), 3);
+        preview.world.advance(2s);
+        preview.dialogs.saveAnswers.append(folder.path() + QStringLiteral("/card.jpg"));
+        preview.dialogs.alertAnswers.append(Dialogs::AlertAnswer{0, false, {}});
+        view->save();
+        QCOMPARE(preview.dialogs.alertsShown.size(), 1);
+        QCOMPARE(preview.dialogs.alertsShown.last().message,
+                 QStringLiteral("“card.png” already exists. Do you want to replace it?"));
+        QCOMPARE(QFileInfo(folder.path() + QStringLiteral("/card.png")).size(), 3);
+        QVERIFY(!view->saved());
+
+        preview.dialogs.saveAnswers.append(folder.path() + QStringLiteral("/card.jpg"));
+        preview.dialogs.alertAnswers.append(Dialogs::AlertAnswer{1, false, {}});
+        view->save();
+        QVERIFY(view->saved());
+        QCOMPARE(QImageReader(folder.path() + QStringLiteral("/card.png")).size(), QSize(750, 1160));
+    }
+
+    void reopeningWhileAskingRaisesThePreview_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::newRow("save picker") << "picker";
+        QTest::newRow("failed save") << "save alert";
+        QTest::newRow("failed share") << "share alert";
+    }
+    void reopeningWhileAskingRaisesThePreview()
+    {
+        QFETCH(QString, question);
+        PreviewWorld preview;
+        QPointer<SharePreviewView> first = preview.open();
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QTemporaryDir folder;
+        PreviewButton* button = first->saveButton();
+        if (question == QLatin1String("save alert")) {
+            preview.dialogs.saveAnswers.append(folder.path() + QStringLiteral("/missing/card.png"));
+        } else if (question == QLatin1String("share alert")) {
+            // A file where the share folder belongs: the picture cannot be written.
+            QDir().mkpath(QFileInfo(SharePreviewView::shareFolder()).absolutePath());
+            QFile blocker(SharePreviewView::shareFolder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            button = first->shareButton();
+        }
+        // The panel's share button, clicked while the preview's own question is open.
+        QList<SharePreviewView*> shownWhileAsking;
+        preview.dialogs.whileAsking = [&] {
+            preview.manager->showPreview();
+            shownWhileAsking.append(preview.manager->preview());
+        };
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!shownWhileAsking.isEmpty());
+        for (SharePreviewView* shown : shownWhileAsking)
+            QCOMPARE(shown, first.data());
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        QVERIFY(!first->isAsking());
+        QCOMPARE(preview.dialogs.alertsShown.size(), question == QLatin1String("picker") ? 0 : 1);
+
+        // Asked again once the question is answered, a fresh preview takes its place.
+        preview.dialogs.whileAsking = nullptr;
+        preview.open();
+        QTRY_VERIFY(!first);
+        QVERIFY(preview.manager->preview());
+    }
+
+    void reopeningDuringTheDesktopPicker()
+    {
+        SystemDialogs system;
+        PreviewWorld preview(QDateTime(QDate(2024, 3, 1), QTime(10, 0), QTimeZone::utc()), AppLanguage::en,
+                             &system);
+        QPointer<SharePreviewView> first = preview.open();
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QPointer<SharePreviewView> shownWhileAsking;
+        bool pickerSeen = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* picker = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!picker)
+                return;
+            poll.stop();
+            pickerSeen = true;
+            preview.manager->showPreview();
+            shownWhileAsking = preview.manager->preview();
+            picker->reject();
+        });
+        poll.start();
+        QTest::mouseClick(first->saveButton(), Qt::LeftButton);
+        QVERIFY(pickerSeen);
+        QVERIFY(first);
+        QCOMPARE(shownWhileAsking.data(), first.data());
+        QVERIFY(!first->saved());
     }
 
     void share()
     {
         PreviewWorld preview;
         SharePreviewView* view = preview.open();
-        view->share();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        QTest::mouseClick(view->shareButton(), Qt::LeftButton);
         QCOMPARE(preview.opened.size(), 1);
         const QFileInfo file(preview.opened.first().toLocalFile());
         QVERIFY(file.exists());
-        QCOMPARE(file.fileName(), QStringLiteral("Restbeacon-2024-03-01.png"));
-        QVERIFY(file.absolutePath().startsWith(preview.world.home.path()));
+        // The one cache folder of ours, lower case, beside the updates.
+        QCOMPARE(file.absoluteFilePath(),
+                 preview.world.home.path() +
+                     QStringLiteral("/.cache/restbeacon/share/Restbeacon-2024-03-01.png"));
         QCOMPARE(QFileInfo(file.absolutePath()).permissions() &
-                     (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
-                 QFileDevice::Permissions());
+                     ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        // The viewer comes to the front: the preview had left the top when it opened, and
+        // takes the top again when the user comes back to it.
+        QCOMPARE(preview.openedOnTop, QList<bool>{false});
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(!view->isActiveWindow());
+        QVERIFY(!view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        view->activateWindow();
+        QTRY_VERIFY(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(view->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(view->isVisible());
+
+        // A link planted where the folder belongs is not followed.
+        QDir(preview.world.home.path())
+            .rename(QStringLiteral(".cache/restbeacon/share"), QStringLiteral("elsewhere"));
+        QVERIFY(QFile::link(preview.world.home.path() + QStringLiteral("/elsewhere"),
+                            SharePreviewView::shareFolder()));
+        QFile::remove(preview.world.home.path() + QStringLiteral("/elsewhere/Restbeacon-2024-03-01.png"));
+        view->share();
+        QCOMPARE(preview.opened.size(), 1);
+        QCOMPARE(preview.dialogs.alertsShown.size(), 1);
+        QVERIFY(QDir(preview.world.home.path() + QStringLiteral("/elsewhere")).isEmpty());
+    }
+
+    void disabledButtonsLookDisabled()
+    {
+        PreviewWorld preview;
+        SharePreviewView* view = preview.open();
+        // How far the strongest mark of a button stands from its background.
+        const auto ink = [](QWidget* button) {
+            const QImage image = button->grab().toImage();
+            const double ground = luminance(button->window()->palette().color(QPalette::Window));
+            double strongest = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    strongest = std::max(strongest, std::abs(luminance(image.pixelColor(x, y)) - ground));
+            }
+            return strongest;
+        };
+        QVERIFY(!view->nextButton()->isEnabled());
+        QVERIFY(ink(view->nextButton()) < ink(view->previousButton()) / 2);
+        const double enabled = ink(view->shareButton());
+        view->shareButton()->setEnabled(false);
+        QVERIFY(ink(view->shareButton()) < enabled / 2);
+    }
+
+    void actionBarCastsItsShadow()
+    {
+        PreviewWorld preview;
+        SharePreviewView* view = preview.open();
+        const QImage image = view->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const QRect bar = view->copyButton()->parentWidget()->geometry();
+        // Just below the bar's lower edge, beside the picture, on the window's colour.
+        const QColor window = view->palette().color(QPalette::Window);
+        const QColor under =
+            image.pixelColor(QPoint(int(bar.center().x() * ratio), int((bar.bottom() + 4) * ratio)));
+        QVERIFY2(luminance(under) < luminance(window) - 0.03,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(under.name(), window.name())));
     }
 
     void keys()

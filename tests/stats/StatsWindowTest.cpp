@@ -4,11 +4,14 @@
 #include "stats/BadgeWallView.h"
 #include "stats/HeatmapSectionView.h"
 #include "stats/OverviewView.h"
+#include "stats/ShareCardModel.h"
+#include "stats/StatsChartRules.h"
 #include "stats/StatsSummary.h"
 #include "stats/StatsTab.h"
 #include "stats/StatsWindowView.h"
 #include "stats/SummaryCardView.h"
 #include "stats/WeekChartView.h"
+#include "store/SqliteStatement.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,6 +38,12 @@ struct StatsWorld {
 
     EngineWorld world;
 };
+
+// Text without its blanks: what two wrapped lines must still say together.
+QString withoutBlanks(QString text)
+{
+    return text.remove(QLatin1Char(' '));
+}
 
 QStringList cardValues(const StatsTab& tab)
 {
@@ -192,6 +201,97 @@ private Q_SLOTS:
         QTRY_VERIFY(window.statsTab()->encouragement()->palette().color(QPalette::Window).lightness() < 60);
         QApplication::setPalette(QPalette());
         QVERIFY(before.lightness() > 150);
+    }
+
+    void workMinutesBeyond32Bits_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("shortTime");
+        QTest::addColumn<QString>("longTime");
+        QTest::newRow("en") << AppLanguage::en << "71582788h14m"
+                            << "71582788h 14m";
+        QTest::newRow("zh") << AppLanguage::zh << "71582788时14分"
+                            << "71582788小时14分";
+    }
+    void workMinutesBeyond32Bits()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, shortTime);
+        QFETCH(QString, longTime);
+        StatsWorld stats(language);
+        // Two imported sessions of today, each of the longest 32-bit length.
+        for (int i = 0; i < 2; ++i) {
+            SqliteStatement insert(stats.world.db.connection(),
+                                   "INSERT INTO sessions (date, work_start, work_end, work_minutes, "
+                                   "break_minutes, skipped, daily_goal) VALUES (?, ?, ?, ?, 2, 0, 8)");
+            insert.bindText(1, QStringLiteral("2026-03-02"));
+            insert.bindText(2, QStringLiteral("2026-03-02T07:00:00Z"));
+            // An end that leaves the stored length standing (it is the smaller of the two).
+            insert.bindText(3, QStringLiteral("9999-12-31T23:59:59Z"));
+            insert.bindInt64(4, 2147483647);
+            QCOMPARE(insert.run(), SQLITE_DONE);
+        }
+        AppState& state = stats.launch();
+        QCOMPARE(state.todayWorkMinutes(), 2 * qint64(2147483647));
+
+        StatsWindowView window(state, stats.world.db);
+        QCOMPARE(window.statsTab()->cards().at(4)->card().value, shortTime);
+        const DaySeries work = stats.world.db.rangeWorkMinutes(30);
+        QCOMPARE(StatsChartRules::workHeader(work, std::nullopt).second, longTime);
+        QCOMPARE(StatsChartRules::workHeader(work, 29).first, longTime);
+        // Today's bar is the tallest and blue, not a grey stub.
+        const double scale = StatsChartRules::workScale(work);
+        QCOMPARE(StatsChartRules::workBarHeight(work.last().value, scale, 100), 90.0);
+        QCOMPARE(StatsChartRules::workBarTint(work.last().value, false), (Tint{NamedColor::blue, 0.6}));
+        QCOMPARE(StatsChartRules::workBarTint(work.last().value, true), (Tint{NamedColor::blue, 0.9}));
+        const ShareCardModel card =
+            ShareCardModel::build(ShareCardData::fromState(state, QStringLiteral("2026-03-02")));
+        QCOMPARE(card.rows.first().value, longTime);
+    }
+
+    void badgeTextsFitTheirCells_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<int>("windowWidth");
+        QTest::newRow("en") << AppLanguage::en << 780;
+        QTest::newRow("zh") << AppLanguage::zh << 780;
+        QTest::newRow("en, narrow") << AppLanguage::en << 560;
+        QTest::newRow("zh, narrow") << AppLanguage::zh << 560;
+    }
+    void badgeTextsFitTheirCells()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(int, windowWidth);
+        StatsWorld stats(language);
+        // Every badge earned, so every name is drawn in its wider, semibold face.
+        stats.world.db.connection().exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+            "INSERT INTO records (timestamp, date) SELECT '2026-02-20T12:00:00Z', '2026-02-20' FROM n");
+        AppState& state = stats.launch();
+        QCOMPARE(state.totalCount(), 5000);
+        StatsWindowView window(state, stats.world.db);
+        window.resize(windowWidth, 700);
+        window.setCurrentIndex(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (BadgeCellButton* cell : window.badgeWall()->cells()) {
+            const double width = cell->width();
+            QVERIFY(width >= 64);
+            for (const FittedText& text : {cell->nameText(width), cell->descriptionText(width)}) {
+                const QString shown = text.lines().join(QString());
+                QVERIFY2(text.widestLine() <= width, qPrintable(shown));
+                QVERIFY(text.font().pixelSize() >= 7);
+            }
+            QCOMPARE(withoutBlanks(cell->nameText(width).lines().join(QString())),
+                     withoutBlanks(cell->cell().name));
+            QCOMPARE(withoutBlanks(cell->descriptionText(width).lines().join(QString())),
+                     withoutBlanks(cell->cell().description));
+            // The cell is as tall as its lines need, and its emblem in line with its row's.
+            QVERIFY(cell->height() >= cell->heightForWidth(cell->width()));
+            const int first = int(window.badgeWall()->cells().indexOf(cell)) < 11 ? 0 : 11;
+            const int rowStart = first + (int(window.badgeWall()->cells().indexOf(cell)) - first) / 6 * 6;
+            QCOMPARE(cell->y(), window.badgeWall()->cells().at(rowStart)->y());
+        }
     }
 
     void openingSize()

@@ -3,17 +3,23 @@
 Dialogs::AlertAnswer ScriptedDialogs::alert(QWidget*, const Alert& alert)
 {
     alertsShown.append(alert);
+    if (whileAsking)
+        whileAsking();
     return alertAnswers.isEmpty() ? AlertAnswer{} : alertAnswers.takeFirst();
 }
 
 QString ScriptedDialogs::openFile(QWidget*, const FileQuery& query)
 {
     openQueries.append(query);
+    if (whileAsking)
+        whileAsking();
     return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
 }
 
 QString ScriptedDialogs::saveFile(QWidget*, const FileQuery& query)
 {
     saveQueries.append(query);
+    if (whileAsking)
+        whileAsking();
     return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
 }

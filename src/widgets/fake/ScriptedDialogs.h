@@ -4,14 +4,18 @@
 
 #include <QList>
 
+#include <functional>
+
 // Dialogs answered in advance, in order, recording every question. With no answer left an
-// alert is closed without a choice and a file picker is cancelled.
+// alert is closed without a choice and a file picker is cancelled. `whileAsking`, when set,
+// runs while each question is open, as the user's other clicks would during a real dialog.
 class ScriptedDialogs final : public Dialogs {
 public:
     AlertAnswer alert(QWidget* parent, const Alert& alert) override;
     QString openFile(QWidget* parent, const FileQuery& query) override;
     QString saveFile(QWidget* parent, const FileQuery& query) override;
 
+    std::function<void()> whileAsking;
     QList<AlertAnswer> alertAnswers;
     QStringList openAnswers;
     QStringList saveAnswers;
