@@ -399,6 +399,8 @@ private:
     void restartAutoSaveDebounce();
     void autoSave();
     void applyAppearance(AppAppearance appearance);
+    // Takes the stored settings as saved and in force, with their language and look.
+    void adoptStoredConfig();
 
     // Sounds and celebration
     void doShowCelebration(const Badge& badge);

@@ -99,12 +99,7 @@ void AppState::resetAllRecords()
 void AppState::reloadAfterImport(bool configChanged)
 {
     if (configChanged) {
-        setConfig(m_db.loadConfig());
-        m_lastSavedConfig = m_config;
-        m_appliedConfig = m_config;
-        L::lang = m_config.language;
-        Q_EMIT languageChanged();
-        applyAppearance(m_config.appearance);
+        adoptStoredConfig();
         setupShortcutMonitors();
         checkQuietHours();
         if (m_config.breakPosition == BreakPosition::menuWindow)
@@ -113,16 +108,21 @@ void AppState::reloadAfterImport(bool configChanged)
     refreshStats();
 }
 
-void AppState::resetToDefaults()
+void AppState::adoptStoredConfig()
 {
-    m_db.resetConfig();
     setConfig(m_db.loadConfig());
     m_lastSavedConfig = m_config;
     m_appliedConfig = m_config;
     L::lang = m_config.language;
     Q_EMIT languageChanged();
-    // The windows take the default look at once, not at the next start.
     applyAppearance(m_config.appearance);
+}
+
+void AppState::resetToDefaults()
+{
+    m_db.resetConfig();
+    // The windows take the default language and look at once, not at the next start.
+    adoptStoredConfig();
     abandonCycle();
     startWork();
     refreshStats();

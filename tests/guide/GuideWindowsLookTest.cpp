@@ -2,6 +2,7 @@
 // while they are open: text keeps its contrast on the new background (measured on what
 // the window draws), and titles and texts switch language.
 #include "../engine/support/EngineWorld.h"
+#include "../support/PictureContrast.h"
 #include "calendar/sheet/HolidayCalendarView.h"
 #include "guide/HelpView.h"
 #include "guide/OnboardingView.h"
@@ -14,7 +15,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -33,49 +33,11 @@ QPalette lookPalette(bool dark)
     return palette;
 }
 
-double luminance(QRgb pixel)
-{
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) + 0.0722 * channel(qBlue(pixel));
-}
-
-struct Contrast {
-    double background = 0; // luminance of the most common colour
-    double ratio = 1;      // between the background and the text pixel farthest from it
-};
-
 // Contrast of a label as the window draws it.
-Contrast measure(QWidget& window, const QLabel& label)
+PictureContrast measure(QWidget& window, const QLabel& label)
 {
-    const QRect area(label.mapTo(&window, QPoint(0, 0)), label.size());
-    const QImage image = window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y)];
-    QRgb common = 0;
-    int most = 0;
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            common = it.key();
-        }
-    }
-    Contrast result;
-    result.background = luminance(common);
-    double farthest = result.background;
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
-        const double value = luminance(it.key());
-        if (std::abs(value - result.background) > std::abs(farthest - result.background))
-            farthest = value;
-    }
-    const double light = std::max(farthest, result.background);
-    const double dark = std::min(farthest, result.background);
-    result.ratio = (light + 0.05) / (dark + 0.05);
-    return result;
+    return PictureContrast::of(window.grab().toImage(),
+                               QRect(label.mapTo(&window, QPoint(0, 0)), label.size()));
 }
 
 QLabel* shownLabel(QWidget& window, const QString& name)
@@ -94,8 +56,8 @@ bool readable(QWidget& window, const QString& primary, const QString& secondary,
     QLabel* second = shownLabel(window, secondary);
     if (!first || !second)
         return false;
-    const Contrast strong = measure(window, *first);
-    const Contrast soft = measure(window, *second);
+    const PictureContrast strong = measure(window, *first);
+    const PictureContrast soft = measure(window, *second);
     const bool backgroundFollows = dark ? strong.background < 0.1 : strong.background > 0.6;
     return backgroundFollows && strong.ratio >= 7.0 && soft.ratio >= 3.0;
 }

@@ -1,3 +1,4 @@
+#include "../support/PictureContrast.h"
 #include "shell/RestbeaconApp.h"
 
 #include "../support/TempHome.h"
@@ -10,49 +11,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include <map>
 #include <memory>
-
-namespace {
-double luminance(QRgb pixel)
-{
-    return (0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel)) / 255.0;
-}
-
-// What a window shows, reduced to two figures: the luminance of its commonest colour
-// (the page) and the share of pixels that stand clearly apart from it (text and symbols).
-struct Look {
-    double background = 0;
-    double contrastingShare = 0;
-};
-
-Look lookOf(QWidget* window)
-{
-    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    std::map<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y)];
-    }
-    QRgb commonest = 0;
-    int most = 0;
-    for (const auto& [colour, count] : counts) {
-        if (count > most) {
-            most = count;
-            commonest = colour;
-        }
-    }
-    Look look;
-    look.background = luminance(commonest);
-    int contrasting = 0;
-    for (const auto& [colour, count] : counts) {
-        if (std::abs(luminance(colour) - look.background) > 0.45)
-            contrasting += count;
-    }
-    look.contrastingShare = static_cast<double>(contrasting) / (image.width() * image.height());
-    return look;
-}
-} // namespace
 
 // Every window the program opens by name follows a switch of appearance and of language
 // while it is open: the page turns dark with its text still readable, and the title
@@ -106,18 +65,17 @@ private Q_SLOTS:
         QPointer<QWidget> window = m_app->router().window(identifier);
         QVERIFY(window);
         QTest::qWait(100);
-        const Look light = lookOf(window);
+        const PictureContrast light = PictureContrast::of(window->grab().toImage());
         QVERIFY2(light.background > 0.6, qPrintable(QString::number(light.background)));
         const QString englishTitle = window->windowTitle();
 
         settle(AppAppearance::dark, AppLanguage::en);
-        QTRY_VERIFY(lookOf(window).background < 0.35);
-        const Look dark = lookOf(window);
+        QTRY_VERIFY(PictureContrast::of(window->grab().toImage()).background < 0.35);
+        const PictureContrast dark = PictureContrast::of(window->grab().toImage());
         // The text came along: about as much of the page stands apart from it as before.
         QVERIFY2(
-            dark.contrastingShare > light.contrastingShare * 0.5,
-            qPrintable(
-                QStringLiteral("%1 light, %2 dark").arg(light.contrastingShare).arg(dark.contrastingShare)));
+            dark.readableShare > light.readableShare * 0.5,
+            qPrintable(QStringLiteral("%1 light, %2 dark").arg(light.readableShare).arg(dark.readableShare)));
 
         settle(AppAppearance::dark, AppLanguage::zh);
         if (!englishTitle.isEmpty())

@@ -1,4 +1,5 @@
 #include "../engine/support/EngineWorld.h"
+#include "../support/PictureContrast.h"
 #include "model/L.h"
 #include "stats/BadgeCelebrationView.h"
 #include "stats/BadgeWallView.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include <cmath>
 #include <functional>
 #include <map>
 #include <utility>
@@ -32,59 +32,6 @@ QPalette darkPalette()
     palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3e));
     palette.setColor(QPalette::ButtonText, QColor(0xf2, 0xf2, 0xf7));
     return palette;
-}
-
-// Relative luminance as contrast ratios count it.
-double luminance(QRgb pixel)
-{
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
-}
-
-// The most common colour in `area` of a window's picture, and the one farthest from it in
-// luminance: the background there and its text.
-std::pair<QRgb, QRgb> backgroundAndText(const QImage& picture, const QRect& area)
-{
-    const qreal ratio = picture.devicePixelRatio();
-    const QRect pixels(QPoint(int(area.left() * ratio), int(area.top() * ratio)), area.size() * ratio);
-    std::map<QRgb, int> counts;
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            ++counts[picture.pixel(x, y)];
-    }
-    QRgb background = 0;
-    int most = 0;
-    for (const auto& [colour, count] : counts) {
-        if (count > most) {
-            most = count;
-            background = colour;
-        }
-    }
-    const double ground = luminance(background);
-    QRgb text = background;
-    for (const auto& [colour, count] : counts) {
-        if (std::abs(luminance(colour) - ground) > std::abs(luminance(text) - ground))
-            text = colour;
-    }
-    return {background, text};
-}
-
-double backgroundLuminance(const QImage& picture, const QRect& area)
-{
-    return luminance(backgroundAndText(picture, area).first);
-}
-
-// The contrast between the text and the background in `area`: 1 when the text cannot be
-// told from it, 21 for black on white.
-double textContrast(const QImage& picture, const QRect& area)
-{
-    const auto [background, text] = backgroundAndText(picture, area);
-    const double ground = luminance(background);
-    const double ink = luminance(text);
-    return (std::max(ground, ink) + 0.05) / (std::min(ground, ink) + 0.05);
 }
 
 // One open window of the statistics side: where a text of it stands, and a text that
@@ -180,16 +127,16 @@ private Q_SLOTS:
         if (celebration)
             celebration->stop();
         QTRY_VERIFY(!open.textArea().isEmpty());
-        const double light = textContrast(open.window->grab().toImage(), open.textArea());
+        const double light = PictureContrast::of(open.window->grab().toImage(), open.textArea()).ratio;
         QVERIFY2(light >= 2.5, qPrintable(QString::number(light)));
         const QString english = open.languageText();
 
         QApplication::setPalette(darkPalette());
         // Once the window is drawn dark, its texts stand out from it as before.
-        QTRY_VERIFY(backgroundLuminance(open.window->grab().toImage(), open.textArea()) < 0.1);
-        QTRY_VERIFY2(
-            textContrast(open.window->grab().toImage(), open.textArea()) >= 2.5,
-            qPrintable(QString::number(textContrast(open.window->grab().toImage(), open.textArea()))));
+        QTRY_VERIFY(PictureContrast::of(open.window->grab().toImage(), open.textArea()).background < 0.1);
+        QTRY_VERIFY2(PictureContrast::of(open.window->grab().toImage(), open.textArea()).ratio >= 2.5,
+                     qPrintable(QString::number(
+                         PictureContrast::of(open.window->grab().toImage(), open.textArea()).ratio)));
 
         L::lang = AppLanguage::zh;
         LookWatcher::announceLanguageChange();

@@ -1,3 +1,4 @@
+#include "../support/PictureContrast.h"
 #include "support/UpdateWorld.h"
 
 #include "model/L.h"
@@ -18,8 +19,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <cmath>
-
 namespace {
 const QByteArray kArchive = QByteArray("archive ").repeated(300);
 
@@ -36,42 +35,11 @@ bool shown(QWidget& window, const char* name)
     return child<QWidget>(window, name)->isVisibleTo(&window);
 }
 
-double luminance(QRgb pixel)
+// The contrast of `widget`'s area in the window's picture.
+PictureContrast contrastOf(QWidget& window, QWidget* widget)
 {
-    const auto linear = [](int channel) {
-        const double value = channel / 255.0;
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
-}
-
-// In the window's picture: the luminance of the commonest colour of `widget`'s area (its
-// background), and the contrast ratio of the pixel that stands out most against it (text).
-struct Contrast {
-    double background = 0;
-    double ratio = 1;
-};
-
-Contrast contrastOf(QWidget& window, QWidget* widget)
-{
-    const QImage picture = window.grab().toImage();
-    const QRect area = QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()) & picture.rect();
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[picture.pixel(x, y)];
-    QRgb commonest = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > counts.value(commonest))
-            commonest = it.key();
-    Contrast contrast{luminance(commonest), 1};
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const double l = luminance(it.key());
-        const double ratio =
-            (std::max(l, contrast.background) + 0.05) / (std::min(l, contrast.background) + 0.05);
-        contrast.ratio = std::max(contrast.ratio, ratio);
-    }
-    return contrast;
+    return PictureContrast::of(window.grab().toImage(),
+                               QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()));
 }
 
 // The gap between the bottom of `above` and the top of `below`, in the window.
@@ -116,7 +84,7 @@ private Q_SLOTS:
 
         QApplication::setPalette(toDark ? ShellAppearance::darkPalette() : ShellAppearance::lightPalette());
         const auto followed = [&] {
-            const Contrast background = contrastOf(window, &window);
+            const PictureContrast background = contrastOf(window, &window);
             return (toDark ? background.background < 0.1 : background.background > 0.8) &&
                    contrastOf(window, title).ratio > 4.5 && contrastOf(window, notes).ratio > 4.5;
         };
