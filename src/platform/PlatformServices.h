@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DesktopLook.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/DevHookBus.h"
 #include "platform/IdleTimeSource.h"
@@ -19,6 +20,7 @@ struct PlatformServices {
     std::unique_ptr<SessionEvents> sessionEvents;
     std::unique_ptr<PreBreakNotifier> preBreakNotifier;
     std::unique_ptr<DesktopNotifier> desktopNotifier;
+    std::unique_ptr<DesktopLook> desktopLook;
     std::unique_ptr<QuickConfirmHotKey> quickConfirmHotKey;
     std::unique_ptr<SoundPlayer> soundPlayer;
     std::unique_ptr<LoginItem> loginItem;

@@ -9,7 +9,6 @@
 #include "guide/OnboardingView.h"
 #include "model/L.h"
 #include "model/Probe.h"
-#include "platform/linux/DesktopAnimationSetting.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/TrayHostMonitor.h"
 #include "settings/DataTransferController.h"
@@ -73,8 +72,8 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
     // Every open window follows a language change, the toolkit's own texts included.
     connect(m_state.get(), &AppState::languageChanged, this, [] { ToolkitTranslations::apply(); });
     // A desktop that turns animations off gets every change at once.
-    auto* animations = new DesktopAnimationSetting(QDBusConnection::sessionBus(), this);
-    connect(animations, &DesktopAnimationSetting::changed, this, &Motion::setDesktopAnimationsEnabled);
+    connect(m_platform.desktopLook.get(), &DesktopLook::animationsEnabledChanged, this,
+            &Motion::setDesktopAnimationsEnabled);
 
     setUpUpdates();
     m_delegate = std::make_unique<AppDelegate>(m_clock, m_database, [this] { m_updates->check(true); });

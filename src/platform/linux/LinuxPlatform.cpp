@@ -10,6 +10,7 @@
 #include "platform/linux/DBusPreBreakNotifier.h"
 #include "platform/linux/LinuxSessionEvents.h"
 #include "platform/linux/NoticeIcon.h"
+#include "platform/linux/PortalDesktopLook.h"
 #include "platform/linux/PortalQuickConfirmHotKey.h"
 #include "platform/linux/SettingsUserDefaults.h"
 #include "platform/linux/UnavailableQuickConfirmHotKey.h"
@@ -78,6 +79,7 @@ PlatformServices LinuxPlatform::create(const BuildInfo& build)
     auto notifier = std::make_unique<DBusPreBreakNotifier>(session, trace);
     notifier->setIconSource(&NoticeIcon::reference);
     services.preBreakNotifier = std::move(notifier);
+    services.desktopLook = std::make_unique<PortalDesktopLook>(session);
     services.desktopNotifier = std::make_unique<DBusDesktopNotifier>(session, trace);
     services.soundPlayer = std::make_unique<CanberraSoundPlayer>();
     services.loginItem = std::make_unique<AutostartLoginItem>(AutostartLoginItem::forBuild(build));

@@ -1,4 +1,4 @@
-#include "platform/linux/DesktopAnimationSetting.h"
+#include "platform/linux/PortalDesktopLook.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -25,7 +25,7 @@ public Q_SLOTS:
     }
 };
 
-class DesktopAnimationSettingTest : public QObject {
+class PortalDesktopLookTest : public QObject {
     Q_OBJECT
 
 private:
@@ -61,26 +61,26 @@ private Q_SLOTS:
     {
         m_portal.animations = false;
         offerPortal();
-        DesktopAnimationSetting setting;
-        QSignalSpy changes(&setting, &DesktopAnimationSetting::changed);
-        QVERIFY(setting.enabled()); // until the portal answers
-        QTRY_VERIFY(!setting.enabled());
+        PortalDesktopLook setting;
+        QSignalSpy changes(&setting, &DesktopLook::animationsEnabledChanged);
+        QVERIFY(setting.animationsEnabled()); // until the portal answers
+        QTRY_VERIFY(!setting.animationsEnabled());
 
         flip(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("other-key"), true);
         flip(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), true);
-        QTRY_VERIFY(setting.enabled());
+        QTRY_VERIFY(setting.animationsEnabled());
         QCOMPARE(changes.size(), 2);
     }
 
     void withoutAPortalAnimationsStayOn()
     {
-        DesktopAnimationSetting setting;
-        QSignalSpy changes(&setting, &DesktopAnimationSetting::changed);
+        PortalDesktopLook setting;
+        QSignalSpy changes(&setting, &DesktopLook::animationsEnabledChanged);
         QTest::qWait(50);
-        QVERIFY(setting.enabled());
+        QVERIFY(setting.animationsEnabled());
         QVERIFY(changes.isEmpty());
     }
 };
 
-QTEST_MAIN(DesktopAnimationSettingTest)
-#include "DesktopAnimationSettingTest.moc"
+QTEST_MAIN(PortalDesktopLookTest)
+#include "PortalDesktopLookTest.moc"

@@ -1,4 +1,4 @@
-#include "platform/linux/DesktopAnimationSetting.h"
+#include "platform/linux/PortalDesktopLook.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -21,8 +21,8 @@ QVariant unwrapped(QVariant value)
 }
 } // namespace
 
-DesktopAnimationSetting::DesktopAnimationSetting(QDBusConnection bus, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus))
+PortalDesktopLook::PortalDesktopLook(QDBusConnection bus, QObject* parent)
+    : DesktopLook(parent), m_bus(std::move(bus))
 {
     if (!m_bus.isConnected())
         return;
@@ -43,21 +43,20 @@ DesktopAnimationSetting::DesktopAnimationSetting(QDBusConnection bus, QObject* p
     });
 }
 
-void DesktopAnimationSetting::onSettingChanged(const QString& group, const QString& key,
-                                               const QDBusVariant& value)
+void PortalDesktopLook::onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
 {
     if (group == kGroup && key == kKey)
         take(value.variant());
 }
 
-void DesktopAnimationSetting::take(const QVariant& value)
+void PortalDesktopLook::take(const QVariant& value)
 {
     const QVariant plain = unwrapped(value);
     if (plain.typeId() != QMetaType::Bool)
         return;
     const bool enabled = plain.toBool();
-    if (enabled == m_enabled)
+    if (enabled == m_animations)
         return;
-    m_enabled = enabled;
-    Q_EMIT changed(m_enabled);
+    m_animations = enabled;
+    Q_EMIT animationsEnabledChanged(m_animations);
 }
