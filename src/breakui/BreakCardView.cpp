@@ -10,6 +10,7 @@
 #include "model/L.h"
 #include "widgets/ContentSwap.h"
 #include "widgets/Fonts.h"
+#include "widgets/LookWatcher.h"
 #include "widgets/Symbol.h"
 
 #include <QFontMetricsF>
@@ -79,6 +80,10 @@ BreakCardView::BreakCardView(AppState& state, bool fullscreen, QWidget* parent)
     connect(&m_state, &AppState::currentBreakTotalSecondsChanged, this, &BreakCardView::updateCountdown);
     connect(&m_state, &AppState::breakWarningChanged, this, &BreakCardView::updateWarning);
     connect(&m_state, &AppState::breakSkipCountChanged, this, &BreakCardView::updateSkipCount);
+    // Texts and colours are picked when the card is built: a new interface language (in
+    // force only once the settings were saved) or a desktop theme switch under "System"
+    // builds it again.
+    LookWatcher::follow(this, [this] { rebuild(); });
     rebuild();
 }
 

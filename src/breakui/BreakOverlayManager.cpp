@@ -178,6 +178,8 @@ void BreakOverlayManager::createFloating(BreakPosition position)
     for (QScreen* screen : screens) {
         auto* card = new BreakCardView(*m_state, false);
         auto* window = new FloatingCardWindow(card, card->breakPalette(), takeFocus, translucent);
+        connect(card, &BreakCardView::rebuilt, window,
+                [window, card] { window->setCardPalette(card->breakPalette()); });
         window->placeOn(screen, position);
         window->present();
         m_windows.append(window);

@@ -1,34 +1,37 @@
 #include "breakui/CardButton.h"
+
 #include "widgets/HandCursor.h"
+#include "widgets/Motion.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>
-#include <QVariantAnimation>
 
 CardButton::CardButton(QWidget* parent)
-    : QAbstractButton(parent), m_hoverAnimation(new QVariantAnimation(this))
+    : QAbstractButton(parent), m_hover(new Motion(this, Motion::cardHover))
 {
     HandCursor::apply(this);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
-    m_hoverAnimation->setDuration(150);
-    m_hoverAnimation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_hoverAmount = value.toDouble();
-        update();
-    });
+    connect(m_hover, &Motion::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+double CardButton::hoverAmount() const
+{
+    return m_hover->value();
 }
 
 void CardButton::enterEvent(QEnterEvent* event)
 {
     QAbstractButton::enterEvent(event);
-    animateHover(true);
+    m_hovering = true;
+    m_hover->animateTo(1.0);
 }
 
 void CardButton::leaveEvent(QEvent* event)
 {
     QAbstractButton::leaveEvent(event);
-    animateHover(false);
+    m_hovering = false;
+    m_hover->animateTo(0.0);
 }
 
 void CardButton::keyPressEvent(QKeyEvent* event)
@@ -39,13 +42,4 @@ void CardButton::keyPressEvent(QKeyEvent* event)
 void CardButton::keyReleaseEvent(QKeyEvent* event)
 {
     event->ignore();
-}
-
-void CardButton::animateHover(bool hovering)
-{
-    m_hovering = hovering;
-    m_hoverAnimation->stop();
-    m_hoverAnimation->setStartValue(m_hoverAmount);
-    m_hoverAnimation->setEndValue(hovering ? 1.0 : 0.0);
-    m_hoverAnimation->start();
 }

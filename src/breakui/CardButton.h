@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-class QVariantAnimation;
+class Motion;
 
 // Base of every button on the break card: the pointing-hand cursor, no keyboard focus
 // (a key the user was typing when the card appeared must not press one) and an
@@ -15,7 +15,7 @@ public:
 
     bool isHovering() const { return m_hovering; }
     // 0 with the pointer away, 1 with it over the button, eased in between.
-    double hoverAmount() const { return m_hoverAmount; }
+    double hoverAmount() const;
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -25,9 +25,6 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    void animateHover(bool hovering);
-
     bool m_hovering = false;
-    double m_hoverAmount = 0.0;
-    QVariantAnimation* m_hoverAnimation;
+    Motion* m_hover;
 };

@@ -84,6 +84,12 @@ void FloatingCardWindow::placeOn(QScreen* screen, BreakPosition position)
     move(origin - QPoint(shadowMargins().left(), shadowMargins().top()));
 }
 
+void FloatingCardWindow::setCardPalette(const Palette& palette)
+{
+    m_palette = palette;
+    update();
+}
+
 void FloatingCardWindow::present()
 {
     show();

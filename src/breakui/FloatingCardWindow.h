@@ -31,6 +31,9 @@ public:
     // Places the card at `position` in the available area of `screen`.
     void placeOn(QScreen* screen, BreakPosition position);
     bool takesFocus() const { return m_takeFocus; }
+    // The card's colours changed (the look switched while it is shown).
+    void setCardPalette(const Palette& palette);
+    const Palette& cardPalette() const { return m_palette; }
     void present();
 
 protected:

@@ -11,6 +11,7 @@
 #include "settings/SymbolButton.h"
 #include "widgets/Fonts.h"
 #include "widgets/HandCursor.h"
+#include "widgets/LookWatcher.h"
 #include "widgets/Palette.h"
 #include "widgets/Symbol.h"
 
@@ -127,8 +128,17 @@ QLabel* SettingsRows::secondaryLabel(const QFont& font, QWidget* parent)
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    // The placeholder colour is the toolkit's dimmed text; it follows light and dark.
+    // Drawn in the placeholder role (a page that tints the label gives it another), with our
+    // own dimmed text in it, taken again whenever the look changes: a desktop theme may
+    // leave the toolkit's placeholder colour unset, dark on a dark page.
     label->setForegroundRole(QPalette::PlaceholderText);
+    const auto tint = [label] {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::PlaceholderText, Palette::current().secondary());
+        label->setPalette(colours);
+    };
+    tint();
+    LookWatcher::follow(label, tint);
     return label;
 }
 

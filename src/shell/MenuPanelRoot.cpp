@@ -45,10 +45,12 @@ void MenuPanelRoot::rebuildIfLookChanged()
 
 void MenuPanelRoot::onDismissRequest()
 {
+    // A panel that only the user closes (the ordinary window) has no dismiss to run.
+    if (!m_dismiss)
+        return;
     if (MenuPanelRules::isDismissRequestFresh(m_clock.now(), m_state.menuPanelDismissRequestedAt())) {
         m_probe.log([] { return QStringLiteral("dismissBridge: dismiss() executed"); });
-        if (m_dismiss)
-            m_dismiss();
+        m_dismiss();
     } else {
         m_probe.log([] { return QStringLiteral("dismissBridge: EXPIRED request ignored"); });
     }

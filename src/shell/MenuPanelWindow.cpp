@@ -8,6 +8,7 @@
 #include "shell/MenuPanelRoot.h"
 #include "shell/MenuPanelRules.h"
 #include "shell/WindowPolicy.h"
+#include "widgets/LookWatcher.h"
 #include "widgets/Palette.h"
 
 #include <QCursor>
@@ -41,21 +42,25 @@ QString boolText(bool value)
 } // namespace
 
 MenuPanelWindow::MenuPanelWindow(AppState& state, const Clock& clock, UserDefaults& defaults, Probe& probe,
-                                 MenuView::Services services, QWidget* parent)
-    : QWidget(parent, kPanelFlags), m_state(state), m_defaults(defaults), m_probe(probe)
+                                 MenuView::Services services, Form form, QWidget* parent)
+    : QWidget(parent, form == Form::window ? Qt::WindowFlags(Qt::Window) : kPanelFlags), m_state(state),
+      m_defaults(defaults), m_probe(probe), m_asWindow(form == Form::window)
 {
     setObjectName(QStringLiteral("menuPanel"));
     setWindowTitle(QStringLiteral("Restbeacon"));
     // The panel shows the countdown by the second: the engine ticks only while it is open.
     new CountdownWatcher(state, *this);
-    m_root = new MenuPanelRoot(
-        state, clock, probe, std::move(services), [this] { hide(); }, this);
+    services.hostsBreaks = !m_asWindow;
+    std::function<void()> dismiss;
+    if (!m_asWindow)
+        dismiss = [this] { hide(); };
+    m_root = new MenuPanelRoot(state, clock, probe, std::move(services), std::move(dismiss), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_root);
     connect(m_root, &MenuPanelRoot::contentReplaced, this, [this] {
-        if (isVisible())
+        if (isVisible() && !m_asWindow)
             QTimer::singleShot(0, this, [this] { repairFrame(QStringLiteral("contentChange")); });
     });
 
@@ -63,7 +68,14 @@ MenuPanelWindow::MenuPanelWindow(AppState& state, const Clock& clock, UserDefaul
     connect(&m_watchdog, &QTimer::timeout, this, &MenuPanelWindow::watchdogTick);
     m_trayWait.setInterval(kTrayWaitIntervalMs);
     connect(&m_trayWait, &QTimer::timeout, this, &MenuPanelWindow::trayWaitTick);
-    place(QPoint());
+    // Texts and colours are picked when the content is built: a new language or look
+    // builds it again, with the window left where it stands.
+    LookWatcher::follow(this, [this] {
+        m_root->rebuildIfLookChanged();
+        update();
+    });
+    if (!m_asWindow)
+        place(QPoint());
 }
 
 void MenuPanelWindow::setTrayGeometrySource(std::function<QRect()> source)
@@ -87,7 +99,6 @@ void MenuPanelWindow::toggleFromTray(QPoint clickPosition)
 
 void MenuPanelWindow::showFromTray(QPoint clickPosition)
 {
-    setWindowForm(false);
     place(clickPosition);
     show();
     raise();
@@ -96,50 +107,38 @@ void MenuPanelWindow::showFromTray(QPoint clickPosition)
 
 void MenuPanelWindow::showAsWindow()
 {
-    if (shouldKeepPinned() || (isVisible() && m_asWindow)) {
-        show();
-        raise();
-        activateWindow();
-        return;
+    if (!m_placedAsWindow) {
+        m_placedAsWindow = true;
+        adjustSize();
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            QRect frame(QPoint(), size());
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+        trace(QStringLiteral("showAsWindow: no tray icon, frame=") +
+              MenuPanelGeometry::frameText(geometry()));
     }
-    setWindowForm(true);
-    adjustSize();
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
-    trace(QStringLiteral("showAsWindow: no tray icon, frame=") + MenuPanelGeometry::frameText(geometry()));
     show();
     raise();
     activateWindow();
 }
 
-void MenuPanelWindow::setWindowForm(bool asWindow)
-{
-    if (asWindow == m_asWindow)
-        return;
-    m_asWindow = asWindow;
-    // A window the user placed keeps no edge to the tray and waits for no icon.
-    m_keptBottom.reset();
-    m_trayWait.stop();
-    // Changing the flags hides the window; the caller shows it again.
-    setWindowFlags(asWindow ? Qt::WindowFlags(Qt::Window) : kPanelFlags);
-}
-
 bool MenuPanelWindow::shouldKeepPinned() const
 {
-    return MenuPanelRules::shouldKeepPinned(m_state.isPreview(), m_state.config().breakPosition,
+    return !m_asWindow &&
+           MenuPanelRules::shouldKeepPinned(m_state.isPreview(), m_state.config().breakPosition,
                                             m_state.phase(), m_state.offWorkSummary().has_value());
 }
 
 void MenuPanelWindow::pinMenuPanel()
 {
-    // A break is held open in the panel's own place, not in a window the user may bury.
-    setWindowForm(false);
+    // A break is held open in the tray panel's own place, never in the window the user
+    // placed.
+    if (m_asWindow)
+        return;
     m_watchdog.start();
     trace(QStringLiteral("pinMenuPanel: panel found visible=%1 onSpace=%2 frame=%3")
               .arg(boolText(isVisible()), boolText(isOnCurrentDesktop()),
@@ -158,6 +157,8 @@ void MenuPanelWindow::pinMenuPanel()
 
 void MenuPanelWindow::dismissMenuPanel(bool force)
 {
+    if (m_asWindow)
+        return;
     m_watchdog.stop();
     const QString forced = force ? QStringLiteral("true") : QStringLiteral("false");
     if (!isVisible()) {
@@ -499,11 +500,6 @@ void MenuPanelWindow::showEvent(QShowEvent* event)
 void MenuPanelWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // Light or dark look switched: colours are picked when the content is built.
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
-        m_root->rebuildIfLookChanged();
-        update();
-    }
     // Activating any other window is the click outside that closes a pop-up panel.
     if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && !m_asWindow &&
         !shouldKeepPinned()) {

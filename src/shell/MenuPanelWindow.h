@@ -23,29 +23,32 @@ class UserDefaults;
 // or held open for a break). Its frame is kept at the size of its content, in the band
 // beside the tray icon's edge of the screen; until the tray has said where its icon is,
 // the panel waits for that before it settles. Without a tray icon to drop from, the same
-// content opens as an ordinary window instead.
+// content opens as an ordinary window instead, a panel of its own: the user places and
+// closes it, and the program never moves, closes or hands it a break.
 class MenuPanelWindow final : public QWidget {
     Q_OBJECT
 
 public:
+    enum class Form { trayPanel, window };
+
     MenuPanelWindow(AppState& state, const Clock& clock, UserDefaults& defaults, Probe& probe,
-                    MenuView::Services services, QWidget* parent = nullptr);
+                    MenuView::Services services, Form form = Form::trayPanel, QWidget* parent = nullptr);
 
     // Where the tray icon sits on screen (an empty rectangle when the tray does not say).
     void setTrayGeometrySource(std::function<QRect()> source);
 
-    // The user clicked the tray icon at `clickPosition` (null when unknown).
+    // The tray panel: the user clicked the tray icon at `clickPosition` (null when unknown).
     void toggleFromTray(QPoint clickPosition);
     void showFromTray(QPoint clickPosition);
-    // No tray icon to drop from: an ordinary window the user moves and closes, centred on
-    // the screen under the pointer. Held open for a break, the panel stays as it is and
-    // only comes forward.
+    // The window: shown first centred on the screen under the pointer, later where the
+    // user left it; open already, it only comes forward.
     void showAsWindow();
     bool isShownAsWindow() const { return m_asWindow; }
 
-    // Break surface: hold the panel open and start the watchdog.
+    // Break surface (the tray panel only): hold the panel open and start the watchdog.
     void pinMenuPanel();
-    // Stop holding it and ask it to close; `force` also hides it after a 0.25 s grace.
+    // Stop holding it and ask it to close; `force` also hides it after a 0.25 s grace. The
+    // window stays open.
     void dismissMenuPanel(bool force);
     // The card inside changed; the frame is repaired twice while held open.
     void menuPanelContentDidChange();
@@ -82,8 +85,6 @@ private:
         MenuPanelGeometry::Edge edge = MenuPanelGeometry::Edge::top;
     };
     Dock dock() const;
-    // The tray panel's frameless form, or the ordinary window's.
-    void setWindowForm(bool asWindow);
     std::optional<double> trayCentre(MenuPanelGeometry::Edge edge) const;
     // Moves the panel beside the tray icon (or the click point); without either, to the
     // remembered frame or the top-right corner, and waits for the tray.
@@ -121,5 +122,7 @@ private:
     MenuPanelGeometry::Edge m_edge = MenuPanelGeometry::Edge::top;
     // The content size last reported by the layout; a request without a new size is not one.
     QSize m_reportedSize;
-    bool m_asWindow = false;
+    const bool m_asWindow;
+    // The window was placed once; later it opens where the user left it.
+    bool m_placedAsWindow = false;
 };

@@ -32,13 +32,15 @@ MenuView::MenuView(AppState& state, Services services, QWidget* parent)
 
 bool MenuView::showsBreakCard() const
 {
-    return MenuPanelRules::showsBreakCard(m_state.isInQuietHours(), m_state.goalAutoStopped(),
+    return m_services.hostsBreaks &&
+           MenuPanelRules::showsBreakCard(m_state.isInQuietHours(), m_state.goalAutoStopped(),
                                           m_state.phase(), m_state.config().breakPosition);
 }
 
 bool MenuView::showsSummary() const
 {
-    return MenuPanelRules::showsSummary(m_state.offWorkSummary().has_value(), m_state.config().breakPosition);
+    return m_services.hostsBreaks &&
+           MenuPanelRules::showsSummary(m_state.offWorkSummary().has_value(), m_state.config().breakPosition);
 }
 
 void MenuView::rebuild()

@@ -27,6 +27,9 @@ public:
         std::function<QWidget*(QWidget* parent)> breakCard;
         MenuStatsContent::Actions stats;
         std::function<void()> quit;
+        // False in the panel shown as an ordinary window: it keeps its ring and controls
+        // through alerts, breaks and summaries, which show on their own surfaces.
+        bool hostsBreaks = true;
     };
 
     MenuView(AppState& state, Services services, QWidget* parent = nullptr);

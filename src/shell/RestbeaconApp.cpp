@@ -42,7 +42,8 @@
 
 RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
     : QObject(parent), m_build(build), m_platform(LinuxPlatform::create(build)),
-      m_database(Database::shared()), m_appearance(std::make_unique<ShellAppearance>()),
+      m_database(Database::shared()),
+      m_appearance(std::make_unique<ShellAppearance>(m_platform.desktopLook.get())),
       m_celebration(std::make_unique<CelebrationPanel>(m_clock, m_random)),
       m_overlay(std::make_unique<BreakOverlayManager>(Probe::shared(), m_platform.sessionEvents.get())),
       m_network(std::make_unique<QNetworkAccessManager>()),
@@ -132,8 +133,9 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
 
 RestbeaconApp::~RestbeaconApp()
 {
-    // The panel, the tray and the card preview read the state: they go first.
+    // The panels, the tray and the card preview read the state: they go first.
     m_panel.reset();
+    m_panelWindow.reset();
     delete m_label;
     m_dataTransfer.reset();
     delete m_share;
@@ -155,8 +157,22 @@ MenuPanelWindow& RestbeaconApp::menuPanel()
 {
     // Built the first time it is needed: most runs keep the tray closed for a long time,
     // and an unbuilt panel costs neither start-up time nor memory.
-    if (m_panel)
-        return *m_panel;
+    if (!m_panel) {
+        m_panel = makePanel(MenuPanelWindow::Form::trayPanel);
+        m_panel->setTrayGeometrySource([this] { return m_label ? m_label->trayIcon().geometry() : QRect(); });
+    }
+    return *m_panel;
+}
+
+MenuPanelWindow& RestbeaconApp::panelWindow()
+{
+    if (!m_panelWindow)
+        m_panelWindow = makePanel(MenuPanelWindow::Form::window);
+    return *m_panelWindow;
+}
+
+std::unique_ptr<MenuPanelWindow> RestbeaconApp::makePanel(MenuPanelWindow::Form form)
+{
     MenuView::Services services;
     services.router = m_router;
     services.stats.share = [this] { m_share->showPreview(); };
@@ -176,10 +192,8 @@ MenuPanelWindow& RestbeaconApp::menuPanel()
         else
             m_updates->check(false);
     };
-    m_panel = std::make_unique<MenuPanelWindow>(*m_state, m_clock, *m_platform.userDefaults, Probe::shared(),
-                                                services);
-    m_panel->setTrayGeometrySource([this] { return m_label ? m_label->trayIcon().geometry() : QRect(); });
-    return *m_panel;
+    return std::make_unique<MenuPanelWindow>(*m_state, m_clock, *m_platform.userDefaults, Probe::shared(),
+                                             services, form);
 }
 
 void RestbeaconApp::showPanel()
@@ -187,7 +201,7 @@ void RestbeaconApp::showPanel()
     if (m_label && m_tray->isAvailable())
         menuPanel().showFromTray(QPoint());
     else
-        menuPanel().showAsWindow();
+        panelWindow().showAsWindow();
 }
 
 void RestbeaconApp::showTrayIcon()

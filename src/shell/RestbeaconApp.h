@@ -5,6 +5,7 @@
 #include "model/WallClock.h"
 #include "platform/PlatformServices.h"
 #include "settings/SettingsServices.h"
+#include "shell/MenuPanelWindow.h"
 
 #include <QObject>
 
@@ -18,7 +19,6 @@ class DataTransferController;
 class Database;
 class HolidayCalendarService;
 class MenuBarLabel;
-class MenuPanelWindow;
 class QNetworkAccessManager;
 class ShareManager;
 class ShellAppearance;
@@ -49,10 +49,13 @@ public:
     WindowRouter& router() const { return *m_router; }
     // The tray panel, built on first use (opened from the tray, or held open for a break).
     MenuPanelWindow& menuPanel();
+    // The panel as an ordinary window, for a desktop without a tray; built on first use.
+    MenuPanelWindow& panelWindow();
 
 private:
     // Opens a window by identifier and brings the program to the user.
     void openWindow(const QString& identifier);
+    std::unique_ptr<MenuPanelWindow> makePanel(MenuPanelWindow::Form form);
     void buildContextMenu();
     // Made only once a tray host is there (Qt picks its kind of tray icon once, when the
     // first is made), then shown again whenever a tray host returns.
@@ -84,6 +87,7 @@ private:
     // before the clock does, while QObject children outlive every member.
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<MenuPanelWindow> m_panel;
+    std::unique_ptr<MenuPanelWindow> m_panelWindow;
     MenuBarLabel* m_label = nullptr;
     TrayHostMonitor* m_trayHost;
     std::unique_ptr<TrayAvailability> m_tray;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
 
 LookWatcher::LookWatcher(QWidget* window, std::function<void()> refresh)
@@ -50,8 +51,12 @@ void LookWatcher::schedule()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_pending = false;
+            // Events the refresh itself sends (restyling its window) are part of this
+            // refresh, not a change to follow once more.
+            const QPointer<LookWatcher> alive(this);
             m_refresh();
+            if (alive)
+                m_pending = false;
         },
         Qt::QueuedConnection);
 }

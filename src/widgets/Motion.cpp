@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -24,6 +25,7 @@ const Motion::Spec Motion::hoverFade{150ms, QEasingCurve::InOutQuad};
 const Motion::Spec Motion::markIn{200ms, QEasingCurve::InOutQuad};
 const Motion::Spec Motion::markOut{300ms, QEasingCurve::InOutQuad};
 const Motion::Spec Motion::rowExpand{200ms, QEasingCurve::InOutQuad};
+const Motion::Spec Motion::cardHover{150ms, QEasingCurve::OutCubic};
 
 Motion::Spec Motion::platformDefault()
 {
@@ -74,8 +76,9 @@ void Motion::animateTo(double target, Spec spec)
     connect(animation, &QVariantAnimation::valueChanged, this, &Motion::onAnimationValue);
     m_animation = animation;
     if (g_clock) {
-        m_clockStartMs = g_clock->monotonicMs();
-        m_clockTimer = g_clock->scheduleRepeating(kClockFrame, [this] { stepFromClock(); });
+        m_clock = g_clock;
+        m_clockStartMs = m_clock->monotonicMs();
+        m_clockTimer = m_clock->scheduleRepeating(kClockFrame, [this] { stepFromClock(); });
         return;
     }
     connect(animation, &QVariantAnimation::finished, this, [this] {
@@ -106,9 +109,11 @@ void Motion::setDesktopAnimationsEnabled(bool enabled)
     g_desktopAnimationsEnabled = enabled;
 }
 
-void Motion::setClock(Clock* clock)
+Motion::ClockOverride::ClockOverride(Clock& clock) : m_previous(std::exchange(g_clock, &clock)) {}
+
+Motion::ClockOverride::~ClockOverride()
 {
-    g_clock = clock;
+    g_clock = m_previous;
 }
 
 void Motion::onAnimationValue(const QVariant& value)
@@ -122,8 +127,9 @@ void Motion::onAnimationValue(const QVariant& value)
 
 void Motion::stop()
 {
-    if (m_clockTimer != 0 && g_clock)
-        g_clock->cancel(m_clockTimer);
+    if (m_clock)
+        m_clock->cancel(m_clockTimer);
+    m_clock = nullptr;
     m_clockTimer = 0;
     if (m_animation) {
         QVariantAnimation* animation = m_animation;
@@ -138,7 +144,7 @@ void Motion::stepFromClock()
 {
     if (!m_animation)
         return;
-    const qint64 elapsed = g_clock->monotonicMs() - m_clockStartMs;
+    const qint64 elapsed = m_clock->monotonicMs() - m_clockStartMs;
     if (elapsed >= m_animation->duration()) {
         stop();
         setValue(m_target);

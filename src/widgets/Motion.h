@@ -32,6 +32,8 @@ public:
     static const Spec markIn;
     static const Spec markOut;
     static const Spec rowExpand;
+    // The break card's buttons: an ease-out as the pointer comes and goes.
+    static const Spec cardHover;
     // The desktop's own default, for changes without a duration of their own.
     static Spec platformDefault();
 
@@ -54,9 +56,18 @@ public:
     static bool animationsEnabled();
     // The desktop's own switch (GNOME's "enable-animations"), told by the shell.
     static void setDesktopAnimationsEnabled(bool enabled);
-    // Drives every motion from `clock` instead of the toolkit's animation timer (tests);
-    // nullptr gives the toolkit's timer back.
-    static void setClock(Clock* clock);
+    // While it lives, moves that start are driven by `clock` instead of the toolkit's
+    // animation timer (tests); each move keeps the clock it started on until it stops.
+    class ClockOverride final {
+    public:
+        explicit ClockOverride(Clock& clock);
+        ~ClockOverride();
+        ClockOverride(const ClockOverride&) = delete;
+        ClockOverride& operator=(const ClockOverride&) = delete;
+
+    private:
+        Clock* m_previous;
+    };
 
 Q_SIGNALS:
     // The value changed (every frame of a move, and a jump).
@@ -74,7 +85,9 @@ private:
     double m_value;
     double m_target;
     QPointer<QVariantAnimation> m_animation;
-    // While a clock drives the move: its repeating frame timer and the move's start.
+    // While a clock drives the move: that clock, its repeating frame timer and the move's
+    // start.
+    Clock* m_clock = nullptr;
     quint64 m_clockTimer = 0;
     qint64 m_clockStartMs = 0;
 };

@@ -8,6 +8,32 @@ Palette Palette::current()
     return Palette(QGuiApplication::palette().color(QPalette::Window).lightness() < 128);
 }
 
+QPalette Palette::toolkit() const
+{
+    const QColor text = primary();
+    QPalette palette;
+    palette.setColor(QPalette::Window, m_dark ? QColor(0x2b, 0x2b, 0x2e) : QColor(0xf4, 0xf4, 0xf6));
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, m_dark ? QColor(0x1e, 0x1e, 0x20) : QColor(Qt::white));
+    palette.setColor(QPalette::AlternateBase, m_dark ? QColor(0x2f, 0x2f, 0x33) : QColor(0xf0, 0xf0, 0xf2));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, m_dark ? QColor(0x3a, 0x3a, 0x3e) : QColor(0xe9, 0xe9, 0xeb));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::ToolTipBase, m_dark ? QColor(0x3a, 0x3a, 0x3e) : QColor(Qt::white));
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Highlight, color(NamedColor::blue));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, color(NamedColor::gray));
+    // A control that cannot be used must look it: its texts fade towards the background.
+    const QColor dimmed = m_dark ? QColor(0x6e, 0x6e, 0x73) : QColor(0xaa, 0xaa, 0xaf);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, dimmed);
+    palette.setColor(QPalette::Disabled, QPalette::Button,
+                     m_dark ? QColor(0x32, 0x32, 0x35) : QColor(0xef, 0xef, 0xf1));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, color(NamedColor::gray));
+    return palette;
+}
+
 QColor Palette::color(NamedColor name) const
 {
     switch (name) {

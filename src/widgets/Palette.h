@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QLinearGradient>
+#include <QPalette>
 #include <QRectF>
 
 // Every colour our windows draw with, in a light and a dark variant: the named accent
@@ -15,6 +16,10 @@ public:
     // Dark when the application's window colour is dark.
     static Palette current();
 
+    // The toolkit palette of our own light or dark look: one colour for each role, and
+    // dimmed texts for disabled controls.
+    QPalette toolkit() const;
+
     bool isDark() const { return m_dark; }
     QColor color(NamedColor name) const;
     QColor color(Tint tint) const;
@@ -23,6 +28,8 @@ public:
     static QColor confetti(int index);
     // The panels' and windows' text colour at an opacity.
     QColor primary(double opacity = 1.0) const;
+    // The dimmed text of captions, subtitles and section titles.
+    QColor secondary() const { return primary(0.55); }
 
     // The break card's text colours (translucent, so they take on the card's tint).
     QColor cardText() const;

@@ -7,8 +7,11 @@
 #include "breakui/SnoozePillButton.h"
 #include "breakui/WarningChip.h"
 #include "model/L.h"
+#include "widgets/LookWatcher.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -442,6 +445,38 @@ private Q_SLOTS:
         const QColor label = find<SnoozePillButton>(card, "snoozePill2")->labelColor();
         QCOMPARE(label.rgb(), Palette(dark).cardText().rgb());
         QCOMPARE(label.lightness() > 128, dark);
+    }
+
+    // A card on screen during a language switch takes the new texts once the language is
+    // in force (after the settings were saved), not at the change of the settings.
+    void aShownCardTakesTheNewLanguage()
+    {
+        CardWorld world;
+        world.toAlert();
+        BreakCardView card(*world.state, false);
+        card.show();
+        world.state->editConfig([](AppConfig& config) { config.language = AppLanguage::zh; });
+        world.world.advance(1s);
+        QCOMPARE(L::lang, AppLanguage::zh);
+        // What the program does once the language is in force.
+        LookWatcher::announceLanguageChange();
+        QTRY_COMPARE(find<QAbstractButton>(card, "confirmBreakButton")->text(),
+                     QStringLiteral("好的，我去休息"));
+    }
+
+    void underSystemAShownCardFollowsTheDesktopTheme()
+    {
+        QApplication::setPalette(Palette(false).toolkit());
+        const auto restore = qScopeGuard([] { QApplication::setPalette(QPalette()); });
+        CardWorld world;
+        world.toAlert();
+        BreakCardView card(*world.state, false);
+        card.show();
+        QCOMPARE(find<SnoozePillButton>(card, "snoozePill2")->labelColor().rgb(),
+                 Palette(false).cardText().rgb());
+        QApplication::setPalette(Palette(true).toolkit());
+        QTRY_COMPARE(find<SnoozePillButton>(card, "snoozePill2")->labelColor().rgb(),
+                     Palette(true).cardText().rgb());
     }
 
     void timerProgress_data()

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -149,6 +150,23 @@ private Q_SLOTS:
         QVERIFY(card);
         QCOMPARE(card->takesFocus(), takesFocus);
         QCOMPARE(card->testAttribute(Qt::WA_ShowWithoutActivating), !takesFocus);
+    }
+
+    // Under "System" a card on screen follows a desktop theme switch, its background too.
+    void aShownCardFollowsTheDesktopTheme()
+    {
+        QApplication::setPalette(Palette(false).toolkit());
+        const auto restore = qScopeGuard([] { QApplication::setPalette(QPalette()); });
+        OverlayWorld world(BreakDisplayTarget::activeScreen);
+        world.setPosition(BreakPosition::topRight);
+        world.state->setPhase(AppPhase::breaking);
+        world.manager.show(60);
+        auto* card = qobject_cast<FloatingCardWindow*>(world.manager.windows().value(0));
+        QVERIFY(card);
+        QVERIFY(!card->cardPalette().isDark());
+
+        QApplication::setPalette(Palette(true).toolkit());
+        QTRY_VERIFY(card->cardPalette().isDark());
     }
 
     void hideClosesEverythingAndIsHarmlessTwice()

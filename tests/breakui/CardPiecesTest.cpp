@@ -5,11 +5,13 @@
 #include "breakui/SkipCountButton.h"
 #include "breakui/SnoozePillButton.h"
 #include "model/BreakActivity.h"
+#include "widgets/Motion.h"
 #include "widgets/Symbol.h"
 
 #include <QApplication>
 #include <QEnterEvent>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -130,6 +132,21 @@ private Q_SLOTS:
         QApplication::sendEvent(&pill, &leave);
         QTRY_COMPARE(pill.hoverAmount(), 0.0);
         QCOMPARE(pill.labelColor().rgba(), labelAway.rgba());
+    }
+
+    // The desktop turned animations off: the hover shows at once.
+    void hoverIsInstantWithoutAnimations()
+    {
+        Motion::setDesktopAnimationsEnabled(false);
+        const auto restore = qScopeGuard([] { Motion::setDesktopAnimationsEnabled(true); });
+        SnoozePillButton pill(10, false, Palette(false));
+        pill.show();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(&pill, &enter);
+        QCOMPARE(pill.hoverAmount(), 1.0);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&pill, &leave);
+        QCOMPARE(pill.hoverAmount(), 0.0);
     }
 
     void ringArcRunsClockwiseFromTwelve_data()

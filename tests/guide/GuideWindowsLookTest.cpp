@@ -8,6 +8,7 @@
 #include "guide/OnboardingView.h"
 #include "model/L.h"
 #include "widgets/LookWatcher.h"
+#include "widgets/Palette.h"
 
 #include <QApplication>
 #include <QHash>
@@ -18,20 +19,6 @@
 #include <memory>
 
 namespace {
-
-QPalette lookPalette(bool dark)
-{
-    const QColor window = dark ? QColor(0x2b, 0x2b, 0x2e) : QColor(0xf4, 0xf4, 0xf6);
-    const QColor text = dark ? QColor(0xf2, 0xf2, 0xf7) : QColor(0x1c, 0x1c, 0x1e);
-    QPalette palette;
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, dark ? QColor(0x1e, 0x1e, 0x20) : QColor(Qt::white));
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, dark ? QColor(0x3a, 0x3a, 0x3e) : QColor(0xe9, 0xe9, 0xeb));
-    palette.setColor(QPalette::ButtonText, text);
-    return palette;
-}
 
 // Contrast of a label as the window draws it.
 PictureContrast measure(QWidget& window, const QLabel& label)
@@ -71,13 +58,13 @@ private Q_SLOTS:
     void init()
     {
         L::lang = AppLanguage::en;
-        QApplication::setPalette(lookPalette(false));
+        QApplication::setPalette(Palette(false).toolkit());
     }
 
     void cleanup()
     {
         L::lang = AppLanguage::en;
-        QApplication::setPalette(lookPalette(false));
+        QApplication::setPalette(Palette(false).toolkit());
     }
 
     void followsAppearanceAndLanguageWhileOpen_data()
@@ -141,9 +128,9 @@ private Q_SLOTS:
         const QString englishTitle = view->windowTitle();
         QVERIFY(readable(*view, primary, secondary, false));
 
-        QApplication::setPalette(lookPalette(true));
+        QApplication::setPalette(Palette(true).toolkit());
         QTRY_VERIFY(readable(*view, primary, secondary, true));
-        QApplication::setPalette(lookPalette(false));
+        QApplication::setPalette(Palette(false).toolkit());
         QTRY_VERIFY(readable(*view, primary, secondary, false));
 
         L::lang = AppLanguage::zh;
@@ -152,7 +139,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shownLabel(*view, primary));
         QCOMPARE(shownLabel(*view, primary)->text(), chineseText);
         // And back, in the dark.
-        QApplication::setPalette(lookPalette(true));
+        QApplication::setPalette(Palette(true).toolkit());
         L::lang = AppLanguage::en;
         LookWatcher::announceLanguageChange();
         QTRY_COMPARE(view->windowTitle(), englishTitle);

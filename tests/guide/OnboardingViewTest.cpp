@@ -241,11 +241,8 @@ private Q_SLOTS:
         AppState& state = world.launch();
         L::lang = AppLanguage::en;
         ManualClock clock(kMorning);
-        Motion::setClock(&clock);
-        const auto restore = qScopeGuard([] {
-            Motion::setDesktopAnimationsEnabled(true);
-            Motion::setClock(nullptr);
-        });
+        const Motion::ClockOverride useClock(clock);
+        const auto restore = qScopeGuard([] { Motion::setDesktopAnimationsEnabled(true); });
 
         // The same steps with animations off: each page at once.
         Motion::setDesktopAnimationsEnabled(false);

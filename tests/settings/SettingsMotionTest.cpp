@@ -158,7 +158,7 @@ Frames play(const Scenario& scenario, bool animated)
 {
     MotionWorld world(scenario.stored);
     Motion::setDesktopAnimationsEnabled(animated);
-    Motion::setClock(&world.world.clock);
+    const Motion::ClockOverride useClock(world.world.clock);
     std::unique_ptr<QWidget> page(scenario.page(world.services));
     page->resize(640, 1000);
     page->show();
@@ -173,7 +173,6 @@ Frames play(const Scenario& scenario, bool animated)
     }
     frames.end = frame(*page);
     page.reset();
-    Motion::setClock(nullptr);
     return frames;
 }
 } // namespace

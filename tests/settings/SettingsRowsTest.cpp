@@ -5,11 +5,14 @@
 #include "settings/SettingsRow.h"
 #include "settings/SoundRow.h"
 #include "settings/SwitchButton.h"
+#include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -17,6 +20,8 @@
 #include <QTimeZone>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 class SettingsRowsTest final : public QObject {
     Q_OBJECT
@@ -59,6 +64,24 @@ private Q_SLOTS:
         QFETCH(QDateTime, expected);
         const QDateTime now(QDate(2026, 3, 2), QTime(15, 42, 17), QTimeZone::utc());
         QCOMPARE(SettingsRows::dateFromHHmm(text, now), expected);
+    }
+
+    // A desktop theme may leave the placeholder colour dark on a dark page: secondary
+    // texts take our own dimmed text of the look in force, and follow a switch.
+    void secondaryTextsTakeOurOwnDimmedText()
+    {
+        const auto restore = qScopeGuard([] { QApplication::setPalette(QPalette()); });
+        QPalette desktop = Palette(true).toolkit();
+        desktop.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+        QApplication::setPalette(desktop);
+        std::unique_ptr<QLabel> label(SettingsRows::secondaryLabel(Fonts::callout()));
+        const auto ink = [&label] { return label->palette().color(label->foregroundRole()); };
+        QCOMPARE(ink(), Palette(true).secondary());
+
+        desktop = Palette(false).toolkit();
+        desktop.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+        QApplication::setPalette(desktop);
+        QTRY_COMPARE(ink(), Palette(false).secondary());
     }
 
     void datesBecomeTwoDigitTimes()

@@ -1,4 +1,5 @@
 #include "../engine/support/EngineWorld.h"
+#include "../support/PictureContrast.h"
 #include "engine/UpdateStatus.h"
 #include "model/L.h"
 #include "platform/fake/FakeLoginItem.h"
@@ -142,18 +143,6 @@ bool sameColour(const QColor& a, const QColor& b)
            std::abs(a.blue() - b.blue()) <= 3;
 }
 
-// The application's palette with a dark window: what the dark appearance gives.
-QPalette darkPalette()
-{
-    QPalette dark = QApplication::palette();
-    dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Base, QColor(0x28, 0x28, 0x28));
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::Button, QColor(0x32, 0x32, 0x32));
-    dark.setColor(QPalette::ButtonText, Qt::white);
-    return dark;
-}
 } // namespace
 
 class SettingsWindowTest : public QObject {
@@ -500,7 +489,7 @@ private Q_SLOTS:
             config.reminders = {QStringLiteral("Drink"), QStringLiteral("Walk")};
         });
         Motion::setDesktopAnimationsEnabled(true);
-        Motion::setClock(&w.world.clock);
+        const Motion::ClockOverride useClock(w.world.clock);
         w.open().setCurrentTab(SettingsView::Tab::reminders);
         auto* page = qobject_cast<ReminderTab*>(w.view->currentPage());
         QVERIFY(!page->messageLabel(1)->visibleRegion().isEmpty());
@@ -511,7 +500,6 @@ private Q_SLOTS:
         QVERIFY(page->messageLabel(2)->visibleRegion().isEmpty());
         w.world.advance(1s);
         QTRY_VERIFY(!page->messageLabel(2)->visibleRegion().isEmpty());
-        Motion::setClock(nullptr);
     }
 
     void closingTheWindowUnderItsDialogEndsTheActionSafely_data()
@@ -592,7 +580,7 @@ private Q_SLOTS:
         };
         QVERIFY(sameColour(inkOf(tinted->icon(), tinted->iconSize()), expected(Palette(false))));
 
-        QApplication::setPalette(darkPalette());
+        QApplication::setPalette(Palette(true).toolkit());
         QTRY_VERIFY(sameColour(inkOf(tinted->icon(), tinted->iconSize()), expected(Palette(true))));
     }
 
@@ -629,6 +617,49 @@ private Q_SLOTS:
         const QImage enabled = widget->grab().toImage();
         widget->setEnabled(false);
         QVERIFY(widget->grab().toImage() != enabled);
+    }
+
+    // Under our own light and dark look too, a control that cannot be used stands out
+    // less from the page than when it can.
+    void disabledControlsFadeUnderOurOwnLook_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<SettingsView::Tab>("tab");
+        QTest::addColumn<QString>("control");
+        for (const bool dark : {false, true}) {
+            const char* look = dark ? "dark" : "light";
+            QTest::addRow("break preview, %s", look) << dark << SettingsView::Tab::breakTab << "breakPreview";
+            QTest::addRow("holiday calendar, %s", look)
+                << dark << SettingsView::Tab::schedule << "viewHolidayCalendar";
+        }
+    }
+
+    void disabledControlsFadeUnderOurOwnLook()
+    {
+        QFETCH(bool, dark);
+        QFETCH(SettingsView::Tab, tab);
+        QFETCH(QString, control);
+        QApplication::setPalette(Palette(dark).toolkit());
+        WindowWorld w;
+        w.state->editConfig([](AppConfig& config) { config.holidaySyncEnabled = true; });
+        w.services.holidaySync = &w.world.holidays;
+        w.services.openHolidayCalendar = [](QWidget*) {};
+        w.open().setCurrentTab(tab);
+        auto* widget = w.find<QWidget>(control);
+        QVERIFY(widget);
+        QTRY_VERIFY(widget->isVisible());
+        const auto contrast = [widget] {
+            QWidget* window = widget->window();
+            return PictureContrast::of(window->grab().toImage(),
+                                       QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()))
+                .ratio;
+        };
+        widget->setEnabled(true);
+        const double enabled = contrast();
+        widget->setEnabled(false);
+        const double disabled = contrast();
+        QVERIFY2(disabled < enabled,
+                 qPrintable(QStringLiteral("%1 enabled, %2 disabled").arg(enabled).arg(disabled)));
     }
 
     void repositoryLinkOnlyForAValidAddress_data()

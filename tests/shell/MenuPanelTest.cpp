@@ -6,9 +6,13 @@
 #include "shell/PanelButton.h"
 #include "shell/WindowPolicy.h"
 #include "shell/WindowRouter.h"
+#include "widgets/LookWatcher.h"
+#include "widgets/Palette.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,7 +26,8 @@ namespace {
 struct PanelWorld {
     // Development builds write the trace that some tests read.
     explicit PanelWorld(const std::function<void(AppConfig&)>& configure = {},
-                        const BuildInfo& build = EngineWorld::releaseBuild())
+                        const BuildInfo& build = EngineWorld::releaseBuild(),
+                        MenuPanelWindow::Form form = MenuPanelWindow::Form::trayPanel)
         : world(EngineWorld::defaultStart(), build)
     {
         if (configure)
@@ -33,7 +38,7 @@ struct PanelWorld {
         services.breakCard = [](QWidget* parent) { return new QLabel(QStringLiteral("card"), parent); };
         services.quit = [this] { ++quits; };
         panel = std::make_unique<MenuPanelWindow>(world.state(), world.clock, world.userDefaults, world.probe,
-                                                  services);
+                                                  services, form);
     }
 
     AppState& state() { return world.state(); }
@@ -343,7 +348,7 @@ private Q_SLOTS:
     // when another window takes the focus, and no longer in the tray panel's place.
     void withoutATrayThePanelIsAnOrdinaryWindow()
     {
-        PanelWorld world({}, EngineWorld::developmentBuild());
+        PanelWorld world({}, EngineWorld::developmentBuild(), MenuPanelWindow::Form::window);
         world.panel->showAsWindow();
         QVERIFY(world.panel->isVisible());
         QVERIFY(world.panel->isShownAsWindow());
@@ -366,29 +371,43 @@ private Q_SLOTS:
         QVERIFY(world.panel->isVisible());
         // Where the user put the window is not the tray panel's place to come back to.
         QVERIFY(!world.panel->lastFrame().has_value());
-
-        // A tray that came meanwhile gets its panel back.
-        world.panel->showFromTray(QPoint(400, 5));
-        QVERIFY(!world.panel->isShownAsWindow());
-        QCOMPARE(world.panel->windowType(), Qt::Tool);
-        QVERIFY(world.panel->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QVERIFY(world.panel->isVisible());
-        QCOMPARE(world.panel->geometry().center().x(), 400);
     }
 
-    // A break is held open in the panel's own place, whatever opened it before.
-    void aBreakHeldOpenKeepsThePanelForm()
+    // The window is the user's: alerts, breaks held in the panel's place, dismissals and
+    // switches of language or look leave it where it was put, open, with its ring and
+    // controls, its texts in the new language.
+    void theWindowIsLeftWhereTheUserPutIt()
     {
-        PanelWorld world;
+        PanelWorld world([](AppConfig& config) { config.breakPosition = BreakPosition::menuWindow; },
+                         EngineWorld::developmentBuild(), MenuPanelWindow::Form::window);
         world.panel->showAsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(world.panel.get()));
+        const QPoint placed = world.panel->pos() + QPoint(37, 23);
+        world.panel->move(placed);
+        QTRY_COMPARE(world.panel->pos(), placed);
+
         world.world.advance(60min + 1s);
         QCOMPARE(world.state().phase(), AppPhase::alerting);
         world.panel->pinMenuPanel();
-        QVERIFY(!world.panel->isShownAsWindow());
+        QVERIFY(!world.view()->showsBreakCard());
+        QVERIFY(world.button(QStringLiteral("pauseButton")));
+
+        world.state().requestMenuPanelDismiss();
+        world.panel->dismissMenuPanel(false);
         QVERIFY(world.panel->isVisible());
 
-        world.panel->showAsWindow();
-        QVERIFY(!world.panel->isShownAsWindow());
+        L::lang = AppLanguage::zh;
+        LookWatcher::announceLanguageChange();
+        QTRY_COMPARE(world.button(QStringLiteral("pauseButton"))->text(), QStringLiteral("暂停"));
+        QCOMPARE(world.button(QStringLiteral("quitButton"))->text(), QStringLiteral("退出 Restbeacon"));
+
+        const auto restore = qScopeGuard([] { QApplication::setPalette(QPalette()); });
+        const QPointer<MenuView> light = world.view();
+        QApplication::setPalette(Palette(true).toolkit());
+        QTRY_VERIFY(world.view() != light);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(world.panel->pos(), placed);
         QVERIFY(world.panel->isVisible());
     }
 

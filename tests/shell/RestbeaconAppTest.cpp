@@ -2,6 +2,7 @@
 
 #include "../support/TempHome.h"
 #include "engine/AppState.h"
+#include "shell/MenuPanelRoot.h"
 #include "shell/MenuPanelWindow.h"
 #include "store/Database.h"
 
@@ -35,8 +36,22 @@ private Q_SLOTS:
         RestbeaconApp app(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")});
         app.start();
         app.showPanel();
+        MenuPanelWindow& window = app.panelWindow();
+        QVERIFY(window.isVisible());
+        QVERIFY(window.isShownAsWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint placed = window.pos() + QPoint(31, 17);
+        window.move(placed);
+
+        // The break goes to the tray panel's place; the window keeps its ring, and what
+        // ends the break (as the first-run guide's last step does) leaves it open.
+        app.state().manualBreak();
         QVERIFY(app.menuPanel().isVisible());
-        QVERIFY(app.menuPanel().isShownAsWindow());
+        QVERIFY(!app.menuPanel().isShownAsWindow());
+        QVERIFY(!window.root()->view()->showsBreakCard());
+        app.state().reset();
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.pos(), placed);
     }
 };
 

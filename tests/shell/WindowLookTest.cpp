@@ -3,6 +3,8 @@
 
 #include "../support/TempHome.h"
 #include "engine/AppState.h"
+#include "shell/MenuPanelWindow.h"
+#include "shell/PanelButton.h"
 #include "shell/WindowRouter.h"
 
 #include <QApplication>
@@ -81,6 +83,27 @@ private Q_SLOTS:
         if (!englishTitle.isEmpty())
             QTRY_VERIFY(window->windowTitle() != englishTitle);
         m_app->router().close(identifier);
+    }
+
+    // The panel as an ordinary window (a desktop without a tray) follows too, and stays
+    // where it is.
+    void thePanelWindowFollowsAppearanceAndLanguage()
+    {
+        settle(AppAppearance::light, AppLanguage::en);
+        MenuPanelWindow& panel = m_app->panelWindow();
+        panel.showAsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QPoint placed = panel.pos();
+        const auto pause = [&panel] {
+            return panel.findChild<PanelButton*>(QStringLiteral("pauseButton"))->text();
+        };
+        QCOMPARE(pause(), QStringLiteral("Pause"));
+
+        settle(AppAppearance::dark, AppLanguage::zh);
+        QTRY_COMPARE(pause(), QStringLiteral("暂停"));
+        QTRY_VERIFY(PictureContrast::of(panel.grab().toImage()).background < 0.35);
+        QCOMPARE(panel.pos(), placed);
+        panel.close();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "stats/SharePreviewView.h"
 #include "stats/StatsWindowView.h"
 #include "widgets/LookWatcher.h"
+#include "widgets/Palette.h"
 #include "widgets/fake/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -21,18 +22,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
-    palette.setColor(QPalette::WindowText, QColor(0xf2, 0xf2, 0xf7));
-    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x20));
-    palette.setColor(QPalette::Text, QColor(0xf2, 0xf2, 0xf7));
-    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3e));
-    palette.setColor(QPalette::ButtonText, QColor(0xf2, 0xf2, 0xf7));
-    return palette;
-}
 
 // One open window of the statistics side: where a text of it stands, and a text that
 // shows its language.
@@ -131,7 +120,7 @@ private Q_SLOTS:
         QVERIFY2(light >= 2.5, qPrintable(QString::number(light)));
         const QString english = open.languageText();
 
-        QApplication::setPalette(darkPalette());
+        QApplication::setPalette(Palette(true).toolkit());
         // Once the window is drawn dark, its texts stand out from it as before.
         QTRY_VERIFY(PictureContrast::of(open.window->grab().toImage(), open.textArea()).background < 0.1);
         QTRY_VERIFY2(PictureContrast::of(open.window->grab().toImage(), open.textArea()).ratio >= 2.5,

@@ -113,7 +113,6 @@ class StatsMotionTest final : public QObject {
 private Q_SLOTS:
     void cleanup()
     {
-        Motion::setClock(nullptr);
         Motion::setDesktopAnimationsEnabled(true);
         L::lang = AppLanguage::en;
     }
@@ -133,7 +132,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(std::chrono::milliseconds, duration);
         OpenWindows open;
-        Motion::setClock(&open.world.clock);
+        const Motion::ClockOverride useClock(open.world.clock);
         // Without animations the change shows its end at once: that is the end to reach.
         Motion::setDesktopAnimationsEnabled(false);
         const Scene moving = scene(open, name);

@@ -3,12 +3,12 @@
 
 #include "model/L.h"
 #include "platform/UserDefaults.h"
-#include "shell/ShellAppearance.h"
 #include "shell/WindowRouter.h"
 #include "update/MarkdownWebView.h"
 #include "update/UpdateDialogView.h"
 #include "update/UpdateWindow.h"
 #include "widgets/LookWatcher.h"
+#include "widgets/Palette.h"
 
 #include <QApplication>
 #include <QHash>
@@ -56,10 +56,10 @@ private Q_SLOTS:
     void init()
     {
         L::lang = AppLanguage::en;
-        QApplication::setPalette(ShellAppearance::lightPalette());
+        QApplication::setPalette(Palette(false).toolkit());
     }
 
-    void cleanup() { QApplication::setPalette(ShellAppearance::lightPalette()); }
+    void cleanup() { QApplication::setPalette(Palette(false).toolkit()); }
 
     void followsTheAppearanceLive_data()
     {
@@ -71,7 +71,7 @@ private Q_SLOTS:
     void followsTheAppearanceLive()
     {
         QFETCH(bool, toDark);
-        QApplication::setPalette(toDark ? ShellAppearance::lightPalette() : ShellAppearance::darkPalette());
+        QApplication::setPalette(toDark ? Palette(false).toolkit() : Palette(true).toolkit());
         UpdateWorld world;
         world.serveFeed(world.feed("2.0", kArchive));
         QVERIFY(world.checkAndWait(true));
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(contrastOf(window, title).ratio > 4.5);
         QVERIFY(contrastOf(window, notes).ratio > 4.5);
 
-        QApplication::setPalette(toDark ? ShellAppearance::darkPalette() : ShellAppearance::lightPalette());
+        QApplication::setPalette(toDark ? Palette(true).toolkit() : Palette(false).toolkit());
         const auto followed = [&] {
             const PictureContrast background = contrastOf(window, &window);
             return (toDark ? background.background < 0.1 : background.background > 0.8) &&

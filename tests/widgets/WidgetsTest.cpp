@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 using namespace std::chrono_literals;
 
 class WidgetsTest final : public QObject {
@@ -203,6 +205,29 @@ private Q_SLOTS:
         QCOMPARE(refreshes, 3);
     }
 
+    // A refresh that restyles its own window sends the window the very events the watcher
+    // follows: they belong to that refresh and start no other.
+    void lookWatcherIsNotFedByItsOwnRefresh()
+    {
+        QWidget window;
+        int refreshes = 0;
+        LookWatcher::follow(&window, [&window, &refreshes] {
+            ++refreshes;
+            QPalette own = window.palette();
+            own.setColor(QPalette::Window, refreshes % 2 ? Qt::black : Qt::white);
+            window.setPalette(own);
+        });
+        window.show();
+        QCoreApplication::processEvents();
+        refreshes = 0;
+
+        LookWatcher::announceLanguageChange();
+        QTRY_COMPARE(refreshes, 1);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(refreshes, 1);
+    }
+
     void toolkitTextsFollowTheInterfaceLanguage()
     {
         const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -227,7 +252,7 @@ private Q_SLOTS:
     void motionEasesThroughTheClockAndEndsAtItsTarget()
     {
         ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
-        Motion::setClock(&clock);
+        const Motion::ClockOverride useClock(clock);
         QWidget window;
         window.show();
         Motion motion(&window, Motion::crossFade);
@@ -257,7 +282,24 @@ private Q_SLOTS:
         clock.advance(200ms);
         QCOMPARE(motion.value(), 1.0);
         QCOMPARE(clock.pendingTimers(), 0);
-        Motion::setClock(nullptr);
+    }
+
+    // A move stops on the clock it started on, whichever clock is in force by then: no
+    // frame timer is left behind to step a motion that is gone.
+    void aMoveStopsOnTheClockItStartedOn()
+    {
+        ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+        QWidget window;
+        window.show();
+        auto motion = std::make_unique<Motion>(&window, Motion::crossFade);
+        {
+            const Motion::ClockOverride useClock(clock);
+            motion->animateTo(1.0);
+        }
+        QVERIFY(motion->isRunning());
+        QCOMPARE(clock.pendingTimers(), 1);
+        motion.reset();
+        QCOMPARE(clock.pendingTimers(), 0);
     }
 
     void motionIsInstantWhenAnimationsAreOffOrTheWindowIsHidden_data()
@@ -273,7 +315,7 @@ private Q_SLOTS:
         QFETCH(bool, desktopAnimates);
         QFETCH(bool, shown);
         ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
-        Motion::setClock(&clock);
+        const Motion::ClockOverride useClock(clock);
         Motion::setDesktopAnimationsEnabled(desktopAnimates);
         QWidget window;
         window.setVisible(shown);
@@ -286,7 +328,6 @@ private Q_SLOTS:
         QVERIFY(!motion.isRunning());
         QCOMPARE(clock.pendingTimers(), 0);
         Motion::setDesktopAnimationsEnabled(true);
-        Motion::setClock(nullptr);
     }
 
     void motionRunsOnTheToolkitTimerAndStopsIt()
