@@ -6,11 +6,13 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 
 SANITIZE_DIR ?= build-sanitize
-# Every finding (leaks included) fails the test that made it.
+# Every finding (leaks included) fails the test that made it, except leaks inside the
+# machine's sound libraries (lsan.supp): those are theirs to fix, not ours.
 SANITIZER_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/lsan.supp:print_suppressions=0
 
-.PHONY: all deps configure build run test sanitize bench clean
+.PHONY: all deps configure build run test sanitize bench bench-quick clean
 
 all: build
 
@@ -24,7 +26,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the program: the tests and benchmarks are built by `make test` and `make bench`.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target restbeacon
 	$(BUILD_DIR)/src/shell/restbeacon
 
 test: build
@@ -38,10 +42,21 @@ sanitize: deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark runs, even after one failed; a benchmark that crashes or fails makes the
+# whole run fail, naming it.
+RUN_BENCHES = failed=""; for program in $(BUILD_DIR)/bench/bench_*; do \
+		if [ -f "$$program" ] && [ -x "$$program" ]; then \
+			"$$program" || failed="$$failed $$(basename "$$program")"; \
+		fi; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Benchmarks failed:$$failed" >&2; exit 1; fi
+
 bench: build
-	@set -e; for program in $(BUILD_DIR)/bench/bench_*; do \
-		if [ -f "$$program" ] && [ -x "$$program" ]; then "$$program"; fi; \
-	done
+	@$(RUN_BENCHES)
+
+# Each benchmark once, short and without targets (CI): shows that every one still runs.
+bench-quick: build
+	@export RESTBEACON_BENCH_QUICK=1; $(RUN_BENCHES)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

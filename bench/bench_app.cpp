@@ -6,25 +6,26 @@
 //   app.rss             MB resident before the first click (panel never opened)
 //   app.cpu_per_hour    s of CPU per hour in the working phase, nothing on screen
 //   app.cpu_active      ms of CPU per second while the pointer moves at 100 Hz
-//   app.wakeups_per_s   wake-ups per second in the working phase
 //   break.cpu_per_s     ms of CPU per second with the break counting down on the curtain
 //   break.wakeups_per_s wake-ups per second on the curtain
+// (The working phase's wake-ups, with and without a tray host, are bench_wakeups'.)
 // CPU and wake-ups are read from /proc for every thread of each process (scheduler run
 // time and context switches). It uses the X server in $DISPLAY (a desktop with a tray
 // host is the real path); without one it runs itself again under xvfb-run.
 // The program runs as a returning user's: the welcome guide, which opens on every start
 // until it is finished, is marked finished, so nothing but the tray is on screen (the
 // pointer would otherwise circle over the guide's window).
+// In the quick form every phase is short and one start-up is timed.
+#include "BenchFigures.h"
+#include "ProcessUsage.h"
 #include "engine/AppState.h"
 #include "model/BuildInfo.h"
 #include "shell/RestbeaconApp.h"
 #include "store/Database.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -37,7 +38,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -102,69 +102,10 @@ void waitMs(int ms)
     loop.exec();
 }
 
-double statusValue(const QByteArray& status, const char* key)
-{
-    const int at = status.indexOf(key);
-    if (at < 0)
-        return 0;
-    const int start = at + int(qstrlen(key));
-    const int end = status.indexOf('\n', start);
-    // "VmRSS:\t  1234 kB": the first number after the key.
-    const QByteArray value = status.mid(start, end < 0 ? -1 : end - start).trimmed();
-    return value.split(' ').value(0).toDouble();
-}
-
-// CPU time and context switches of one thread so far.
-struct Usage {
-    double cpuSeconds = 0;
-    double switches = 0;
-};
-
-// Every thread a process has now, by thread id.
-using Threads = std::map<QString, Usage>;
-
-Threads threadsOf(qint64 pid)
-{
-    Threads threads;
-    const QString base = QStringLiteral("/proc/%1/task").arg(pid);
-    const QStringList ids = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& id : ids) {
-        Usage& usage = threads[id];
-        QFile schedstat(base + QLatin1Char('/') + id + QStringLiteral("/schedstat"));
-        if (schedstat.open(QIODevice::ReadOnly))
-            usage.cpuSeconds = schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
-        QFile status(base + QLatin1Char('/') + id + QStringLiteral("/status"));
-        if (status.open(QIODevice::ReadOnly)) {
-            const QByteArray text = status.readAll();
-            usage.switches = statusValue(text, "\nvoluntary_ctxt_switches:") +
-                             statusValue(text, "nonvoluntary_ctxt_switches:");
-        }
-    }
-    return threads;
-}
-
-// What the threads used between two looks. A thread that ended in between takes its last
-// moments with it (helper threads end after half a minute without work), so the figure
-// leans low by those, never high.
-Usage usedBetween(const Threads& before, const Threads& after)
-{
-    Usage used;
-    for (const auto& [id, now] : after) {
-        const auto earlier = before.find(id);
-        const Usage start = earlier == before.end() ? Usage{} : earlier->second;
-        used.cpuSeconds += now.cpuSeconds - start.cpuSeconds;
-        used.switches += now.switches - start.switches;
-    }
-    return used;
-}
-
-double residentMegabytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    return statusValue(status.readAll(), "VmRSS:") / 1024.0;
-}
+using ProcessUsage::residentMegabytes;
+using ProcessUsage::Threads;
+using ProcessUsage::threadsOf;
+using ProcessUsage::usedBetween;
 
 class Child {
 public:
@@ -279,10 +220,10 @@ void printPair(const char* name, double app, double floor, const char* unit, dou
     const double ratio = floor > 0 ? app / floor : 0;
     const QByteArray ratioName = QByteArray(name) + "_vs_floor";
     print(ratioName.constData(), ratio, "x");
-    if (target > 0 && app > target)
-        std::fprintf(stderr, "# over target: %s %.3f > %.3f\n", name, app, target);
-    if (ratioTarget > 0 && ratio > ratioTarget)
-        std::fprintf(stderr, "# over target: %s %.3f > %.3f\n", ratioName.constData(), ratio, ratioTarget);
+    if (target > 0)
+        BenchFigures::checkAtMost(name, app, target);
+    if (ratioTarget > 0)
+        BenchFigures::checkAtMost(ratioName.constData(), ratio, ratioTarget);
 }
 
 int runUnderXvfb(int argc, char* argv[])
@@ -313,6 +254,12 @@ int main(int argc, char* argv[])
         return runUnderXvfb(argc, argv);
 
     QCoreApplication application(argc, argv);
+    const int startupRounds = BenchFigures::scaled(kStartupRounds, 1);
+    const int settleMs = BenchFigures::scaled(kSettleMs, 1000);
+    const int idleSeconds = BenchFigures::scaled(kIdleSeconds, 2);
+    const int activeSeconds = BenchFigures::scaled(kActiveSeconds, 1);
+    const int breakSettleMs = BenchFigures::scaled(kBreakSettleMs, 1000);
+    const int breakSeconds = BenchFigures::scaled(kBreakSeconds, 1);
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
@@ -338,7 +285,7 @@ int main(int argc, char* argv[])
     // moved by the first round, which warms the caches.
     std::vector<double> appStarts;
     std::vector<double> floorStarts;
-    for (int round = 0; round < kStartupRounds; ++round) {
+    for (int round = 0; round < startupRounds; ++round) {
         Child program(self, {QStringLiteral("--program")}, environment);
         appStarts.push_back(program.start());
         program.stop();
@@ -353,7 +300,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "bench_app: a program did not start\n");
         return 1;
     }
-    waitMs(kSettleMs);
+    waitMs(settleMs);
     const double appRss = residentMegabytes(program.pid());
     const double floorRss = residentMegabytes(floor.pid());
 
@@ -366,22 +313,22 @@ int main(int argc, char* argv[])
                          usedBetween(floorBefore, threadsOf(floor.pid())));
     };
 
-    const auto [appIdle, floorIdle] = measure(kIdleSeconds * 1000);
-    const double hourScale = 3600.0 / kIdleSeconds;
+    const auto [appIdle, floorIdle] = measure(idleSeconds * 1000);
+    const double hourScale = 3600.0 / idleSeconds;
 
     double appActive = -1;
     double floorActive = -1;
     if (pointer.isAvailable()) {
         pointer.start();
-        const auto [app, floor] = measure(kActiveSeconds * 1000);
+        const auto [app, floor] = measure(activeSeconds * 1000);
         pointer.stop();
-        appActive = app.cpuSeconds * 1000.0 / kActiveSeconds;
-        floorActive = floor.cpuSeconds * 1000.0 / kActiveSeconds;
+        appActive = app.cpuSeconds * 1000.0 / activeSeconds;
+        floorActive = floor.cpuSeconds * 1000.0 / activeSeconds;
     }
 
     program.send("break\n");
-    waitMs(kBreakSettleMs);
-    const auto [appBreak, floorBreak] = measure(kBreakSeconds * 1000);
+    waitMs(breakSettleMs);
+    const auto [appBreak, floorBreak] = measure(breakSeconds * 1000);
     program.stop();
     floor.stop();
 
@@ -391,11 +338,9 @@ int main(int argc, char* argv[])
               0.3);
     if (appActive >= 0)
         printPair("app.cpu_active", appActive, floorActive, "ms/s", 2, 2);
-    printPair("app.wakeups_per_s", appIdle.switches / kIdleSeconds, floorIdle.switches / kIdleSeconds, "/s",
-              0, 0);
-    printPair("break.cpu_per_s", appBreak.cpuSeconds * 1000.0 / kBreakSeconds,
-              floorBreak.cpuSeconds * 1000.0 / kBreakSeconds, "ms/s", 3, 0);
-    printPair("break.wakeups_per_s", appBreak.switches / kBreakSeconds, floorBreak.switches / kBreakSeconds,
+    printPair("break.cpu_per_s", appBreak.cpuSeconds * 1000.0 / breakSeconds,
+              floorBreak.cpuSeconds * 1000.0 / breakSeconds, "ms/s", 3, 0);
+    printPair("break.wakeups_per_s", appBreak.switches / breakSeconds, floorBreak.switches / breakSeconds,
               "/s", 15, 0);
     return 0;
 }

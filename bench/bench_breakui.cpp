@@ -2,8 +2,10 @@
 // break card painted on every chosen screen, with two full-screen curtains.
 //
 // It needs an X server with two screens; when started without the marker below it runs
-// itself again under xvfb-run with two X screens (1600×1000 and 1440×900).
+// itself again under xvfb-run with two X screens (1600×1000 and 1440×900). The quick form
+// shows the break once.
 
+#include "BenchFigures.h"
 #include "SilentPlatform.h"
 #include "breakui/BreakOverlayManager.h"
 #include "engine/AppState.h"
@@ -115,7 +117,8 @@ int main(int argc, char** argv)
                      [&watcher, &overlay] { watcher.watch(overlay.windows()); });
 
     QList<double> latencies;
-    for (int run = 0; run < runs; ++run) {
+    const int runCount = BenchFigures::scaled(runs, 1);
+    for (int run = 0; run < runCount; ++run) {
         clock.advance(std::chrono::seconds(state.remainingSeconds() - 1));
         QCoreApplication::processEvents();
         QElapsedTimer timer;

@@ -6,7 +6,9 @@
 // TZ, every local-time conversion re-reads the zone file). The 30-day figure keeps the
 // store on a memory file system where there is one, so it measures the engine rather
 // than the disk's flush latency; engine.sim_30d_disk repeats it on the ordinary
-// temporary directory for reference.
+// temporary directory for reference. The quick form ticks a hundred times and simulates
+// two days.
+#include "BenchFigures.h"
 #include "SilentPlatform.h"
 #include "engine/AppState.h"
 #include "engine/BreakOverlay.h"
@@ -109,10 +111,11 @@ double workingTickMicroseconds(const QString& directory)
 {
     World world(directory);
     world.state.addCountdownWatcher();
+    const int ticks = BenchFigures::scaled(3000, 100);
     std::vector<qint64> samples;
-    samples.reserve(3000);
+    samples.reserve(ticks);
     QElapsedTimer timer;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < ticks; ++i) {
         timer.start();
         world.clock.advance(1s);
         samples.push_back(timer.nsecsElapsed());
@@ -145,7 +148,7 @@ double thirtyDaysSeconds(const QString& directory, int& checkIns)
     World world(directory);
     QElapsedTimer timer;
     timer.start();
-    const QDateTime end = world.clock.now().addDays(30);
+    const QDateTime end = world.clock.now().addDays(BenchFigures::scaled(30, 2));
     while (world.clock.now() < end) {
         world.clock.advance(10s);
         if (world.state.phase() == AppPhase::alerting)

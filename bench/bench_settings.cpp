@@ -75,7 +75,7 @@ struct Program {
     ScriptedDialogs dialogs;
     FakeLoginItem loginItem;
     std::unique_ptr<DataTransferController> transfer;
-    SettingsServices services;
+    SettingsServices services{world.clock};
 };
 
 // Ten years of history, repeated until the export is as large as the import allows.

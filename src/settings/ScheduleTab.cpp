@@ -76,7 +76,7 @@ QTimeEdit* timeEdit(QWidget* parent)
 } // namespace
 
 ScheduleTab::ScheduleTab(SettingsServices& services, QWidget* parent)
-    : SettingsPage(parent), m_services(services), m_state(*services.state), m_clock(*services.clock)
+    : SettingsPage(parent), m_services(services), m_state(*services.state), m_clock(services.clock)
 {
     QVBoxLayout* page = SettingsRows::scrollingPage(this);
     m_header = SettingsRows::sectionHeader();

@@ -15,11 +15,14 @@ class UpdateStatus;
 class QWidget;
 
 // What the settings window's pages use besides `AppState`. The program fills it with the
-// real services; tests with fakes. Absent services hide the rows that need them.
+// real services; tests with fakes. Absent services hide the rows that need them; the
+// clock every page reads is never absent, so it is given when the services are made.
 struct SettingsServices {
+    explicit SettingsServices(Clock& programClock) : clock(programClock) {}
+
     AppState* state = nullptr;
     // The program's clock: the present moment, and how long a mark stays.
-    Clock* clock = nullptr;
+    Clock& clock;
     Dialogs* dialogs = nullptr;
     LoginItem* loginItem = nullptr;
     // Export, import and reset; owned by the program so it outlives the window.

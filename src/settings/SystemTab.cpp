@@ -99,7 +99,7 @@ SystemTab::SystemTab(SettingsServices& services, QWidget* parent) : SettingsPage
 SystemTab::~SystemTab()
 {
     for (DataRow& entry : m_dataRows)
-        m_services.clock->cancel(entry.markTimer);
+        m_services.clock.cancel(entry.markTimer);
 }
 
 void SystemTab::buildApplicationCard(QWidget* cardWidget)
@@ -405,8 +405,8 @@ void SystemTab::showMark(Action action)
         if (entry.action != action)
             continue;
         entry.swap->setMarked(true, Motion::platformDefault());
-        m_services.clock->cancel(entry.markTimer);
-        entry.markTimer = m_services.clock->scheduleOnce(kMarkShown, [this, action] {
+        m_services.clock.cancel(entry.markTimer);
+        entry.markTimer = m_services.clock.scheduleOnce(kMarkShown, [this, action] {
             for (DataRow& shown : m_dataRows) {
                 if (shown.action == action) {
                     shown.markTimer = 0;

@@ -48,7 +48,8 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
       m_overlay(std::make_unique<BreakOverlayManager>(Probe::shared(), m_platform.sessionEvents.get())),
       m_network(std::make_unique<QNetworkAccessManager>()),
       m_holidays(std::make_unique<HolidayCalendarService>(*m_network, m_clock)),
-      m_router(new WindowRouter(this)), m_dialogs(std::make_unique<SystemDialogs>())
+      m_router(new WindowRouter(this)), m_dialogs(std::make_unique<SystemDialogs>()),
+      m_settingsServices(m_clock)
 {
     m_storeHealth = std::make_unique<StoreHealthNotices>(m_database, *m_platform.desktopNotifier);
     m_state = std::make_unique<AppState>(AppStateDependencies{
@@ -268,7 +269,6 @@ void RestbeaconApp::registerGuides()
 void RestbeaconApp::registerSettings()
 {
     m_dataTransfer = std::make_unique<DataTransferController>(*m_state, m_database, *m_dialogs, m_clock);
-    m_settingsServices.clock = &m_clock;
     m_settingsServices.state = m_state.get();
     m_settingsServices.dialogs = m_dialogs.get();
     m_settingsServices.loginItem = m_platform.loginItem.get();

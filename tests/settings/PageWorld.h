@@ -21,7 +21,6 @@ struct PageWorld {
         world.launch();
         L::lang = AppLanguage::en;
         services.state = &world.state();
-        services.clock = &world.clock;
         services.holidaySync = &world.holidays;
         services.notifier = &world.notifier;
         // Let the start-up's own writes pass before a test starts counting.
@@ -34,5 +33,5 @@ struct PageWorld {
     void settle() { world.advance(std::chrono::seconds(2)); }
 
     EngineWorld world;
-    SettingsServices services;
+    SettingsServices services{world.clock};
 };

@@ -74,7 +74,6 @@ struct WindowWorld {
         state = &world.launch();
         transfer = std::make_unique<DataTransferController>(*state, world.db, dialogs, world.clock);
         services.state = state;
-        services.clock = &world.clock;
         services.dialogs = &dialogs;
         services.loginItem = &loginItem;
         services.dataTransfer = transfer.get();
@@ -116,7 +115,7 @@ struct WindowWorld {
     FakeLoginItem loginItem;
     FakeUpdateStatus updates;
     std::unique_ptr<DataTransferController> transfer;
-    SettingsServices services;
+    SettingsServices services{world.clock};
     QStringList routed;
     QStringList opened;
     std::unique_ptr<SettingsView> view;
