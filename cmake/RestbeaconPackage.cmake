@@ -1,23 +1,9 @@
 # `cpack` (or the `package` target) writes the release archive the self-update downloads:
-# Restbeacon-v<version>-<machine>.tar.gz with the install tree at its top level. The machine
-# names are the ones the running program looks for (x86_64, aarch64, i686, armhf, riscv64,
-# ppc64le, ...): a 32-bit build on a 64-bit host is named for what it runs on.
-string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" restbeacon_processor)
-if(restbeacon_processor MATCHES "^(x86_64|amd64|x64)$" AND CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(RESTBEACON_PLATFORM_KEY "x86_64")
-elseif(restbeacon_processor MATCHES "^(x86_64|amd64|x64|i[3-6]86|x86)$")
-    set(RESTBEACON_PLATFORM_KEY "i686")
-elseif(restbeacon_processor MATCHES "^(aarch64|arm64)$" AND CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(RESTBEACON_PLATFORM_KEY "aarch64")
-elseif(restbeacon_processor MATCHES "^(arm|aarch64|arm64)")
-    set(RESTBEACON_PLATFORM_KEY "armhf")
-elseif(restbeacon_processor MATCHES "^(ppc64le|powerpc64le)$")
-    set(RESTBEACON_PLATFORM_KEY "ppc64le")
-elseif(restbeacon_processor MATCHES "^(ppc64|powerpc64)$")
-    set(RESTBEACON_PLATFORM_KEY "ppc64")
-else()
-    set(RESTBEACON_PLATFORM_KEY "${restbeacon_processor}")
-endif()
+# Restbeacon-v<version>-<machine>.tar.gz with the install tree at its top level. The
+# machine key (x86_64, aarch64, i686, x32, armhf, armel, riscv64, ppc64le, ...) is the
+# build's own kind, and the program is built to look for exactly that key.
+include(RestbeaconPlatformKey)
+restbeacon_release_key(RESTBEACON_PLATFORM_KEY)
 set(CPACK_GENERATOR "TGZ")
 set(CPACK_PACKAGE_NAME "Restbeacon")
 set(CPACK_PACKAGE_VERSION "${RESTBEACON_SHORT_VERSION}")

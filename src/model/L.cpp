@@ -305,6 +305,12 @@ QString L::networkError(const QString& detail)
     return pick("网络错误: " + detail, "Network error: " + detail);
 }
 
+QString L::updateCheckTimedOut()
+{
+    return pick("检查更新超时，请检查连接后重试",
+                "The update check timed out. Check your connection and try again.");
+}
+
 QString L::downloadFailed(const QString& detail)
 {
     return pick("下载失败: " + detail, "Download failed: " + detail);

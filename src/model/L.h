@@ -73,5 +73,7 @@ public:
     static QString updateVersionInfo(const QString& newVersion, const QString& currentVersion);
     static QString noUpdateMsg(const QString& currentVersion);
     static QString networkError(const QString& detail);
+    // A check whose sources did not answer in time.
+    static QString updateCheckTimedOut();
     static QString downloadFailed(const QString& detail);
 };

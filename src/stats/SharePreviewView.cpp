@@ -2,6 +2,7 @@
 
 #include "engine/AppState.h"
 #include "model/L.h"
+#include "model/PrivateFolder.h"
 #include "stats/PreviewButton.h"
 #include "stats/ShareCardData.h"
 #include "stats/ShareCardModel.h"
@@ -15,7 +16,6 @@
 #include "widgets/Palette.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -27,7 +27,12 @@
 #include <QSaveFile>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QWindow>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 constexpr int kHeaderTop = 24;
@@ -262,6 +267,25 @@ std::optional<QString> SharePreviewView::writePicture(const QString& path) const
     return std::nullopt;
 }
 
+std::optional<QString> SharePreviewView::writeNewPicture(const QString& folder, const QString& name) const
+{
+    // Created anew (never an existing name), then renamed into place: a rename replaces a
+    // link planted under `name` itself, never the file it points at.
+    QTemporaryFile file(folder + QStringLiteral("/.card-XXXXXX.png"));
+    if (!file.open())
+        return file.errorString();
+    if (!m_cardImage.save(&file, "PNG") || !file.flush())
+        return file.error() == QFileDevice::NoError
+                   ? L::pick(QStringLiteral("无法编码图片"),
+                             QStringLiteral("the picture could not be encoded"))
+                   : file.errorString();
+    const QString path = folder + QLatin1Char('/') + name;
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    file.setAutoRemove(false);
+    return std::nullopt;
+}
+
 void SharePreviewView::reportSaveFailure(const QString& reason)
 {
     Dialogs::Alert alert;
@@ -314,17 +338,15 @@ QString SharePreviewView::shareFolder()
 
 void SharePreviewView::share()
 {
-    // A private folder of ours, not a fixed name in a folder every user can write to; a
-    // link planted in its place is not followed.
+    // A private folder of ours, as is the folder holding it, not a fixed name in a folder
+    // every user can write to; a link planted in place of either is not followed.
     const QString folder = shareFolder();
-    if (QFileInfo(folder).isSymLink() || !QDir().mkpath(folder) ||
-        !QFile::setPermissions(folder,
-                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+    if (!PrivateFolder::ensure(QFileInfo(folder).absolutePath()) || !PrivateFolder::ensure(folder)) {
         reportSaveFailure(folder);
         return;
     }
     const QString path = folder + QLatin1Char('/') + saveFileName();
-    if (const std::optional<QString> failure = writePicture(path)) {
+    if (const std::optional<QString> failure = writeNewPicture(folder, saveFileName())) {
         reportSaveFailure(*failure);
         return;
     }

@@ -1,4 +1,5 @@
 #include "../engine/support/EngineWorld.h"
+#include "../support/ScopedUmask.h"
 #include "model/L.h"
 #include "stats/PreviewButton.h"
 #include "stats/ShareManager.h"
@@ -17,6 +18,8 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QWindow>
+
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -384,6 +387,54 @@ private Q_SLOTS:
         QCOMPARE(preview.opened.size(), 1);
         QCOMPARE(preview.dialogs.alertsShown.size(), 1);
         QVERIFY(QDir(preview.world.home.path() + QStringLiteral("/elsewhere")).isEmpty());
+    }
+
+    void shareNeverWritesThroughALink_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("a link as the picture") << "picture";
+        QTest::newRow("a link as the cache folder") << "cache folder";
+    }
+
+    void shareNeverWritesThroughALink()
+    {
+        QFETCH(QString, planted);
+        // Made under the widest mask a user may have set, the folders are still ours alone.
+        const ScopedUmask mask(0);
+        PreviewWorld preview;
+        SharePreviewView* view = preview.open();
+        const QString home = preview.world.home.path();
+        // The user's own file and folder, which the planted links point at.
+        QFile letter(home + "/letter.txt");
+        QVERIFY(letter.open(QIODevice::WriteOnly) && letter.write("mine") == 4);
+        letter.close();
+        QVERIFY(QDir().mkpath(home + "/elsewhere"));
+        const QString picture = SharePreviewView::shareFolder() + "/Restbeacon-2024-03-01.png";
+        const bool written = planted == QLatin1String("picture");
+        if (written) {
+            QVERIFY(QDir().mkpath(SharePreviewView::shareFolder()));
+            QVERIFY(QFile::link(letter.fileName(), picture));
+        } else {
+            QVERIFY(QDir().mkpath(home + "/.cache"));
+            QVERIFY(QFile::link(home + "/elsewhere", home + "/.cache/restbeacon"));
+        }
+
+        view->share();
+        QVERIFY(letter.open(QIODevice::ReadOnly));
+        QCOMPARE(letter.readAll(), QByteArray("mine"));
+        QVERIFY(QDir(home + "/elsewhere").isEmpty());
+        QCOMPARE(preview.opened.size(), written ? 1 : 0);
+        QCOMPARE(preview.dialogs.alertsShown.size(), written ? 0 : 1);
+        if (!written)
+            return;
+        // The card took the link's place.
+        QVERIFY(!QFileInfo(picture).isSymLink());
+        QCOMPARE(QImageReader(picture).size(), QSize(750, 1160));
+        for (const QString& folder : {home + "/.cache/restbeacon", SharePreviewView::shareFolder()}) {
+            struct stat info {};
+            QCOMPARE(lstat(QFile::encodeName(folder).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 0777, 0700u);
+        }
     }
 
     void disabledButtonsLookDisabled()

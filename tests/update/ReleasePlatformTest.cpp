@@ -2,10 +2,33 @@
 #include "update/core/UpdateInstaller.h"
 
 #include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 namespace {
+// Compiler targets and the key each is packaged under; an empty key for a kind the program
+// does not know.
+constexpr std::pair<const char*, const char*> kTargets[] = {
+    {"x86_64-linux-gnu", "x86_64"},
+    {"x86_64-linux-gnux32", "x32"},
+    {"i686-linux-gnu", "i686"},
+    {"aarch64-linux-gnu", "aarch64"},
+    {"arm-linux-gnueabihf", "armhf"},
+    {"arm-linux-gnueabi", "armel"},
+    {"riscv64-linux-gnu", "riscv64"},
+    {"powerpc64le-linux-gnu", "ppc64le"},
+    {"powerpc64-linux-gnu", "ppc64"},
+    {"s390x-linux-gnu", "s390x"},
+    {"mips64el-linux-gnuabi64", "mips64el"},
+    {"mips64el-linux-gnuabin32", ""},
+    {"sparc64-linux-gnu", ""},
+};
+
 // The first 20 bytes of an ELF file: class, byte order, type and machine.
 QByteArray elfHeader(int elfClass, int byteOrder, int type, int machine)
 {
@@ -28,44 +51,58 @@ class ReleasePlatformTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void keysFollowTheRunningKindOfMachine_data()
+    void initTestCase()
     {
-        QTest::addColumn<QString>("abi");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<bool>("recognised");
-        QTest::newRow("x86_64") << "x86_64-little_endian-lp64"
-                                << "x86_64" << true;
-        QTest::newRow("arm64") << "arm64-little_endian-lp64"
-                               << "aarch64" << true;
-        QTest::newRow("32-bit x86") << "i386-little_endian-ilp32"
-                                    << "i686" << true;
-        QTest::newRow("x32") << "x86_64-little_endian-ilp32"
-                             << "x32" << true;
-        QTest::newRow("arm hard float") << "arm-little_endian-ilp32-eabi-hardfloat"
-                                        << "armhf" << true;
-        QTest::newRow("arm soft float") << "arm-little_endian-ilp32-eabi"
-                                        << "armel" << true;
-        QTest::newRow("riscv64") << "riscv64-little_endian-lp64"
-                                 << "riscv64" << true;
-        QTest::newRow("ppc64le") << "power64-little_endian-lp64"
-                                 << "ppc64le" << true;
-        QTest::newRow("ppc64 big endian") << "power64-big_endian-lp64"
-                                          << "ppc64" << true;
-        QTest::newRow("another kind") << "sparc64-big_endian-lp64"
-                                      << "sparc64" << false;
-        QTest::newRow("nothing usable") << "../-x"
-                                        << "unknown" << false;
+        // The build's own choice for other kinds of machine, asked of one compiler that
+        // builds for any of them; only the preprocessor runs, so no cross libraries are needed.
+        const QString compiler = QStandardPaths::findExecutable(QStringLiteral("clang++"));
+        if (compiler.isEmpty())
+            return;
+        QStringList targets;
+        for (const auto& [target, key] : kTargets)
+            targets.append(QLatin1String(target));
+        QTemporaryDir build;
+        QProcess cmake;
+        cmake.setProcessChannelMode(QProcess::MergedChannels);
+        cmake.start(QStringLiteral(CMAKE_PROGRAM),
+                    {"-S", RELEASE_KEY_PROBE, "-B", build.path(), "-DCMAKE_CXX_COMPILER=" + compiler,
+                     QStringLiteral("-DRESTBEACON_CMAKE_DIR=" RESTBEACON_CMAKE_DIR),
+                     "-DTARGETS=" + targets.join(QLatin1Char(';')), "-DOUTPUT=" + build.filePath("keys")});
+        QVERIFY(cmake.waitForFinished(-1));
+        QVERIFY2(cmake.exitCode() == 0, cmake.readAll().constData());
+        QFile keys(build.filePath("keys"));
+        QVERIFY(keys.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : keys.readAll().split('\n')) {
+            const qsizetype equals = line.indexOf('=');
+            if (equals > 0)
+                m_buildKeys.insert(QString::fromUtf8(line.left(equals)),
+                                   QString::fromUtf8(line.mid(equals + 1)));
+        }
     }
 
-    void keysFollowTheRunningKindOfMachine()
+    void eachKindIsPackagedUnderAKeyTheProgramKnows_data()
     {
-        QFETCH(QString, abi);
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("key");
+        for (const auto& [target, key] : kTargets)
+            QTest::newRow(target) << QString::fromLatin1(target) << QString::fromLatin1(key);
+    }
+
+    void eachKindIsPackagedUnderAKeyTheProgramKnows()
+    {
+        QFETCH(QString, target);
         QFETCH(QString, key);
-        QFETCH(bool, recognised);
-        const ReleasePlatform platform = ReleasePlatform::fromAbi(abi);
-        QCOMPARE(platform.key, key);
-        QCOMPARE(platform.recognisesPrograms(), recognised);
-        QCOMPARE(ReleasePlatform::fromKey(key).elfMachine, platform.elfMachine);
+        if (m_buildKeys.isEmpty())
+            QSKIP("No clang++ to build for other kinds of machine");
+        const QString built = m_buildKeys.value(target);
+        if (key.isEmpty()) {
+            // A kind the program does not know is never named like one it does.
+            QVERIFY2(built.startsWith(QLatin1String("unknown-")), qPrintable(built));
+            QVERIFY(!ReleasePlatform::fromKey(built).recognisesPrograms());
+            return;
+        }
+        QCOMPARE(built, key);
+        QVERIFY(ReleasePlatform::fromKey(key).recognisesPrograms());
     }
 
     void theRunningProgramLooksForItsOwnPackage()
@@ -108,6 +145,10 @@ private Q_SLOTS:
         program.close();
         QCOMPARE(UpdateInstaller::isProgramFor(program.fileName(), key), taken);
     }
+
+private:
+    // Compiler target to the key the build chose for it.
+    QHash<QString, QString> m_buildKeys;
 };
 
 QTEST_GUILESS_MAIN(ReleasePlatformTest)

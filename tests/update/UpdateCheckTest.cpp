@@ -302,12 +302,45 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!world.checker().isChecking(), 8000);
         QCOMPARE(world.checker().latestVersion(),
                  mirrorAnswers ? std::optional<QString>("3.0") : std::nullopt);
-        QCOMPARE(world.checker().checkError().has_value(), !mirrorAnswers);
+        QCOMPARE(world.checker().checkError(),
+                 mirrorAnswers ? std::nullopt : std::optional<QString>(L::updateCheckTimedOut()));
 
         // The next check is not ignored.
         world.serveFeed(world.feed("2.1", "a"));
         QVERIFY(world.checkAndWait(false));
         QCOMPARE(world.checker().latestVersion(), std::optional<QString>("2.1"));
+    }
+
+    void aCheckHeldBySlowSourcesEndsAtItsOwnLimit_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("English") << AppLanguage::en
+                                 << "The update check timed out. Check your connection and try again.";
+        QTest::newRow("Chinese") << AppLanguage::zh << "检查更新超时，请检查连接后重试";
+    }
+
+    void aCheckHeldBySlowSourcesEndsAtItsOwnLimit()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, error);
+        L::lang = language;
+        UpdateWorld::Options options;
+        // Every source sends a byte now and then: neither its stall limit (3 s here) nor its
+        // own total (a minute) ends it soon. The check's limit does.
+        options.checkTotalLimit = std::chrono::milliseconds(1500);
+        UpdateWorld world(options);
+        const auto drip = [](const QByteArray& body) {
+            return LocalReleaseServer::Response::dripping(body, std::chrono::milliseconds(500));
+        };
+        world.site.route(UpdateWorld::feedPath(), drip(json(world.feed("2.0", "a"))));
+        world.mirror.route(UpdateWorld::mirrorApiPath(), drip(json(mirrorRelease())));
+        world.api.route(UpdateWorld::hostingApiPath(), drip(json(mirrorRelease())));
+        world.checker().check(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!world.checker().isChecking(), 30000);
+        QCOMPARE(world.checker().checkError(), std::optional<QString>(error));
+        QCOMPARE(world.checker().latestVersion(), std::nullopt);
+        QVERIFY(world.events.isEmpty());
     }
 
     void aLaterCheckChangesTheOfferedReleaseOnlyWhenItFindsIt_data()

@@ -1,3 +1,4 @@
+#include "../support/ScopedUmask.h"
 #include "support/UpdateWorld.h"
 
 #include "model/L.h"
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 using Response = LocalReleaseServer::Response;
@@ -58,6 +60,8 @@ private Q_SLOTS:
 
     void verifiedArchiveIsKeptInAPrivateFolder()
     {
+        // Made under the widest mask a user may have set, the folders are still ours alone.
+        const ScopedUmask mask(0);
         UpdateWorld world;
         world.serveFeed(world.feed("2.0", kArchive));
         world.serveArchiveEverywhere("2.0", kArchive);
@@ -79,9 +83,11 @@ private Q_SLOTS:
         QCOMPARE(content.readAll(), kArchive);
         const QString root = world.home.path() + "/.cache/restbeacon/updates";
         QVERIFY(file.startsWith(root + "/"));
-        struct stat info {};
-        QCOMPARE(stat(QFile::encodeName(root).constData(), &info), 0);
-        QCOMPARE(info.st_mode & 0777, 0700u);
+        for (const QString& folder : {root, world.home.path() + "/.cache/restbeacon"}) {
+            struct stat info {};
+            QCOMPARE(stat(QFile::encodeName(folder).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 0777, 0700u);
+        }
         QCOMPARE(filesUnder(root), QStringList{UpdateWorld::fileName("2.0")});
         QVERIFY(world.mirror.requests().isEmpty());
     }
@@ -285,20 +291,39 @@ private Q_SLOTS:
         QVERIFY(filesUnder(world.home.path() + "/.cache/restbeacon/updates").isEmpty());
     }
 
-    void aDownloadsFolderThatIsALinkIsRefused()
+    void aFolderThatIsNotOursIsRefused_data()
     {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("a link as the downloads folder") << "/.cache/restbeacon/updates";
+        QTest::newRow("a link as the cache folder") << "/.cache/restbeacon";
+        QTest::newRow("someone else's cache folder") << "";
+    }
+
+    void aFolderThatIsNotOursIsRefused()
+    {
+        QFETCH(QString, planted);
         UpdateWorld world;
         world.serveFeed(world.feed("2.0", kArchive));
         world.serveArchiveEverywhere("2.0", kArchive);
         QVERIFY(world.checkAndWait(false));
+        // Where a download would land if the folder were followed or taken over.
         QTemporaryDir elsewhere;
-        QVERIFY(QDir().mkpath(world.home.path() + "/.cache/restbeacon"));
-        QVERIFY(QFile::link(elsewhere.path(), world.home.path() + "/.cache/restbeacon/updates"));
+        QString landing = elsewhere.path();
+        if (planted.isEmpty()) {
+            const QString cache = world.home.path() + "/.cache/restbeacon";
+            QVERIFY(QDir().mkpath(cache + "/updates"));
+            if (chown(QFile::encodeName(cache).constData(), 65534, 65534) != 0)
+                QSKIP("Only root can give a folder to someone else");
+            landing = cache + "/updates";
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(world.home.path() + planted).absolutePath()));
+            QVERIFY(QFile::link(elsewhere.path(), world.home.path() + planted));
+        }
         world.checker().downloadUpdate();
         QVERIFY(!world.checker().isDownloading());
         QCOMPARE(world.checker().checkError(),
                  std::optional<QString>("Download failed: the download folder cannot be created"));
-        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        QVERIFY(QDir(landing).isEmpty());
         QCOMPARE(world.site.requestCount(UpdateWorld::siteInstallerPath("2.0")), 0);
     }
 

@@ -10,7 +10,7 @@ void LimitedFetch::get(QNetworkAccessManager& network, const QUrl& url, bool rel
 {
     if (!SecureRequest::isSecure(url)) {
         // Answer on the next turn of the event loop, like a failed request would.
-        QTimer::singleShot(0, context, [done = std::move(done)] { done(std::nullopt); });
+        QTimer::singleShot(0, context, [done = std::move(done)] { done(Outcome{}); });
         return;
     }
     QNetworkReply* reply = network.get(SecureRequest::make(url, limits.stall, reload));
@@ -24,11 +24,11 @@ LimitedFetch::LimitedFetch(QNetworkReply* reply, Limits limits, QObject* context
     // A server that sends a byte now and then never trips the stall limit: the check
     // always ends, and the next source gets its turn.
     m_totalTimer.setSingleShot(true);
-    connect(&m_totalTimer, &QTimer::timeout, this, &LimitedFetch::fail);
+    connect(&m_totalTimer, &QTimer::timeout, this, [this] { fail(true); });
     m_totalTimer.start(limits.total);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
         if (SecureRequest::announcedLength(*m_reply) > m_limit)
-            fail();
+            fail(false);
     });
     connect(reply, &QNetworkReply::readyRead, this, &LimitedFetch::readAvailable);
     connect(reply, &QNetworkReply::finished, this, &LimitedFetch::finish);
@@ -40,7 +40,7 @@ void LimitedFetch::readAvailable()
         return;
     m_body += m_reply->readAll();
     if (m_body.size() > m_limit)
-        fail();
+        fail(false);
 }
 
 void LimitedFetch::finish()
@@ -50,28 +50,32 @@ void LimitedFetch::finish()
     readAvailable();
     if (m_delivered)
         return;
+    const QNetworkReply::NetworkError error = m_reply->error();
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (m_reply->error() != QNetworkReply::NoError || status != 200) {
-        deliver(std::nullopt);
+    if (error != QNetworkReply::NoError || status != 200) {
+        // Cancelled without our asking: the stall limit.
+        deliver(Outcome{.body = std::nullopt,
+                        .timedOut = error == QNetworkReply::OperationCanceledError ||
+                                    error == QNetworkReply::TimeoutError});
         return;
     }
-    deliver(m_body);
+    deliver(Outcome{.body = m_body});
 }
 
-void LimitedFetch::fail()
+void LimitedFetch::fail(bool timedOut)
 {
     if (m_delivered)
         return;
     disconnect(m_reply, nullptr, this, nullptr);
     m_reply->abort();
-    deliver(std::nullopt);
+    deliver(Outcome{.body = std::nullopt, .timedOut = timedOut});
 }
 
-void LimitedFetch::deliver(std::optional<QByteArray> body)
+void LimitedFetch::deliver(Outcome outcome)
 {
     m_delivered = true;
     m_totalTimer.stop();
     const Done done = std::move(m_done);
     deleteLater();
-    done(std::move(body));
+    done(std::move(outcome));
 }

@@ -15,12 +15,18 @@ class QNetworkReply;
 // One GET of a small document from a release host. The body is delivered only for a
 // status of exactly 200 within `limit` bytes; anything else (transport error, no byte for
 // `stallLimit`, not done within `totalLimit`, other status, a longer body or announced
-// length, a plain-http address) gives none. The object deletes itself after calling back.
+// length, a plain-http address) gives none, and says whether the host ran out of time.
+// The object deletes itself after calling back.
 class LimitedFetch final : public QObject {
     Q_OBJECT
 
 public:
-    using Done = std::function<void(std::optional<QByteArray>)>;
+    struct Outcome {
+        std::optional<QByteArray> body;
+        // No body because the host stalled or did not finish in time.
+        bool timedOut = false;
+    };
+    using Done = std::function<void(Outcome)>;
 
     struct Limits {
         qint64 bytes = 0;
@@ -36,8 +42,8 @@ private:
 
     void readAvailable();
     void finish();
-    void fail();
-    void deliver(std::optional<QByteArray> body);
+    void fail(bool timedOut);
+    void deliver(Outcome outcome);
 
     QNetworkReply* m_reply;
     qint64 m_limit;

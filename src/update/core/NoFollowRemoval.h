@@ -12,8 +12,12 @@ class NoFollowRemoval final {
 public:
     NoFollowRemoval() = delete;
 
+    // How many folders deep below `folder` a removal goes; a deeper tree is not entered.
+    static constexpr int kDepthLimit = 64;
+
     // Removes each entry of `folder` whose name `matches` accepts, with everything inside
     // it. `folder` itself must be a real folder; a link in its place is refused. True when
-    // every matching entry is gone.
+    // every matching entry is gone; false too when one holds folders nested deeper than
+    // `kDepthLimit`.
     static bool removeEntries(const QString& folder, const std::function<bool(const QString& name)>& matches);
 };

@@ -1,49 +1,26 @@
 #include "update/core/ReleasePlatform.h"
 
-#include <QRegularExpression>
-#include <QStringList>
-#include <QSysInfo>
-
 namespace {
-struct Kind {
-    const char* architecture;
-    const char* byteOrder;
-    const char* wordSize;
-    // Only for 32-bit ARM: whether the ABI names "hardfloat".
-    int hardFloat;
-    ReleasePlatform platform;
-};
-
 constexpr int k32 = 1;
 constexpr int k64 = 2;
 constexpr int kLittle = 1;
 constexpr int kBig = 2;
 
-ReleasePlatform platform(const char* key, int elfClass, int elfData, int machine)
-{
-    return ReleasePlatform{QString::fromLatin1(key), elfClass, elfData, machine};
-}
+struct Kind {
+    const char* key;
+    int elfClass;
+    int elfData;
+    int elfMachine;
+};
 
-// Architectures by the toolkit's names, keys by the names Debian-style systems use.
-const Kind* kinds()
-{
-    static const Kind table[] = {
-        {"x86_64", "little_endian", "lp64", -1, platform("x86_64", k64, kLittle, 62)},
-        {"x86_64", "little_endian", "ilp32", -1, platform("x32", k32, kLittle, 62)},
-        {"arm64", "little_endian", "lp64", -1, platform("aarch64", k64, kLittle, 183)},
-        {"i386", "little_endian", "ilp32", -1, platform("i686", k32, kLittle, 3)},
-        {"arm", "little_endian", "ilp32", 1, platform("armhf", k32, kLittle, 40)},
-        {"arm", "little_endian", "ilp32", 0, platform("armel", k32, kLittle, 40)},
-        {"riscv64", "little_endian", "lp64", -1, platform("riscv64", k64, kLittle, 243)},
-        {"power64", "little_endian", "lp64", -1, platform("ppc64le", k64, kLittle, 21)},
-        {"power64", "big_endian", "lp64", -1, platform("ppc64", k64, kBig, 21)},
-        {"s390x", "big_endian", "lp64", -1, platform("s390x", k64, kBig, 22)},
-        {"loongarch64", "little_endian", "lp64", -1, platform("loongarch64", k64, kLittle, 258)},
-        {"mips64", "little_endian", "lp64", -1, platform("mips64el", k64, kLittle, 8)},
-        {nullptr, nullptr, nullptr, 0, {}},
-    };
-    return table;
-}
+// Every key the build may package under (cmake/RestbeaconPlatformKey.cmake) with the ELF
+// identity of a program for it.
+constexpr Kind kKinds[] = {
+    {"x86_64", k64, kLittle, 62},   {"x32", k32, kLittle, 62},          {"i686", k32, kLittle, 3},
+    {"aarch64", k64, kLittle, 183}, {"armhf", k32, kLittle, 40},        {"armel", k32, kLittle, 40},
+    {"riscv64", k64, kLittle, 243}, {"ppc64le", k64, kLittle, 21},      {"ppc64", k64, kBig, 21},
+    {"s390x", k64, kBig, 22},       {"loongarch64", k64, kLittle, 258}, {"mips64el", k64, kLittle, 8},
+};
 
 int half(const QByteArray& header, int offset, bool bigEndian)
 {
@@ -55,31 +32,16 @@ int half(const QByteArray& header, int offset, bool bigEndian)
 
 ReleasePlatform ReleasePlatform::running()
 {
-    static const ReleasePlatform current = fromAbi(QSysInfo::buildAbi());
+    // The key this build is packaged under, handed over by the build itself.
+    static const ReleasePlatform current = fromKey(QStringLiteral(RESTBEACON_PLATFORM_KEY));
     return current;
-}
-
-ReleasePlatform ReleasePlatform::fromAbi(const QString& abi)
-{
-    const QStringList parts = abi.split(QLatin1Char('-'));
-    const bool hardFloat = parts.contains(QLatin1String("hardfloat"));
-    for (const Kind* kind = kinds(); kind->architecture; ++kind) {
-        if (parts.size() >= 3 && parts[0] == QLatin1String(kind->architecture) &&
-            parts[1] == QLatin1String(kind->byteOrder) && parts[2] == QLatin1String(kind->wordSize) &&
-            (kind->hardFloat < 0 || kind->hardFloat == int(hardFloat)))
-            return kind->platform;
-    }
-    // Another kind: named by its architecture, for which no program is ever recognised.
-    static const QRegularExpression unsafe(QStringLiteral("[^0-9A-Za-z_]"));
-    QString key = parts.value(0).left(32).remove(unsafe);
-    return ReleasePlatform{key.isEmpty() ? QStringLiteral("unknown") : key, 0, 0, 0};
 }
 
 ReleasePlatform ReleasePlatform::fromKey(const QString& key)
 {
-    for (const Kind* kind = kinds(); kind->architecture; ++kind) {
-        if (kind->platform.key == key)
-            return kind->platform;
+    for (const Kind& kind : kKinds) {
+        if (key == QLatin1String(kind.key))
+            return ReleasePlatform{key, kind.elfClass, kind.elfData, kind.elfMachine};
     }
     return ReleasePlatform{key, 0, 0, 0};
 }

@@ -15,10 +15,8 @@ struct ReleasePlatform {
     int elfData = 0;
     int elfMachine = 0;
 
-    // The program that is running: its kind as the toolkit was built for it.
+    // The program that is running: the kind its build packages it under.
     static ReleasePlatform running();
-    // From an ABI text as `QSysInfo::buildAbi()` writes it ("arm64-little_endian-lp64").
-    static ReleasePlatform fromAbi(const QString& abi);
     // From a release key; a key of no known kind gives no ELF identity.
     static ReleasePlatform fromKey(const QString& key);
 

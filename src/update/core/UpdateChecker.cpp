@@ -2,6 +2,7 @@
 
 #include "model/Clock.h"
 #include "model/L.h"
+#include "model/PrivateFolder.h"
 #include "platform/UserDefaults.h"
 #include "update/core/LatestFeed.h"
 #include "update/core/LimitedFetch.h"
@@ -14,30 +15,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cerrno>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdlib>
 
 namespace {
 UpdateChecker* g_shared = nullptr;
 
 constexpr auto kDownloadPrefix = "download-";
-
-// The downloads root must be a real folder of ours that nobody else can enter.
-bool ensurePrivateFolder(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray native = QFile::encodeName(path);
-    if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info {};
-    if (lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
-        return false;
-    return (info.st_mode & 0777) == 0700 || chmod(native.constData(), 0700) == 0;
-}
 } // namespace
 
 UpdateChecker::UpdateChecker(Dependencies dependencies, QObject* parent)
@@ -46,7 +32,8 @@ UpdateChecker::UpdateChecker(Dependencies dependencies, QObject* parent)
       m_endpoints(std::move(dependencies.endpoints)),
       m_downloadsFolder(std::move(dependencies.downloadsFolder)),
       m_installer(std::move(dependencies.installer)), m_fetchStallLimit(dependencies.fetchStallLimit),
-      m_fetchTotalLimit(dependencies.fetchTotalLimit), m_downloadStallLimit(dependencies.downloadStallLimit),
+      m_fetchTotalLimit(dependencies.fetchTotalLimit), m_checkTotalLimit(dependencies.checkTotalLimit),
+      m_downloadStallLimit(dependencies.downloadStallLimit),
       m_downloadTotalLimit(dependencies.downloadTotalLimit), m_showWindow(std::move(dependencies.showWindow)),
       m_closeWindow(std::move(dependencies.closeWindow)),
       m_showNoUpdateAlert(std::move(dependencies.showNoUpdateAlert)),
@@ -103,38 +90,57 @@ void UpdateChecker::check(bool silent)
 
 void UpdateChecker::checkForUpdates(bool silent)
 {
+    m_checkDeadline = QDeadlineTimer(m_checkTotalLimit);
+    m_sourceTimedOut = false;
     QString address = resolvedLatestJsonURL();
     address += address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
     address += QStringLiteral("t=") + QString::number(m_clock.now().toSecsSinceEpoch());
-    const LimitedFetch::Limits limits{kDocumentLimit, m_fetchStallLimit, m_fetchTotalLimit};
-    LimitedFetch::get(m_network, QUrl(address, QUrl::StrictMode), true, limits, this,
-                      [this, silent](std::optional<QByteArray> body) {
-                          if (body) {
-                              if (const std::optional<LatestFeed> feed = LatestFeed::decode(*body)) {
-                                  feedSucceeded(*feed, silent);
-                                  return;
-                              }
-                          }
-                          fetchRelease(m_endpoints.mirrorReleaseApi(), silent, [this, silent] {
-                              fetchRelease(m_endpoints.hostingReleaseApi(), silent,
-                                           [this, silent] { allSourcesFailed(silent); });
-                          });
+    fetchSource(QUrl(address, QUrl::StrictMode), true, [this, silent](const std::optional<QByteArray>& body) {
+        if (body) {
+            if (const std::optional<LatestFeed> feed = LatestFeed::decode(*body)) {
+                feedSucceeded(*feed, silent);
+                return;
+            }
+        }
+        fetchRelease(m_endpoints.mirrorReleaseApi(), silent, [this, silent] {
+            fetchRelease(m_endpoints.hostingReleaseApi(), silent,
+                         [this, silent] { allSourcesFailed(silent); });
+        });
+    });
+}
+
+void UpdateChecker::fetchSource(const QUrl& url, bool reload,
+                                std::function<void(const std::optional<QByteArray>& body)> done)
+{
+    // Each source gets what is left of the check's own limit, at most its own limit.
+    const qint64 left = m_checkDeadline.remainingTime();
+    if (left <= 0) {
+        m_sourceTimedOut = true;
+        done(std::nullopt);
+        return;
+    }
+    const LimitedFetch::Limits limits{kDocumentLimit, m_fetchStallLimit,
+                                      std::min(m_fetchTotalLimit, std::chrono::milliseconds(left))};
+    LimitedFetch::get(m_network, url, reload, limits, this,
+                      [this, done = std::move(done)](const LimitedFetch::Outcome& outcome) {
+                          if (outcome.timedOut)
+                              m_sourceTimedOut = true;
+                          done(outcome.body);
                       });
 }
 
 void UpdateChecker::fetchRelease(const QString& address, bool silent, std::function<void()> otherwise)
 {
-    const LimitedFetch::Limits limits{kDocumentLimit, m_fetchStallLimit, m_fetchTotalLimit};
-    LimitedFetch::get(m_network, QUrl(address, QUrl::StrictMode), false, limits, this,
-                      [this, silent, otherwise = std::move(otherwise)](std::optional<QByteArray> body) {
-                          if (body) {
-                              if (const std::optional<ReleaseInfo> release = ReleaseInfo::decode(*body)) {
-                                  releaseSucceeded(*release, silent);
-                                  return;
-                              }
-                          }
-                          otherwise();
-                      });
+    fetchSource(QUrl(address, QUrl::StrictMode), false,
+                [this, silent, otherwise = std::move(otherwise)](const std::optional<QByteArray>& body) {
+                    if (body) {
+                        if (const std::optional<ReleaseInfo> release = ReleaseInfo::decode(*body)) {
+                            releaseSucceeded(*release, silent);
+                            return;
+                        }
+                    }
+                    otherwise();
+                });
 }
 
 void UpdateChecker::feedSucceeded(const LatestFeed& feed, bool silent)
@@ -241,7 +247,8 @@ void UpdateChecker::applyRelease(const Finding& finding, bool silent)
 void UpdateChecker::allSourcesFailed(bool silent)
 {
     if (!silent)
-        m_checkError = L::networkError(QStringLiteral("latest.json / Gitee / GitHub"));
+        m_checkError = m_sourceTimedOut ? L::updateCheckTimedOut()
+                                        : L::networkError(QStringLiteral("latest.json / Gitee / GitHub"));
     m_isChecking = false;
     Q_EMIT statusChanged();
 }
@@ -293,7 +300,9 @@ QString UpdateChecker::failureMessage(DownloadAttempt::Failure failure, const QS
 
 QString UpdateChecker::prepareDownloadFolder() const
 {
-    if (m_downloadsFolder.isEmpty() || !ensurePrivateFolder(m_downloadsFolder))
+    // The downloads root and the folder holding it ("<user cache>/restbeacon") are ours alone.
+    if (m_downloadsFolder.isEmpty() || !PrivateFolder::ensure(QFileInfo(m_downloadsFolder).absolutePath()) ||
+        !PrivateFolder::ensure(m_downloadsFolder))
         return {};
     // Earlier downloads are done with: a new one starts from an empty folder. Links are
     // removed themselves, never followed.

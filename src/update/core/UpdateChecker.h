@@ -6,6 +6,7 @@
 #include "update/core/UpdateEndpoints.h"
 #include "update/core/UpdateInstaller.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QPointer>
 #include <QUrl>
@@ -26,8 +27,8 @@ struct ReleaseInfo;
 // a file only when its SHA-256 matches the published one; without a published checksum,
 // or without a release for this kind of machine, nothing is downloaded. The installation
 // replaces the program only with that verified file. Each request has a total time limit
-// besides its stall limit, so a check always ends. Everything runs on the main thread;
-// every change emits `statusChanged`.
+// besides its stall limit, and the check as a whole has one, so a check always ends.
+// Everything runs on the main thread; every change emits `statusChanged`.
 class UpdateChecker final : public UpdateStatus {
     Q_OBJECT
 
@@ -52,6 +53,8 @@ public:
         // Each request of a check: longest wait for the next byte, and for the whole answer.
         std::chrono::milliseconds fetchStallLimit{10000};
         std::chrono::milliseconds fetchTotalLimit{60000};
+        // The whole check, every source together: a check held by slow sources ends then.
+        std::chrono::milliseconds checkTotalLimit{90000};
         // Each installer download: the same two limits, the total generous enough for the
         // largest archive on a slow line.
         std::chrono::milliseconds downloadStallLimit{30000};
@@ -127,6 +130,9 @@ private:
     };
 
     void checkForUpdates(bool silent);
+    // Asks one source within what is left of the check's time.
+    void fetchSource(const QUrl& url, bool reload,
+                     std::function<void(const std::optional<QByteArray>& body)> done);
     void fetchRelease(const QString& address, bool silent, std::function<void()> otherwise);
     void feedSucceeded(const LatestFeed& feed, bool silent);
     void releaseSucceeded(const ReleaseInfo& release, bool silent);
@@ -150,6 +156,7 @@ private:
     UpdateInstaller::Environment m_installer;
     std::chrono::milliseconds m_fetchStallLimit;
     std::chrono::milliseconds m_fetchTotalLimit;
+    std::chrono::milliseconds m_checkTotalLimit;
     std::chrono::milliseconds m_downloadStallLimit;
     std::chrono::milliseconds m_downloadTotalLimit;
     std::function<void()> m_showWindow;
@@ -160,6 +167,9 @@ private:
     std::optional<QString> m_latestVersion;
     std::optional<QString> m_releaseNotes;
     bool m_isChecking = false;
+    // The running check: when it must end, and whether a source ran out of time.
+    QDeadlineTimer m_checkDeadline;
+    bool m_sourceTimedOut = false;
     bool m_hasUpdate = false;
     std::optional<QString> m_checkError;
     bool m_isDownloading = false;

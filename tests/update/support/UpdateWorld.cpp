@@ -23,6 +23,7 @@ UpdateWorld::UpdateWorld(Options options)
         .installer = options.installer,
         .fetchStallLimit = std::chrono::milliseconds(3000),
         .fetchTotalLimit = options.fetchTotalLimit,
+        .checkTotalLimit = options.checkTotalLimit,
         .downloadStallLimit = options.downloadStallLimit,
         .downloadTotalLimit = options.downloadTotalLimit,
         .showWindow = [this] { events.append(QStringLiteral("window")); },

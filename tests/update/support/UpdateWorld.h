@@ -23,6 +23,7 @@ public:
         QString appVersion = QStringLiteral("1.0.0");
         bool development = false;
         std::chrono::milliseconds fetchTotalLimit{60000};
+        std::chrono::milliseconds checkTotalLimit{90000};
         std::chrono::milliseconds downloadStallLimit{3000};
         std::chrono::milliseconds downloadTotalLimit{60000};
         UpdateInstaller::Environment installer;
