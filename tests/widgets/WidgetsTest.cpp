@@ -1,5 +1,6 @@
 #include "model/L.h"
 #include "model/ManualClock.h"
+#include "widgets/AlertAsk.h"
 #include "widgets/Labels.h"
 #include "widgets/LookWatcher.h"
 #include "widgets/Motion.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -177,6 +179,62 @@ private Q_SLOTS:
         // The title stands whole on one line; the long text takes more than a few words a line.
         QVERIFY(messageSize.width() >= QFontMetrics(bold).horizontalAdvance(alert.message));
         QVERIFY(informativeWidth >= 320);
+    }
+
+    // An alert that does not wait: open while the caller goes on, its texts follow the
+    // caller, and it reports one answer, or none when withdrawn.
+    void systemAskAnswersOnceOrIsWithdrawn()
+    {
+        QWidget window;
+        window.show();
+        SystemDialogs dialogs;
+        Dialogs::Alert alert;
+        alert.message = QStringLiteral("Duration Changed");
+        alert.informativeText =
+            QStringLiteral("Work or break duration has been changed. Restart the timer with new settings?");
+        alert.buttons = {QStringLiteral("Restart Timer"), QStringLiteral("Later")};
+        QList<int> answers;
+        const auto ask = [&] {
+            AlertAsk* asked = dialogs.ask(&window, alert);
+            connect(asked, &AlertAsk::answered, this,
+                    [&answers](const Dialogs::AlertAnswer& answer) { answers.append(answer.button); });
+            return asked;
+        };
+
+        AlertAsk* first = ask();
+        QPointer<QDialog> dialog = window.findChild<QDialog*>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        alert.message = QStringLiteral("时长已变更");
+        alert.buttons = {QStringLiteral("重新计时"), QStringLiteral("稍后再说")};
+        first->setAlert(alert);
+        QLabel* title = nullptr;
+        for (auto* label : dialog->findChildren<QLabel*>()) {
+            if (label->text() == alert.message)
+                title = label;
+        }
+        QVERIFY(title);
+        QFont bold;
+        bold.setBold(true);
+        // The title stands whole on one line.
+        QTRY_VERIFY(title->width() >= QFontMetrics(bold).horizontalAdvance(alert.message));
+        QPushButton* later = nullptr;
+        for (auto* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == alert.buttons.at(1))
+                later = button;
+        }
+        QVERIFY(later);
+        later->click();
+        QCOMPARE(answers, QList<int>{1});
+        QTRY_VERIFY(!dialog);
+
+        AlertAsk* second = ask();
+        dialog = window.findChild<QDialog*>();
+        QVERIFY(dialog);
+        second->withdraw();
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(answers, QList<int>{1});
     }
 
     void lookWatcherRefreshesOnceAfterAppearanceOrLanguageChange()
