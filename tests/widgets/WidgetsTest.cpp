@@ -1,6 +1,8 @@
+#include "../support/OpenedUrls.h"
 #include "model/L.h"
 #include "model/ManualClock.h"
 #include "widgets/AlertAsk.h"
+#include "widgets/DonateLink.h"
 #include "widgets/Labels.h"
 #include "widgets/LookWatcher.h"
 #include "widgets/Motion.h"
@@ -18,12 +20,15 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(AppLanguage)
 
 class WidgetsTest final : public QObject {
     Q_OBJECT
@@ -235,6 +240,39 @@ private Q_SLOTS:
         second->withdraw();
         QTRY_VERIFY(!dialog);
         QCOMPARE(answers, QList<int>{1});
+    }
+
+    void donateEntryOpensTheWebsite_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QUrl>("website");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English") << AppLanguage::en << QUrl(QStringLiteral("https://example.org/"))
+                                 << "Donate";
+        QTest::newRow("Chinese") << AppLanguage::zh << QUrl(QStringLiteral("https://example.org/"))
+                                 << "捐赠支持";
+        QTest::newRow("no web site") << AppLanguage::en << QUrl() << QString();
+    }
+
+    void donateEntryOpensTheWebsite()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QUrl, website);
+        QFETCH(QString, title);
+        L::lang = language;
+        QMenu menu;
+        QAction* donate = DonateLink::addTo(menu, website);
+        L::lang = AppLanguage::en;
+        if (title.isEmpty()) {
+            QVERIFY(!donate);
+            QVERIFY(menu.actions().isEmpty());
+            return;
+        }
+        QVERIFY(donate);
+        QCOMPARE(donate->text(), title);
+        OpenedUrls opened;
+        donate->trigger();
+        QCOMPARE(opened.urls, QList<QUrl>{website});
     }
 
     void lookWatcherRefreshesOnceAfterAppearanceOrLanguageChange()
