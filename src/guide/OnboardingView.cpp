@@ -571,9 +571,11 @@ QWidget* OnboardingView::summaryPage()
     m_recommendation->setObjectName(QStringLiteral("recommendation"));
     column->addWidget(m_recommendation);
     column->addSpacing(4);
-    column->addWidget(Labels::text(L::pick(QStringLiteral("以上设置随时可在「设置 → 应用」中修改"),
-                                           QStringLiteral("You can change these anytime in Settings → App")),
-                                   11, QFont::Normal, palette.primary(0.35), page));
+    QLabel* note = Labels::text(L::pick(QStringLiteral("以上设置随时可在「设置 → 通用」中修改"),
+                                        QStringLiteral("You can change these anytime in Settings → General")),
+                                11, QFont::Normal, palette.primary(0.35), page);
+    note->setObjectName(QStringLiteral("settingsNote"));
+    column->addWidget(note);
     column->addStretch();
     return page;
 }

@@ -5,6 +5,7 @@
 #include "model/L.h"
 #include "settings/ButtonSpinner.h"
 #include "settings/SettingsRows.h"
+#include "widgets/DonateLink.h"
 #include "widgets/Fonts.h"
 #include "widgets/HandCursor.h"
 #include "widgets/Palette.h"
@@ -122,18 +123,36 @@ AboutTab::AboutTab(SettingsServices& services, QWidget* parent) : SettingsPage(p
         connect(m_services.updates, &UpdateStatus::statusChanged, this, &AboutTab::updateStatus);
     }
 
+    // Donate · GitHub: each only where the build names its address.
+    const auto link = [this](const QString& name, const QUrl& url) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(name);
+        button->setAutoRaise(true);
+        button->setFont(Fonts::system(12));
+        HandCursor::apply(button);
+        connect(button, &QToolButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
+        return button;
+    };
+    auto* links = new QHBoxLayout;
+    links->setSpacing(6);
+    links->addStretch(1);
+    if (m_services.website.isValid()) {
+        m_donate = link(QStringLiteral("donateLink"), m_services.website);
+        links->addWidget(m_donate);
+    }
     const QUrl repository = repositoryUrl();
     if (repository.isValid()) {
-        m_github = new QToolButton(this);
-        m_github->setObjectName(QStringLiteral("githubLink"));
-        m_github->setAutoRaise(true);
+        m_github = link(QStringLiteral("githubLink"), repository);
         m_github->setText(QStringLiteral("GitHub"));
-        m_github->setFont(Fonts::system(12));
-        HandCursor::apply(m_github);
-        connect(m_github, &QToolButton::clicked, this,
-                [repository] { QDesktopServices::openUrl(repository); });
-        page->addWidget(m_github, 0, Qt::AlignHCenter);
+        if (m_donate) {
+            m_linkDot = plainLabel(this, QStringLiteral("linkSeparator"), Fonts::system(12));
+            m_linkDot->setText(QStringLiteral("·"));
+            links->addWidget(m_linkDot);
+        }
+        links->addWidget(m_github);
     }
+    links->addStretch(1);
+    page->addLayout(links);
 
     page->addSpacing(8);
     auto* footer = new QHBoxLayout;
@@ -170,6 +189,12 @@ void AboutTab::refresh()
     m_description->setText(L::pick(QStringLiteral("久坐提醒 · 强制休息 · 习惯养成"),
                                    QStringLiteral("Sit Reminder · Forced Break · Habit Building")));
     setTextColor(m_description, palette.primary(0.45));
+    if (m_donate) {
+        m_donate->setText(DonateLink::title());
+        setTextColor(m_donate, palette.primary(0.85));
+    }
+    if (m_linkDot)
+        setTextColor(m_linkDot, palette.primary(0.25));
     if (m_github)
         setTextColor(m_github, palette.primary(0.85));
 

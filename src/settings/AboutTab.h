@@ -11,8 +11,9 @@ class QPushButton;
 class QToolButton;
 
 // The About page: icon, name, version and a line about the program; the update check
-// with its notice and last error (only where the program has an update checker); the link
-// to the release repository (only when the build names a valid one); the footer.
+// with its notice and last error (only where the program has an update checker); "Donate"
+// and the link to the release repository (each only when the build names a valid address);
+// the footer.
 class AboutTab final : public SettingsPage {
     Q_OBJECT
 
@@ -41,6 +42,8 @@ private:
     ButtonSpinner* m_spinner = nullptr;
     QToolButton* m_notice = nullptr;
     QLabel* m_error = nullptr;
+    QToolButton* m_donate = nullptr;
+    QLabel* m_linkDot = nullptr;
     QToolButton* m_github = nullptr;
     QLabel* m_footerStart;
     QLabel* m_heart;

@@ -52,8 +52,9 @@ QSize MarkSwap::minimumSizeHint() const
 
 bool MarkSwap::event(QEvent* event)
 {
-    // A new text in the control or the mark changes the room the pair needs.
-    if (event->type() == QEvent::LayoutRequest) {
+    // A new text in the control or the mark changes the room the pair needs. Set while the
+    // pair was off screen, no request came: coming on screen, it measures afresh.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
         updateGeometry();
         place();
     }

@@ -78,8 +78,9 @@ int RevealBox::shownHeight(int naturalHeight) const
 
 bool RevealBox::event(QEvent* event)
 {
-    // The content changed its wish (a longer text, another font): the room follows.
-    if (event->type() == QEvent::LayoutRequest)
+    // The content changed its wish (a longer text, another font): the room follows. Changed
+    // while the box was off screen, no request came: coming on screen, it measures afresh.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
         apply();
     return QWidget::event(event);
 }

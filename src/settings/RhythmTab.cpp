@@ -8,6 +8,8 @@
 #include "settings/SettingsRows.h"
 #include "settings/SettingsServices.h"
 #include "settings/SwitchButton.h"
+#include "widgets/AlertAsk.h"
+#include "widgets/Dialogs.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 
@@ -15,8 +17,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -71,6 +71,19 @@ QString minutesText(qint64 minutes)
 {
     return QString::number(minutes) + L::pick(QStringLiteral(" 分钟"), QStringLiteral(" min"));
 }
+
+// "Restart Timer" is the first button; "Later" the second, also what closing it means.
+Dialogs::Alert restartAlert()
+{
+    Dialogs::Alert alert;
+    alert.message = L::pick(QStringLiteral("时长已变更"), QStringLiteral("Duration Changed"));
+    alert.informativeText = L::pick(QStringLiteral("工作或休息时长已修改，是否按新设置重新开始计时？"),
+                                    QStringLiteral("Work or break duration has been changed. Restart the "
+                                                   "timer with new settings?"));
+    alert.buttons = {L::pick(QStringLiteral("重新计时"), QStringLiteral("Restart Timer")),
+                     L::pick(QStringLiteral("稍后再说"), QStringLiteral("Later"))};
+    return alert;
+}
 } // namespace
 
 int RhythmTab::Steps::positionOf(qint64 value) const
@@ -81,7 +94,7 @@ int RhythmTab::Steps::positionOf(qint64 value) const
 }
 
 RhythmTab::RhythmTab(SettingsServices& services, QWidget* parent)
-    : SettingsPage(parent), m_state(*services.state)
+    : SettingsPage(parent), m_state(*services.state), m_dialogs(services.dialogs)
 {
     QVBoxLayout* page = SettingsRows::scrollingPage(this);
     m_header = SettingsRows::sectionHeader();
@@ -302,18 +315,8 @@ void RhythmTab::refresh()
     m_eyeCareHint->setText(L::pick(QStringLiteral("每 20 分钟远眺 20 秒，保护视力"),
                                    QStringLiteral("Look 20 feet away for 20s every 20 min")));
 
-    if (m_prompt) {
-        m_prompt->setWindowTitle(L::pick(QStringLiteral("时长已变更"), QStringLiteral("Duration Changed")));
-        m_prompt->setText(m_prompt->windowTitle());
-        m_prompt->setInformativeText(
-            L::pick(QStringLiteral("工作或休息时长已修改，是否按新设置重新开始计时？"),
-                    QStringLiteral("Work or break duration has been changed. Restart "
-                                   "the timer with new settings?")));
-        if (auto* restart = m_prompt->findChild<QPushButton*>(QStringLiteral("restartTimer")))
-            restart->setText(L::pick(QStringLiteral("重新计时"), QStringLiteral("Restart Timer")));
-        if (auto* later = m_prompt->findChild<QPushButton*>(QStringLiteral("later")))
-            later->setText(L::pick(QStringLiteral("稍后再说"), QStringLiteral("Later")));
-    }
+    if (m_prompt)
+        m_prompt->setAlert(restartAlert());
 }
 
 void RhythmTab::setEyeCare(bool on)
@@ -356,31 +359,19 @@ void RhythmTab::showRestartPromptIfRaised()
 {
     if (!m_state.showRestartPrompt()) {
         if (m_prompt)
-            m_prompt->close();
+            m_prompt->withdraw();
+        m_prompt = nullptr;
         return;
     }
     // Raised while the window was closed or another page was shown: it waits for this page.
-    if (m_prompt || !isVisible())
+    if (m_prompt || !isVisible() || !m_dialogs)
         return;
-    auto* prompt = new QMessageBox(this);
-    prompt->setObjectName(QStringLiteral("restartPrompt"));
-    prompt->setAttribute(Qt::WA_DeleteOnClose);
-    prompt->setWindowModality(Qt::WindowModal);
-    prompt->setIcon(QMessageBox::Question);
-    prompt->setTextFormat(Qt::PlainText);
-    QPushButton* restart = prompt->addButton(QStringLiteral("-"), QMessageBox::AcceptRole);
-    restart->setObjectName(QStringLiteral("restartTimer"));
-    QPushButton* later = prompt->addButton(QStringLiteral("-"), QMessageBox::RejectRole);
-    later->setObjectName(QStringLiteral("later"));
-    prompt->setDefaultButton(restart);
-    prompt->setEscapeButton(later);
-    m_prompt = prompt;
-    refresh();
-    connect(prompt, &QMessageBox::finished, this, [this, prompt, restart] {
-        const bool restartChosen = prompt->clickedButton() == restart;
+    m_prompt = m_dialogs->ask(this, restartAlert());
+    connect(m_prompt, &AlertAsk::answered, this, [this](const Dialogs::AlertAnswer& answer) {
+        // Answered: a prompt raised again from here on is a new one.
+        m_prompt = nullptr;
         m_state.setShowRestartPrompt(false);
-        if (restartChosen)
+        if (answer.button == 0)
             m_state.restartCurrentPhase();
     });
-    prompt->open();
 }

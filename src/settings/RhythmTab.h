@@ -2,12 +2,13 @@
 
 #include "model/AppConfig.h"
 #include "settings/SettingsPage.h"
+#include "widgets/AlertAsk.h"
 #include "widgets/NamedColor.h"
 
-#include <QMessageBox>
 #include <QPointer>
 
 class AppState;
+class Dialogs;
 class QComboBox;
 class QLabel;
 class QSlider;
@@ -47,8 +48,8 @@ public:
     // would save 20 minutes and 20 seconds over the user's own lengths.
     void setEyeCare(bool on);
 
-    // The open "Duration Changed" prompt, for tests.
-    QMessageBox* restartPrompt() const { return m_prompt; }
+    // The open "Duration Changed" prompt.
+    AlertAsk* restartPrompt() const { return m_prompt; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,6 +68,8 @@ private:
     void showRestartPromptIfRaised();
 
     AppState& m_state;
+    // Absent, the page asks nothing and the raised flag waits.
+    Dialogs* m_dialogs;
     QLabel* m_header = nullptr;
     SliderRow m_work;
     SliderRow m_break;
@@ -83,5 +86,5 @@ private:
     QLabel* m_eyeCareLongBreakHint = nullptr;
     SettingsRow* m_eyeCare = nullptr;
     QLabel* m_eyeCareHint = nullptr;
-    QPointer<QMessageBox> m_prompt;
+    QPointer<AlertAsk> m_prompt;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -31,6 +32,8 @@ struct SettingsServices {
     // The pre-break notice: its permission and the Reminders page's preview.
     PreBreakNotifier* notifier = nullptr;
     UpdateStatus* updates = nullptr;
+    // The maker's web site, opened by "Donate"; empty, the About page has no "Donate".
+    QUrl website;
     // Opens another window by identifier ("onboarding"); false when no such window exists.
     std::function<bool(const QString& identifier)> openWindow;
     // Whether a window identifier is routed (the Setup Guide row needs "onboarding").

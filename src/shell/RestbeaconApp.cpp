@@ -27,6 +27,7 @@
 #include "store/Database.h"
 #include "update/UpdateWindow.h"
 #include "update/core/UpdateChecker.h"
+#include "widgets/DonateLink.h"
 #include "widgets/Motion.h"
 #include "widgets/SystemDialogs.h"
 #include "widgets/ToolkitTranslations.h"
@@ -245,6 +246,7 @@ void RestbeaconApp::buildContextMenu()
     }
     connect(menu.addAction(L::pick(QStringLiteral("检查更新..."), QStringLiteral("Check for Updates..."))),
             &QAction::triggered, this, [this] { m_updates->check(false); });
+    DonateLink::addTo(menu, m_build.website);
     menu.addSeparator();
     connect(menu.addAction(L::pick(QStringLiteral("退出 Restbeacon"), QStringLiteral("Quit Restbeacon"))),
             &QAction::triggered, this, [] { QCoreApplication::quit(); });
@@ -276,6 +278,7 @@ void RestbeaconApp::registerSettings()
     m_settingsServices.dataTransfer = m_dataTransfer.get();
     m_settingsServices.holidaySync = m_holidays.get();
     m_settingsServices.updates = m_updates.get();
+    m_settingsServices.website = m_build.website;
     m_settingsServices.openHolidayCalendar = [this](QWidget* parent) {
         HolidayCalendarView::present(*m_state, m_clock.now(), parent);
     };

@@ -6,6 +6,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/Motion.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -166,6 +167,8 @@ QString HeatmapSectionView::helpAt(const QPointF& point) const
 
 void HeatmapSectionView::mousePressEvent(QMouseEvent* event)
 {
+    m_keyboardFocus = false;
+    update();
     const QPointF at = event->position();
     for (HeatmapMode mode : {HeatmapMode::checkIns, HeatmapMode::workTime}) {
         if (modeButtonRect(mode).contains(at)) {
@@ -189,14 +192,17 @@ void HeatmapSectionView::keyPressEvent(QKeyEvent* event)
     if (m_mode == HeatmapMode::workTime && !m_work.isEmpty()) {
         switch (event->key()) {
         case Qt::Key_Left:
+            m_keyboardFocus = true;
             m_focusColumn = std::max(m_focusColumn - 1, 0);
             update();
             return;
         case Qt::Key_Right:
+            m_keyboardFocus = true;
             m_focusColumn = std::min(m_focusColumn + 1, int(m_work.size()) - 1);
             update();
             return;
         case Qt::Key_Space:
+            m_keyboardFocus = true;
             tapColumn(m_focusColumn);
             return;
         default:
@@ -204,6 +210,24 @@ void HeatmapSectionView::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+void HeatmapSectionView::focusInEvent(QFocusEvent* event)
+{
+    // Back with its window (or a closed popup), the ring stays as the keys last left it.
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        m_keyboardFocus = true;
+        break;
+    case Qt::MouseFocusReason:
+        m_keyboardFocus = false;
+        break;
+    default:
+        break;
+    }
+    QWidget::focusInEvent(event);
 }
 
 bool HeatmapSectionView::event(QEvent* event)
@@ -347,7 +371,7 @@ void HeatmapSectionView::paintWorkChart(QPainter& painter) const
             painter, QRectF(column.left() - 2, column.bottom() - kWorkLabel, column.width() + 4, kWorkLabel),
             Qt::AlignCenter, Fonts::system(7), palette.primary(0.45 + 0.55 * selected),
             StatsChartRules::heatDay(day.date));
-        if (hasFocus() && i == m_focusColumn) {
+        if (hasFocus() && m_keyboardFocus && i == m_focusColumn) {
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(Palette::withOpacity(blue, 0.8), 1.2, Qt::DotLine));
             painter.drawRoundedRect(column.adjusted(-1, -1, 1, 1), 3, 3);

@@ -11,8 +11,9 @@ class Motion;
 
 // The last-30-days section: a switch between the check-in heat map and the work-time bar
 // chart, which cross-fade. A work-time column is selected by a click, or with Left/Right
-// and Space while the section has focus, and eases into (and out of) its selected look;
-// help texts come from the cell or column under the pointer.
+// and Space while the section has focus, and eases into (and out of) its selected look. A
+// focus ring marks the keys' column only where the keyboard brought it, never after a
+// click. Help texts come from the cell or column under the pointer.
 class HeatmapSectionView final : public QWidget {
     Q_OBJECT
 
@@ -40,6 +41,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -61,6 +63,9 @@ private:
     // The column the selection left, fading out while the new one fades in.
     std::optional<int> m_deselected;
     int m_focusColumn = 29;
+    // The column the keys act on is ringed only while this holds: focus came by Tab, or
+    // the keys moved since the last click.
+    bool m_keyboardFocus = false;
     // 0 shows the heat map, 1 the work-time chart; between, both at their share.
     Motion* m_modeShown;
     // From the old selection (0) to the new one (1).

@@ -10,6 +10,7 @@
 #include "widgets/Symbol.h"
 
 #include <QLayout>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTimer>
@@ -20,7 +21,7 @@ namespace {
 
 QScrollArea* scrolling(QWidget* page)
 {
-    // Scroll only when the screen is shorter than the content; never clip it.
+    // Scrolls only when the screen is shorter than the content; never clips it.
     auto* area = new QScrollArea;
     area->setWidget(page);
     area->setWidgetResizable(true);
@@ -87,15 +88,44 @@ void StatsWindowView::refresh()
                         m_db.rangeWorkMinutes(30));
     m_badgeWall->setModel(
         BadgeWallModel::build(m_state.maxStreak(), m_state.currentStreak(), m_state.totalCount()));
+    if (isVisible())
+        makeRoom();
 }
 
-QSize StatsWindowView::openingSize(int availableHeight) const
+int StatsWindowView::statsHeight(int width) const
 {
     // The figures just set may have changed what the tab needs: measure afresh.
     m_statsTab->layout()->invalidate();
     m_statsTab->layout()->activate();
-    const int page =
-        std::max(m_statsTab->layout()->totalHeightForWidth(kWidth), m_badgeWall->sizeHint().height());
-    const int wanted = std::max(page + tabBar()->sizeHint().height() + 4, kMinimumHeight);
+    return m_statsTab->layout()->totalHeightForWidth(width) + tabBar()->sizeHint().height() + 4;
+}
+
+void StatsWindowView::makeRoom()
+{
+    const int needed = statsHeight(width());
+    if (needed <= height())
+        return;
+    const QScreen* screen = this->screen();
+    if (!screen) {
+        resize(width(), needed);
+        return;
+    }
+    // As far as the screen has room, frame included; the window moves up if it must.
+    const QRect available = screen->availableGeometry();
+    const int frame = frameGeometry().height() - height();
+    const int room = std::min(needed, available.height() - frame);
+    if (room <= height())
+        return;
+    resize(width(), room);
+    const int overhang = frameGeometry().bottom() - available.bottom();
+    if (overhang > 0)
+        move(pos().x(), std::max(pos().y() - overhang, available.top()));
+}
+
+QSize StatsWindowView::openingSize(int availableHeight) const
+{
+    const int wanted =
+        std::max({statsHeight(kWidth), m_badgeWall->sizeHint().height() + tabBar()->sizeHint().height() + 4,
+                  kMinimumHeight});
     return {kWidth, std::max(std::min(wanted, availableHeight), 200)};
 }

@@ -9,7 +9,9 @@ class StatsTab;
 
 // The "Achievements" window: the statistics tab and the badge wall. Built fresh at each
 // open; while shown it follows the state's counters and the interface language, and a
-// hidden window catches up when it is shown again.
+// hidden window catches up when it is shown again. The statistics tab is not meant to
+// scroll: content that grows while the window is open (the skip row) makes the window
+// taller, as far as the screen has room.
 class StatsWindowView final : public QTabWidget {
     Q_OBJECT
 
@@ -33,6 +35,9 @@ protected:
 private:
     // Several counters change together for one check-in: one refresh covers them all.
     void scheduleRefresh();
+    // The window height the statistics tab needs at `width`, tab bar included.
+    int statsHeight(int width) const;
+    void makeRoom();
 
     AppState& m_state;
     Database& m_db;

@@ -3,11 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+class AlertAsk;
 class QWidget;
 
 // The modal questions our windows ask: alerts (optionally with a checkbox and a password
 // field) and the file pickers. Windows ask through this interface so that a test can
-// answer in advance; `SystemDialogs` shows the real ones.
+// answer in advance, or later for an alert that does not wait; `SystemDialogs` shows the
+// real ones.
 class Dialogs {
 public:
     enum class Style { information, warning, critical };
@@ -48,6 +50,8 @@ public:
     virtual ~Dialogs() = default;
 
     virtual AlertAnswer alert(QWidget* parent, const Alert& alert) = 0;
+    // Opens the alert and returns at once; the ask, owned by `parent`, reports the answer.
+    virtual AlertAsk* ask(QWidget* parent, const Alert& alert) = 0;
     // The chosen path, or the empty text when the user cancelled.
     virtual QString openFile(QWidget* parent, const FileQuery& query) = 0;
     virtual QString saveFile(QWidget* parent, const FileQuery& query) = 0;

@@ -1,6 +1,7 @@
 #include "widgets/SystemDialogs.h"
 
 #include "model/L.h"
+#include "widgets/AlertAsk.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -34,9 +35,19 @@ QStyle::StandardPixmap iconFor(Dialogs::Style style)
 // Alerts wrap their texts at about a reading line's width; a shorter text keeps its own.
 constexpr int kReadableTextWidth = 360;
 
-QLabel* plainLabel(const QString& text, QWidget* parent, bool bold = false)
+// Sets a plain text that wraps at a reading line's width and keeps a shorter one whole.
+void setReadableText(QLabel* label, const QString& text)
 {
-    auto* label = new QLabel(text, parent);
+    label->setText(text);
+    int longestLine = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        longestLine = std::max(longestLine, label->fontMetrics().horizontalAdvance(line));
+    label->setMinimumWidth(std::min(longestLine + 1, kReadableTextWidth));
+}
+
+QLabel* plainLabel(QWidget* parent, bool bold = false)
+{
+    auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     if (bold) {
         QFont font = label->font();
@@ -45,12 +56,106 @@ QLabel* plainLabel(const QString& text, QWidget* parent, bool bold = false)
     }
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    int longestLine = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        longestLine = std::max(longestLine, label->fontMetrics().horizontalAdvance(line));
-    label->setMinimumWidth(std::min(longestLine + 1, kReadableTextWidth));
     return label;
 }
+
+QStringList buttonTitles(const Dialogs::Alert& alert)
+{
+    return alert.buttons.isEmpty() ? QStringList{L::pick(QStringLiteral("好"), QStringLiteral("OK"))}
+                                   : alert.buttons;
+}
+
+// One alert window, waited for or not. On the heap and watched by whoever holds it: the
+// asking window may close while the alert is open and take the alert with it.
+struct AlertWindow {
+    QPointer<QDialog> dialog;
+    QLabel* message = nullptr;
+    QLabel* informative = nullptr;
+    QList<QPushButton*> buttons;
+    QCheckBox* checkbox = nullptr;
+    QLineEdit* password = nullptr;
+    std::shared_ptr<int> chosen = std::make_shared<int>(-1);
+
+    AlertWindow(QWidget* parent, const Dialogs::Alert& alert)
+    {
+        dialog = new QDialog(parent);
+        dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+        dialog->setWindowTitle(QStringLiteral(" "));
+
+        auto* icon = new QLabel(dialog);
+        const int side = 48;
+        icon->setPixmap(dialog->style()->standardIcon(iconFor(alert.style)).pixmap(side, side));
+        icon->setAlignment(Qt::AlignTop);
+
+        auto* texts = new QVBoxLayout;
+        message = plainLabel(dialog, true);
+        texts->addWidget(message);
+        informative = plainLabel(dialog);
+        texts->addWidget(informative);
+
+        if (alert.askPassword) {
+            password = new QLineEdit(dialog);
+            password->setEchoMode(QLineEdit::Password);
+            password->setMinimumWidth(260);
+            texts->addWidget(password);
+        }
+        if (!alert.checkboxTitle.isEmpty()) {
+            checkbox = new QCheckBox(dialog);
+            checkbox->setChecked(alert.checkboxChecked);
+            texts->addWidget(checkbox);
+        }
+
+        auto* box = new QDialogButtonBox(dialog);
+        const qsizetype count = buttonTitles(alert).size();
+        for (qsizetype index = count - 1; index >= 0; --index) {
+            QPushButton* button = box->addButton(QStringLiteral("-"), QDialogButtonBox::ActionRole);
+            button->setAutoDefault(false);
+            button->setDefault(index == 0);
+            QObject::connect(button, &QPushButton::clicked, dialog,
+                             [dialog = dialog.data(), chosen = chosen, index] {
+                                 *chosen = int(index);
+                                 dialog->accept();
+                             });
+            buttons.prepend(button);
+        }
+        texts->addWidget(box);
+
+        auto* row = new QHBoxLayout(dialog);
+        row->addWidget(icon, 0, Qt::AlignTop);
+        row->addLayout(texts, 1);
+        setTexts(alert);
+        if (password)
+            password->setFocus();
+    }
+
+    // The texts of `alert`; its shape (buttons, fields) stays as built.
+    void setTexts(const Dialogs::Alert& alert)
+    {
+        setReadableText(message, alert.message);
+        setReadableText(informative, alert.informativeText);
+        informative->setVisible(!alert.informativeText.isEmpty());
+        if (password)
+            password->setPlaceholderText(alert.passwordPlaceholder);
+        if (checkbox)
+            checkbox->setText(alert.checkboxTitle);
+        const QStringList titles = buttonTitles(alert);
+        for (qsizetype index = 0; index < buttons.size() && index < titles.size(); ++index)
+            buttons.at(index)->setText(titles.at(index));
+    }
+
+    Dialogs::AlertAnswer answer() const
+    {
+        Dialogs::AlertAnswer result;
+        result.button = *chosen;
+        result.checked = checkbox && checkbox->isChecked();
+        if (password) {
+            result.password = password->text();
+            // The field's own copy of the secret goes with the dialog; clear it first.
+            password->clear();
+        }
+        return result;
+    }
+};
 
 QString runFileDialog(QWidget* parent, const Dialogs::FileQuery& query, QFileDialog::AcceptMode mode)
 {
@@ -75,73 +180,27 @@ QString runFileDialog(QWidget* parent, const Dialogs::FileQuery& query, QFileDia
 
 Dialogs::AlertAnswer SystemDialogs::alert(QWidget* parent, const Alert& alert)
 {
-    // On the heap and watched: the asking window may close while the alert runs, and
-    // takes the alert with it; the answer is then "closed without a choice".
-    QPointer<QDialog> guard = new QDialog(parent);
-    QDialog& dialog = *guard;
-    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    dialog.setWindowTitle(QStringLiteral(" "));
-
-    auto* icon = new QLabel(&dialog);
-    const int side = 48;
-    icon->setPixmap(dialog.style()->standardIcon(iconFor(alert.style)).pixmap(side, side));
-    icon->setAlignment(Qt::AlignTop);
-
-    auto* texts = new QVBoxLayout;
-    texts->addWidget(plainLabel(alert.message, &dialog, true));
-    if (!alert.informativeText.isEmpty())
-        texts->addWidget(plainLabel(alert.informativeText, &dialog));
-
-    QLineEdit* password = nullptr;
-    if (alert.askPassword) {
-        password = new QLineEdit(&dialog);
-        password->setEchoMode(QLineEdit::Password);
-        password->setPlaceholderText(alert.passwordPlaceholder);
-        password->setMinimumWidth(260);
-        texts->addWidget(password);
-    }
-    QCheckBox* checkbox = nullptr;
-    if (!alert.checkboxTitle.isEmpty()) {
-        checkbox = new QCheckBox(alert.checkboxTitle, &dialog);
-        checkbox->setChecked(alert.checkboxChecked);
-        texts->addWidget(checkbox);
-    }
-
-    auto* buttons = new QDialogButtonBox(&dialog);
-    const QStringList titles = alert.buttons.isEmpty()
-                                   ? QStringList{L::pick(QStringLiteral("好"), QStringLiteral("OK"))}
-                                   : alert.buttons;
-    auto chosen = std::make_shared<int>(-1);
-    for (int index = titles.size() - 1; index >= 0; --index) {
-        QPushButton* button = buttons->addButton(titles[index], QDialogButtonBox::ActionRole);
-        button->setAutoDefault(false);
-        button->setDefault(index == 0);
-        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, chosen, index] {
-            *chosen = index;
-            dialog.accept();
-        });
-    }
-    texts->addWidget(buttons);
-
-    auto* row = new QHBoxLayout(&dialog);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    row->addLayout(texts, 1);
-    if (password)
-        password->setFocus();
-
-    dialog.exec();
-    AlertAnswer answer;
-    if (!guard)
-        return answer;
-    answer.button = *chosen;
-    answer.checked = checkbox && checkbox->isChecked();
-    if (password) {
-        answer.password = password->text();
-        // The field's own copy of the secret goes with the dialog; clear it first.
-        password->clear();
-    }
-    delete guard;
+    AlertWindow window(parent, alert);
+    window.dialog->exec();
+    if (!window.dialog)
+        return {};
+    const AlertAnswer answer = window.answer();
+    delete window.dialog;
     return answer;
+}
+
+AlertAsk* SystemDialogs::ask(QWidget* parent, const Alert& alert)
+{
+    auto* ask = new AlertAsk(alert, parent);
+    auto window = std::make_shared<AlertWindow>(parent, alert);
+    QDialog* dialog = window->dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(ask, &AlertAsk::alertChanged, dialog, [window, ask] { window->setTexts(ask->alert()); });
+    QObject::connect(ask, &AlertAsk::withdrawn, dialog, &QDialog::reject);
+    // A withdrawn ask has finished already and takes no answer.
+    QObject::connect(dialog, &QDialog::finished, ask, [window, ask] { ask->answer(window->answer()); });
+    dialog->open();
+    return ask;
 }
 
 QString SystemDialogs::openFile(QWidget* parent, const FileQuery& query)

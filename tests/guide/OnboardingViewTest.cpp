@@ -182,13 +182,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("language");
         QTest::addColumn<QStringList>("values");
-        QTest::newRow("English")
-            << int(AppLanguage::en)
-            << QStringList{"480 min",     "60 min", "2 min", "7 times", "Recommended: 7 times/day",
-                           "Get Started", "Back"};
+        QTest::newRow("English") << int(AppLanguage::en)
+                                 << QStringList{"480 min",
+                                                "60 min",
+                                                "2 min",
+                                                "7 times",
+                                                "Recommended: 7 times/day",
+                                                "You can change these anytime in Settings → General",
+                                                "Get Started",
+                                                "Back"};
         QTest::newRow("Chinese") << int(AppLanguage::zh)
-                                 << QStringList{"480 分钟",      "60 分钟",  "2 分钟", "7 次",
-                                                "推荐每日 7 次", "开始使用", "上一步"};
+                                 << QStringList{"480 分钟",      "60 分钟",
+                                                "2 分钟",        "7 次",
+                                                "推荐每日 7 次", "以上设置随时可在「设置 → 通用」中修改",
+                                                "开始使用",      "上一步"};
     }
     void summaryInBothLanguages()
     {
@@ -205,6 +212,7 @@ private Q_SLOTS:
                                 text(view, "summaryBreak"),
                                 text(view, "summaryGoal"),
                                 text(view, "recommendation"),
+                                text(view, "settingsNote"),
                                 view.findChild<QPushButton*>(QStringLiteral("getStartedButton"))->text(),
                                 view.findChild<QToolButton*>(QStringLiteral("backButton"))->text()};
         QCOMPARE(shown, values);

@@ -3,6 +3,7 @@
 #include "../engine/support/EngineWorld.h"
 #include "settings/SettingsServices.h"
 #include "widgets/Motion.h"
+#include "widgets/fake/ScriptedDialogs.h"
 
 #include <QSignalSpy>
 
@@ -10,8 +11,8 @@
 #include <functional>
 
 // A running state on a clean store, with the services a settings page takes: the
-// scripted holiday download and the recording notifier. Texts start in English; changes
-// show at once, without their animations.
+// scripted holiday download, the recording notifier and dialogs the test answers. Texts start in English;
+// changes show at once, without their animations.
 struct PageWorld {
     explicit PageWorld(const std::function<void(AppConfig&)>& stored = {})
     {
@@ -23,6 +24,7 @@ struct PageWorld {
         services.state = &world.state();
         services.holidaySync = &world.holidays;
         services.notifier = &world.notifier;
+        services.dialogs = &dialogs;
         // Let the start-up's own writes pass before a test starts counting.
         settle();
     }
@@ -33,5 +35,6 @@ struct PageWorld {
     void settle() { world.advance(std::chrono::seconds(2)); }
 
     EngineWorld world;
+    ScriptedDialogs dialogs;
     SettingsServices services{world.clock};
 };

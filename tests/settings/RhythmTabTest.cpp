@@ -2,11 +2,10 @@
 #include "PageWorld.h"
 #include "settings/SettingsRow.h"
 #include "settings/SwitchButton.h"
+#include "widgets/AlertAsk.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 
@@ -125,14 +124,17 @@ private Q_SLOTS:
 
     void aChangedWorkLengthOffersARestart_data()
     {
-        QTest::addColumn<bool>("restart");
-        QTest::newRow("Restart Timer") << true;
-        QTest::newRow("Later") << false;
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("restarts");
+        QTest::newRow("Restart Timer") << 0 << true;
+        QTest::newRow("Later") << 1 << false;
+        QTest::newRow("closed") << -1 << false;
     }
 
     void aChangedWorkLengthOffersARestart()
     {
-        QFETCH(bool, restart);
+        QFETCH(int, button);
+        QFETCH(bool, restarts);
         PageWorld page;
         RhythmTab tab(page.services);
         tab.show();
@@ -140,18 +142,24 @@ private Q_SLOTS:
         slider(tab, "workDurationRow")->setValue(24);
         page.settle();
         QVERIFY(page.state().showRestartPrompt());
-        QMessageBox* prompt = tab.restartPrompt();
-        QVERIFY(prompt);
-        QCOMPARE(prompt->windowModality(), Qt::WindowModal);
-        QCOMPARE(prompt->text(), QStringLiteral("Duration Changed"));
-        prompt->findChild<QPushButton*>(restart ? "restartTimer" : "later")->click();
+        // The program's own alert, asked without waiting.
+        QCOMPARE(page.dialogs.asks.size(), 1);
+        AlertAsk* prompt = tab.restartPrompt();
+        QCOMPARE(prompt, page.dialogs.asks.first());
+        QCOMPARE(prompt->alert().message, QStringLiteral("Duration Changed"));
+        QCOMPARE(
+            prompt->alert().informativeText,
+            QStringLiteral("Work or break duration has been changed. Restart the timer with new settings?"));
+        QCOMPARE(prompt->alert().buttons, (QStringList{"Restart Timer", "Later"}));
+        prompt->answer(Dialogs::AlertAnswer{button, false, {}});
         QVERIFY(!page.state().showRestartPrompt());
         // "Later" leaves the running hour alone.
-        if (restart)
+        if (restarts)
             QCOMPARE(page.state().remainingSeconds(), 25 * 60);
         else
             QVERIFY(page.state().remainingSeconds() > 59 * 60);
-        QTRY_VERIFY(!tab.restartPrompt());
+        QVERIFY(!tab.restartPrompt());
+        QTRY_VERIFY(!page.dialogs.asks.first());
     }
 
     void aPromptRaisedElsewhereWaitsForThePage()
@@ -167,9 +175,18 @@ private Q_SLOTS:
         // The language changes while it is open: the prompt follows.
         L::lang = AppLanguage::zh;
         tab.refresh();
-        QCOMPARE(tab.restartPrompt()->text(), QStringLiteral("时长已变更"));
+        QCOMPARE(tab.restartPrompt()->alert().message, QStringLiteral("时长已变更"));
+        QCOMPARE(tab.restartPrompt()->alert().informativeText,
+                 QStringLiteral("工作或休息时长已修改，是否按新设置重新开始计时？"));
+        QCOMPARE(tab.restartPrompt()->alert().buttons, (QStringList{"重新计时", "稍后再说"}));
         QCOMPARE(valueTexts(tab).at(0), QStringLiteral("45 分钟"));
         L::lang = AppLanguage::en;
+        // Lowered elsewhere (a restart): the open prompt goes, unanswered.
+        QSignalSpy answered(tab.restartPrompt(), &AlertAsk::answered);
+        page.state().setShowRestartPrompt(false);
+        QVERIFY(!tab.restartPrompt());
+        QCOMPARE(answered.count(), 0);
+        QTRY_VERIFY(!page.dialogs.asks.first());
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 using Outcome = HolidaySyncSource::Outcome;
+Q_DECLARE_METATYPE(AppLanguage)
 
 class ScheduleTabTest final : public QObject {
     Q_OBJECT
@@ -94,6 +95,34 @@ private Q_SLOTS:
         // The loader already put the unreadable quiet period back to the default list; the
         // page shows what the state holds.
         QCOMPARE(tab.quietRows().size(), page.config().quietHours.size());
+    }
+
+    void syncStatusLineShowsWholeWhenThePageOpens_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("English") << AppLanguage::en << "Last synced: ";
+        QTest::newRow("Chinese") << AppLanguage::zh << "上次同步: ";
+    }
+
+    void syncStatusLineShowsWholeWhenThePageOpens()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, prefix);
+        PageWorld page([](AppConfig& config) {
+            config.holidaySyncEnabled = true;
+            config.holidayCalendarSyncedAt = QStringLiteral("2026-03-01T08:00:00Z");
+        });
+        L::lang = language;
+        ScheduleTab tab(page.services);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        L::lang = AppLanguage::en;
+        const auto* status = tab.findChild<QLabel*>("syncStatus");
+        QVERIFY(status->text().startsWith(prefix));
+        QCoreApplication::processEvents();
+        QVERIFY(status->width() >= status->sizeHint().width());
+        QCOMPARE(status->visibleRegion().boundingRect(), status->rect());
     }
 
     void workDaysAndHoursWriteTheirFields()

@@ -5,7 +5,6 @@
 #include "settings/ScheduleTab.h"
 #include "settings/SystemTab.h"
 #include "widgets/Motion.h"
-#include "widgets/fake/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -22,11 +21,9 @@ struct MotionWorld : PageWorld {
     explicit MotionWorld(const std::function<void(AppConfig&)>& stored)
         : PageWorld(stored), transfer(state(), world.db, dialogs, world.clock)
     {
-        services.dialogs = &dialogs;
         services.dataTransfer = &transfer;
     }
 
-    ScriptedDialogs dialogs;
     DataTransferController transfer;
 };
 

@@ -1,6 +1,8 @@
 #include "settings/SettingsRows.h"
 #include "../engine/support/EngineWorld.h"
 #include "settings/HelpButton.h"
+#include "settings/MarkSwap.h"
+#include "settings/RevealBox.h"
 #include "settings/SettingsCard.h"
 #include "settings/SettingsRow.h"
 #include "settings/SoundRow.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -133,6 +136,36 @@ private Q_SLOTS:
         // A page that fits shows no scroll bar.
         page.resize(640, page.sizeHint().height());
         QTRY_VERIFY(!page.findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+    }
+
+    void heldTextSizesToItsContent_data()
+    {
+        QTest::addColumn<bool>("swap");
+        QTest::newRow("mark swap") << true;
+        QTest::newRow("reveal box") << false;
+    }
+
+    // Measured while the page is built, the text set after: once the page shows, the
+    // holder has the room of the text.
+    void heldTextSizesToItsContent()
+    {
+        QFETCH(bool, swap);
+        QWidget page;
+        auto* line = new QHBoxLayout(&page);
+        auto* text = new QLabel;
+        QWidget* holder = swap ? static_cast<QWidget*>(new MarkSwap(text, new QLabel(QStringLiteral("✓")),
+                                                                    Qt::AlignLeft | Qt::AlignVCenter))
+                               : new RevealBox(text, Motion::platformDefault(), RevealBox::Entrance::grow);
+        line->addWidget(holder);
+        line->addStretch(1);
+        page.resize(600, 80);
+        line->activate();
+        text->setText(QStringLiteral("Last synced: 3/1/26 8:00 AM"));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(text->width() >= text->sizeHint().width());
+        QVERIFY(text->height() >= text->sizeHint().height());
+        QCOMPARE(text->visibleRegion().boundingRect(), text->rect());
     }
 
     void switchesCarryTheirLabelAndTakeFocus()

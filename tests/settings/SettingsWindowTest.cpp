@@ -1,4 +1,5 @@
 #include "../engine/support/EngineWorld.h"
+#include "../support/OpenedUrls.h"
 #include "../support/PictureContrast.h"
 #include "engine/UpdateStatus.h"
 #include "model/L.h"
@@ -33,6 +34,7 @@
 using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(SettingsView::Tab)
 Q_DECLARE_METATYPE(NamedColor)
+Q_DECLARE_METATYPE(AppLanguage)
 
 namespace {
 // An update checker whose answers the test sets.
@@ -659,6 +661,42 @@ private Q_SLOTS:
         const double disabled = contrast();
         QVERIFY2(disabled < enabled,
                  qPrintable(QStringLiteral("%1 enabled, %2 disabled").arg(enabled).arg(disabled)));
+    }
+
+    void aboutOffersDonateOnlyWithAWebsite_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QUrl>("website");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English") << AppLanguage::en << QUrl(QStringLiteral("https://example.org/"))
+                                 << "Donate";
+        QTest::newRow("Chinese") << AppLanguage::zh << QUrl(QStringLiteral("https://example.org/"))
+                                 << "捐赠支持";
+        QTest::newRow("no web site") << AppLanguage::en << QUrl() << QString();
+    }
+
+    void aboutOffersDonateOnlyWithAWebsite()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QUrl, website);
+        QFETCH(QString, title);
+        WindowWorld w(language);
+        w.services.website = website;
+        w.open().setCurrentTab(SettingsView::Tab::about);
+        auto* donate = w.find<QToolButton>(QStringLiteral("donateLink"));
+        // The dot stands only between two links.
+        auto* dot = w.find<QLabel>(QStringLiteral("linkSeparator"));
+        if (title.isEmpty()) {
+            QVERIFY(!donate);
+            QVERIFY(!dot);
+            return;
+        }
+        QVERIFY(donate);
+        QCOMPARE(donate->text(), title);
+        QCOMPARE(dot != nullptr, AboutTab::repositoryUrl().isValid());
+        OpenedUrls opened;
+        QTest::mouseClick(donate, Qt::LeftButton);
+        QCOMPARE(opened.urls, QList<QUrl>{website});
     }
 
     void repositoryLinkOnlyForAValidAddress_data()

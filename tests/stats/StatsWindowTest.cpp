@@ -12,9 +12,11 @@
 #include "stats/SummaryCardView.h"
 #include "stats/WeekChartView.h"
 #include "store/SqliteStatement.h"
+#include "widgets/Motion.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -338,6 +340,40 @@ private Q_SLOTS:
                           section->modeButtonRect(HeatmapMode::checkIns).center().toPoint());
         QCOMPARE(section->helpAt(section->cellRect(0).center()), QStringLiteral("2/1: 0"));
         QCOMPARE(section->selectedBarIndex(), std::optional<int>(4));
+    }
+
+    // A click selects a bar and leaves no ring; the keys show the ring where they move it.
+    void onlyTheKeyboardRingsAWorkTimeBar()
+    {
+        Motion::setDesktopAnimationsEnabled(false);
+        const auto animate = qScopeGuard([] { Motion::setDesktopAnimationsEnabled(true); });
+        StatsWorld stats;
+        AppState& state = stats.launch();
+        StatsWindowView window(state, stats.world.db);
+        window.resize(780, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        HeatmapSectionView* section = window.statsTab()->heatmapSection();
+        section->setMode(HeatmapMode::workTime);
+        // Whether a column looks any different while the section has focus.
+        const auto ringed = [section](int index) {
+            const QRect around = section->workColumnRect(index).adjusted(-3, -3, 3, 3).toAlignedRect();
+            const QImage focused = section->grab(around).toImage();
+            section->clearFocus();
+            const QImage plain = section->grab(around).toImage();
+            section->setFocus();
+            return focused != plain;
+        };
+
+        QTest::mouseClick(section, Qt::LeftButton, {}, section->workColumnRect(3).center().toPoint());
+        QVERIFY(section->hasFocus());
+        QCOMPARE(section->selectedBarIndex(), std::optional<int>(3));
+        QVERIFY(!ringed(3));
+        QTest::keyClick(section, Qt::Key_Right);
+        QVERIFY(ringed(4));
+        QTest::mouseClick(section, Qt::LeftButton, {}, section->workColumnRect(6).center().toPoint());
+        QVERIFY(!ringed(6));
+        QVERIFY(!ringed(4));
     }
 
     void badgeCells()

@@ -1,5 +1,8 @@
+#include "../support/OpenedUrls.h"
 #include "model/L.h"
 #include "model/ManualClock.h"
+#include "widgets/AlertAsk.h"
+#include "widgets/DonateLink.h"
 #include "widgets/Labels.h"
 #include "widgets/LookWatcher.h"
 #include "widgets/Motion.h"
@@ -17,6 +20,8 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +29,8 @@
 #include <memory>
 
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(AppLanguage)
 
 class WidgetsTest final : public QObject {
     Q_OBJECT
@@ -179,6 +186,95 @@ private Q_SLOTS:
         // The title stands whole on one line; the long text takes more than a few words a line.
         QVERIFY(messageSize.width() >= QFontMetrics(bold).horizontalAdvance(alert.message));
         QVERIFY(informativeWidth >= 320);
+    }
+
+    // An alert that does not wait: open while the caller goes on, its texts follow the
+    // caller, and it reports one answer, or none when withdrawn.
+    void systemAskAnswersOnceOrIsWithdrawn()
+    {
+        QWidget window;
+        window.show();
+        SystemDialogs dialogs;
+        Dialogs::Alert alert;
+        alert.message = QStringLiteral("Duration Changed");
+        alert.informativeText =
+            QStringLiteral("Work or break duration has been changed. Restart the timer with new settings?");
+        alert.buttons = {QStringLiteral("Restart Timer"), QStringLiteral("Later")};
+        QList<int> answers;
+        const auto ask = [&] {
+            AlertAsk* asked = dialogs.ask(&window, alert);
+            connect(asked, &AlertAsk::answered, this,
+                    [&answers](const Dialogs::AlertAnswer& answer) { answers.append(answer.button); });
+            return asked;
+        };
+
+        AlertAsk* first = ask();
+        QPointer<QDialog> dialog = window.findChild<QDialog*>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        alert.message = QStringLiteral("时长已变更");
+        alert.buttons = {QStringLiteral("重新计时"), QStringLiteral("稍后再说")};
+        first->setAlert(alert);
+        QLabel* title = nullptr;
+        for (auto* label : dialog->findChildren<QLabel*>()) {
+            if (label->text() == alert.message)
+                title = label;
+        }
+        QVERIFY(title);
+        QFont bold;
+        bold.setBold(true);
+        // The title stands whole on one line.
+        QTRY_VERIFY(title->width() >= QFontMetrics(bold).horizontalAdvance(alert.message));
+        QPushButton* later = nullptr;
+        for (auto* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == alert.buttons.at(1))
+                later = button;
+        }
+        QVERIFY(later);
+        later->click();
+        QCOMPARE(answers, QList<int>{1});
+        QTRY_VERIFY(!dialog);
+
+        AlertAsk* second = ask();
+        dialog = window.findChild<QDialog*>();
+        QVERIFY(dialog);
+        second->withdraw();
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(answers, QList<int>{1});
+    }
+
+    void donateEntryOpensTheWebsite_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QUrl>("website");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English") << AppLanguage::en << QUrl(QStringLiteral("https://example.org/"))
+                                 << "Donate";
+        QTest::newRow("Chinese") << AppLanguage::zh << QUrl(QStringLiteral("https://example.org/"))
+                                 << "捐赠支持";
+        QTest::newRow("no web site") << AppLanguage::en << QUrl() << QString();
+    }
+
+    void donateEntryOpensTheWebsite()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QUrl, website);
+        QFETCH(QString, title);
+        L::lang = language;
+        QMenu menu;
+        QAction* donate = DonateLink::addTo(menu, website);
+        L::lang = AppLanguage::en;
+        if (title.isEmpty()) {
+            QVERIFY(!donate);
+            QVERIFY(menu.actions().isEmpty());
+            return;
+        }
+        QVERIFY(donate);
+        QCOMPARE(donate->text(), title);
+        OpenedUrls opened;
+        donate->trigger();
+        QCOMPARE(opened.urls, QList<QUrl>{website});
     }
 
     void lookWatcherRefreshesOnceAfterAppearanceOrLanguageChange()

@@ -1,11 +1,21 @@
 #include "widgets/fake/ScriptedDialogs.h"
 
+#include <QWidget>
+
 Dialogs::AlertAnswer ScriptedDialogs::alert(QWidget*, const Alert& alert)
 {
     alertsShown.append(alert);
     if (whileAsking)
         whileAsking();
     return alertAnswers.isEmpty() ? AlertAnswer{} : alertAnswers.takeFirst();
+}
+
+AlertAsk* ScriptedDialogs::ask(QWidget* parent, const Alert& alert)
+{
+    alertsShown.append(alert);
+    auto* ask = new AlertAsk(alert, parent);
+    asks.append(ask);
+    return ask;
 }
 
 QString ScriptedDialogs::openFile(QWidget*, const FileQuery& query)

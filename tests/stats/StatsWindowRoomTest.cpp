@@ -1,0 +1,89 @@
+// The statistics window on screens of two heights: content that grows while the window is
+// open makes the window taller instead of scrolling, as far as its screen has room.
+#include "../engine/support/EngineWorld.h"
+#include "stats/OverviewView.h"
+#include "stats/StatsTab.h"
+#include "stats/StatsWindowView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+constexpr auto screensConfig = R"({"screens": [
+    {"name": "Tall", "x": 0, "y": 0, "width": 1440, "height": 900, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+    {"name": "Short", "x": 1440, "y": 0, "width": 1440, "height": 700, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+]})";
+
+QScreen* screenNamed(const QString& name)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() == name)
+            return screen;
+    }
+    return nullptr;
+}
+} // namespace
+
+class StatsWindowRoomTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aSkipWhileOpenMakesRoom_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("room to grow") << QStringLiteral("Tall");
+        QTest::newRow("short screen") << QStringLiteral("Short");
+    }
+
+    void aSkipWhileOpenMakesRoom()
+    {
+        QFETCH(QString, screen);
+        QScreen* target = screenNamed(screen);
+        QVERIFY(target);
+        const QRect available = target->availableGeometry();
+        EngineWorld world;
+        AppState& state = world.launch();
+        StatsWindowView window(state, world.db);
+        // Placed low on the screen, as the program places it: as tall as the screen allows.
+        const QSize opening = window.openingSize(available.height() - 48);
+        window.setGeometry(
+            QRect(QPoint(available.left() + 40, available.bottom() - opening.height() - 8), opening));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.screen(), target);
+        QCOMPARE(window.statsTab()->overview()->rows().size(), 4);
+        const int before = window.height();
+
+        state.setTodaySkipCount(1);
+        QTRY_COMPARE(window.statsTab()->overview()->rows().size(), 5);
+        QVERIFY(window.height() > before);
+        QVERIFY(available.contains(window.frameGeometry()));
+        const QWidget* overview = window.statsTab()->overview();
+        QVERIFY(overview->height() >= overview->sizeHint().height());
+        // With the room, the encouragement line stays whole at the foot of the window.
+        const QLabel* line = window.statsTab()->encouragement();
+        if (window.height() >= window.openingSize(10000).height())
+            QTRY_COMPARE(line->visibleRegion().boundingRect(), line->rect());
+        else
+            QCOMPARE(window.frameGeometry().height(), available.height());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    QFile config(dir.filePath(QStringLiteral("screens.json")));
+    if (!config.open(QIODevice::WriteOnly) || config.write(screensConfig) < 0)
+        return 1;
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
+    QApplication app(argc, argv);
+    StatsWindowRoomTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "StatsWindowRoomTest.moc"
