@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 // Seconds since the user last moved the pointer and since the user last pressed a key,
@@ -15,6 +16,10 @@ public:
 
     virtual void startWatching() {}
     virtual void stopWatching() {}
+
+    // Whether the desktop tells idle time at all: `answer` runs once, when that is known
+    // (at once for a source that always knows). Asked once, at start.
+    virtual void checkAvailable(std::function<void(bool available)> answer) { answer(true); }
 
     virtual std::optional<double> secondsSinceLastMouseMove() = 0;
     virtual std::optional<double> secondsSinceLastKeyPress() = 0;

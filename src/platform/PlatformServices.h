@@ -7,8 +7,10 @@
 #include "platform/LoginItem.h"
 #include "platform/PreBreakNotifier.h"
 #include "platform/QuickConfirmHotKey.h"
+#include "platform/RunningInstance.h"
 #include "platform/SessionEvents.h"
 #include "platform/SoundPlayer.h"
+#include "platform/TrayHost.h"
 #include "platform/UserDefaults.h"
 
 #include <memory>
@@ -21,6 +23,9 @@ struct PlatformServices {
     std::unique_ptr<PreBreakNotifier> preBreakNotifier;
     std::unique_ptr<DesktopNotifier> desktopNotifier;
     std::unique_ptr<DesktopLook> desktopLook;
+    std::unique_ptr<TrayHost> trayHost;
+    // Where a later start of the program reaches this copy.
+    std::unique_ptr<RunningInstance> runningInstance;
     std::unique_ptr<QuickConfirmHotKey> quickConfirmHotKey;
     std::unique_ptr<SoundPlayer> soundPlayer;
     std::unique_ptr<LoginItem> loginItem;

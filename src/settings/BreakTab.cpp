@@ -62,7 +62,7 @@ QList<BreakTab::Screen> BreakTab::connectedScreens()
 }
 
 BreakTab::BreakTab(SettingsServices& services, QWidget* parent)
-    : SettingsPage(parent), m_state(*services.state)
+    : SettingsPage(parent), m_state(*services.state), m_idleTimeMissing(services.idleTimeMissing)
 {
     QVBoxLayout* page = SettingsRows::scrollingPage(this);
     m_header = SettingsRows::sectionHeader();
@@ -142,6 +142,10 @@ BreakTab::BreakTab(SettingsServices& services, QWidget* parent)
     m_detectSound = new SoundRow(m_state, QStringLiteral("ear.fill"), NamedColor::teal,
                                  &AppConfig::breakDetectSound, &AppConfig::breakDetectSoundName);
     card->addRow(m_detectSound);
+    m_idleMissing = SettingsRows::caption();
+    m_idleMissing->setObjectName(QStringLiteral("idleTimeMissing"));
+    m_idleMissing->setContentsMargins(48, 0, 14, 6);
+    card->addToRow(m_idleMissing);
 
     refresh();
 }
@@ -220,4 +224,13 @@ void BreakTab::refresh()
 
     m_detectSound->refresh(
         L::pick(QStringLiteral("操作检测提示音"), QStringLiteral("Activity Detection Sound")));
+    m_idleMissing->setVisible(m_idleTimeMissing && m_idleTimeMissing());
+    m_idleMissing->setText(L::pick(
+        QStringLiteral(
+            "这个桌面不提供空闲时间（没有 GNOME 空闲监视器，也没有 freedesktop 屏幕保护程序的空闲时间）："
+            "休息倒计时看不到你仍在操作，不会暂停，这个提示音也不会响。"),
+        QStringLiteral(
+            "This desktop does not tell idle time (no GNOME idle monitor, no freedesktop screen saver "
+            "idle time): the break countdown cannot see that you are still working, so it never "
+            "pauses and this sound never plays.")));
 }

@@ -71,6 +71,9 @@ private:
     QComboBox* m_screenPicker = nullptr;
     SettingsRow* m_confirm = nullptr;
     SoundRow* m_detectSound = nullptr;
+    // Beside the activity sound: the desktop does not tell idle time.
+    QLabel* m_idleMissing = nullptr;
+    std::function<bool()> m_idleTimeMissing;
     bool m_targetRowShown = false;
     std::function<QList<Screen>()> m_screens = &BreakTab::connectedScreens;
 };

@@ -41,4 +41,6 @@ struct SettingsServices {
     // Opens the holiday calendar sheet over `parent` on the current month; absent, the
     // Hours page offers no calendar button.
     std::function<void(QWidget* parent)> openHolidayCalendar;
+    // Whether the desktop was found not to tell idle time; absent, it counts as telling.
+    std::function<bool()> idleTimeMissing;
 };

@@ -10,7 +10,6 @@
 #include "model/L.h"
 #include "model/Probe.h"
 #include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/TrayHostMonitor.h"
 #include "settings/DataTransferController.h"
 #include "settings/SettingsView.h"
 #include "shell/AppDelegate.h"
@@ -34,16 +33,21 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDBusConnection>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
 RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
-    : QObject(parent), m_build(build), m_platform(LinuxPlatform::create(build)),
-      m_database(Database::shared()),
+    : RestbeaconApp(build, LinuxPlatform::create(build), parent)
+{
+}
+
+RestbeaconApp::RestbeaconApp(const BuildInfo& build, PlatformServices platform, QObject* parent)
+    : QObject(parent), m_build(build), m_platform(std::move(platform)), m_database(Database::shared()),
       m_appearance(std::make_unique<ShellAppearance>(m_platform.desktopLook.get())),
       m_celebration(std::make_unique<CelebrationPanel>(m_clock, m_random)),
       m_overlay(std::make_unique<BreakOverlayManager>(Probe::shared(), m_platform.sessionEvents.get())),
@@ -85,10 +89,7 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
     m_share = new ShareManager(*m_state, m_database, m_clock, *m_dialogs, this);
     registerStatsWindow();
 
-    m_trayHost = new TrayHostMonitor(QDBusConnection::sessionBus(), this);
-    m_tray = std::make_unique<TrayAvailability>(m_clock, *m_platform.desktopNotifier,
-                                                [this] { return m_trayHost->isPresent(); });
-    connect(m_trayHost, &TrayHostMonitor::changed, m_tray.get(), &TrayAvailability::recheck);
+    m_tray = std::make_unique<TrayAvailability>(m_clock, *m_platform.desktopNotifier, *m_platform.trayHost);
     connect(m_tray.get(), &TrayAvailability::availabilityChanged, this, [this](bool available) {
         if (available)
             showTrayIcon();
@@ -150,6 +151,16 @@ void RestbeaconApp::start()
     m_state->start();
     ToolkitTranslations::apply();
     m_tray->start();
+    QPointer<RestbeaconApp> self(this);
+    m_platform.idleTime->checkAvailable([self](bool available) {
+        if (self && !available)
+            self->noticeIdleTimeMissing();
+    });
+    connect(m_platform.runningInstance.get(), &RunningInstance::showPanelRequested, this,
+            &RestbeaconApp::showPanel);
+    if (!m_platform.runningInstance->publish())
+        qWarning().noquote() << QStringLiteral(
+            "Restbeacon: no name on the session bus; starting it again will not show this copy's panel.");
     m_delegate->applicationDidFinishLaunching();
     // What start-up allocated and freed again goes back to the system.
     MemoryTrim::soon();
@@ -252,6 +263,23 @@ void RestbeaconApp::buildContextMenu()
             &QAction::triggered, this, [] { QCoreApplication::quit(); });
 }
 
+void RestbeaconApp::noticeIdleTimeMissing()
+{
+    if (m_idleTimeMissing)
+        return;
+    m_idleTimeMissing = true;
+    m_platform.desktopNotifier->notice(
+        L::pick(QStringLiteral("Restbeacon 无法得知你是否在操作"),
+                QStringLiteral("Restbeacon can't tell when you are away")),
+        L::pick(
+            QStringLiteral("这个桌面既没有 GNOME 的空闲监视器，也不通过 freedesktop 屏幕保护程序提供空闲时间"
+                           "（KDE Plasma 的 Wayland 会话两者都没有）。因此你继续打字或移动鼠标时，"
+                           "休息倒计时也不会暂停。"),
+            QStringLiteral("This desktop offers neither GNOME's idle monitor nor the idle time of the "
+                           "freedesktop screen saver (a KDE Plasma Wayland session has neither). So a break "
+                           "keeps counting down while you type or move the mouse.")));
+}
+
 void RestbeaconApp::watchOnboarding()
 {
     // Changes only, not the value at start-up: the guide opens when the flag turns true.
@@ -276,6 +304,7 @@ void RestbeaconApp::registerSettings()
     m_settingsServices.loginItem = m_platform.loginItem.get();
     m_settingsServices.notifier = m_platform.preBreakNotifier.get();
     m_settingsServices.dataTransfer = m_dataTransfer.get();
+    m_settingsServices.idleTimeMissing = [this] { return m_idleTimeMissing; };
     m_settingsServices.holidaySync = m_holidays.get();
     m_settingsServices.updates = m_updates.get();
     m_settingsServices.website = m_build.website;

@@ -25,7 +25,6 @@ class ShellAppearance;
 class StoreHealthNotices;
 class SystemDialogs;
 class TrayAvailability;
-class TrayHostMonitor;
 class UpdateChecker;
 class WindowRouter;
 
@@ -36,10 +35,14 @@ class RestbeaconApp final : public QObject {
     Q_OBJECT
 
 public:
+    // With the real services of this desktop.
     explicit RestbeaconApp(const BuildInfo& build, QObject* parent = nullptr);
+    // With the services given (fakes, in tests).
+    RestbeaconApp(const BuildInfo& build, PlatformServices platform, QObject* parent = nullptr);
     ~RestbeaconApp() override;
 
-    // Starts the state's start-up sequence and shows the tray icon once a tray is there.
+    // Starts the state's start-up sequence, shows the tray icon once a tray is there and
+    // answers later starts of the program.
     void start();
     // Opens the panel: beside the tray icon when there is one, else as an ordinary window.
     void showPanel();
@@ -65,6 +68,9 @@ private:
     void registerSettings();
     void setUpUpdates();
     void registerStatsWindow();
+    // Once per run: the desktop does not tell idle time, so a break counts down while the
+    // user works.
+    void noticeIdleTimeMissing();
 
     BuildInfo m_build;
     WallClock m_clock;
@@ -89,9 +95,9 @@ private:
     std::unique_ptr<MenuPanelWindow> m_panel;
     std::unique_ptr<MenuPanelWindow> m_panelWindow;
     MenuBarLabel* m_label = nullptr;
-    TrayHostMonitor* m_trayHost;
     std::unique_ptr<TrayAvailability> m_tray;
     // Outlives the settings window, so an import finishes when the window closes.
     std::unique_ptr<DataTransferController> m_dataTransfer;
     SettingsServices m_settingsServices;
+    bool m_idleTimeMissing = false;
 };

@@ -6,9 +6,8 @@
 #include <QDebug>
 #include <QPointer>
 
-TrayAvailability::TrayAvailability(Clock& clock, DesktopNotifier& notifier,
-                                   std::function<bool()> isHostPresent, QObject* parent)
-    : QObject(parent), m_clock(clock), m_notifier(notifier), m_isHostPresent(std::move(isHostPresent))
+TrayAvailability::TrayAvailability(Clock& clock, DesktopNotifier& notifier, TrayHost& host, QObject* parent)
+    : QObject(parent), m_clock(clock), m_notifier(notifier), m_host(host)
 {
 }
 
@@ -22,51 +21,43 @@ void TrayAvailability::start()
     if (m_started)
         return;
     m_started = true;
-    m_available = m_isHostPresent();
-    if (m_available)
+    connect(&m_host, &TrayHost::kindChanged, this, &TrayAvailability::follow);
+    m_kind = m_host.kind();
+    if (isAvailable())
         Q_EMIT availabilityChanged(true);
     else
         wentMissing();
 }
 
-void TrayAvailability::recheck()
+void TrayAvailability::follow(TrayHost::Kind kind)
 {
-    if (!m_started)
+    const bool was = isAvailable();
+    m_kind = kind;
+    if (isAvailable() == was)
         return;
-    const bool present = m_isHostPresent();
-    if (present == m_available)
-        return;
-    m_available = present;
-    if (present)
+    if (isAvailable())
         stopWaiting();
     else
         wentMissing();
-    Q_EMIT availabilityChanged(present);
+    Q_EMIT availabilityChanged(isAvailable());
 }
 
 void TrayAvailability::wentMissing()
 {
     stopWaiting();
     QPointer<TrayAvailability> self(this);
-    m_poll = m_clock.scheduleRepeating(kPollInterval, [self] {
-        if (self)
-            self->recheck();
-    });
     m_noticeCheck = m_clock.scheduleOnce(kNoticeDelay, [self] {
         if (!self)
             return;
         self->m_noticeCheck = 0;
-        self->recheck();
-        if (!self->m_available)
+        if (!self->isAvailable())
             self->noticeOnce();
     });
 }
 
 void TrayAvailability::stopWaiting()
 {
-    m_clock.cancel(m_poll);
     m_clock.cancel(m_noticeCheck);
-    m_poll = 0;
     m_noticeCheck = 0;
 }
 
@@ -77,7 +68,9 @@ void TrayAvailability::noticeOnce()
     m_noticed = true;
     const QString english = QStringLiteral(
         "This desktop has no system tray to show Restbeacon's icon in. On GNOME, install and turn on the "
-        "\u201cAppIndicator and KStatusNotifierItem Support\u201d extension; elsewhere, add a system tray "
+        "\u201cAppIndicator and KStatusNotifierItem Support\u201d extension (on Debian and Ubuntu it is "
+        "\u201cUbuntu AppIndicators\u201d, package gnome-shell-extension-appindicator); elsewhere, add a "
+        "system tray "
         "(notification area) to your panel. Until then, open Restbeacon again from the application menu to "
         "see its panel.");
     // Also on stderr: a desktop without a tray may have no notification server either.
@@ -85,10 +78,12 @@ void TrayAvailability::noticeOnce()
     m_notifier.notice(
         L::pick(QStringLiteral("看不到 Restbeacon 的托盘图标"),
                 QStringLiteral("No tray for Restbeacon's icon")),
-        L::pick(
-            QStringLiteral("这个桌面没有可以显示 Restbeacon 图标的系统托盘。在 GNOME 上请安装并启用"
-                           "\u201cAppIndicator and KStatusNotifierItem Support\u201d扩展；其他桌面请在面板"
-                           "上添加系统托盘（通知区域）。在此之前，从应用菜单再次打开 Restbeacon 即可看到它的"
-                           "面板。"),
-            english));
+        L::pick(QStringLiteral(
+                    "这个桌面没有可以显示 Restbeacon 图标的系统托盘。在 GNOME 上请安装并启用"
+                    "\u201cAppIndicator and KStatusNotifierItem Support\u201d扩展（在 Debian 和 Ubuntu 上名为"
+                    "\u201cUbuntu AppIndicators\u201d，软件包 "
+                    "gnome-shell-extension-appindicator）；其他桌面请在面板"
+                    "上添加系统托盘（通知区域）。在此之前，从应用菜单再次打开 Restbeacon 即可看到它的"
+                    "面板。"),
+                english));
 }

@@ -6,6 +6,7 @@
 #include "settings/SwitchButton.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
@@ -72,6 +73,28 @@ private Q_SLOTS:
         QCOMPARE(page.config().breakPosition, BreakPosition::center);
         QVERIFY(tab.findChild<QComboBox*>("displayTarget")->isVisible());
         QCOMPARE(card->visibleDividers(), 3);
+    }
+
+    // Where the desktop does not tell idle time, the page says so beside the setting it
+    // empties.
+    void aDesktopWithoutIdleTimeIsNamedBesideTheActivitySound_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("idle time told") << false;
+        QTest::newRow("idle time missing") << true;
+    }
+
+    void aDesktopWithoutIdleTimeIsNamedBesideTheActivitySound()
+    {
+        QFETCH(bool, missing);
+        PageWorld page;
+        page.services.idleTimeMissing = [missing] { return missing; };
+        BreakTab tab(page.services);
+        tab.show();
+        auto* note = tab.findChild<QLabel*>("idleTimeMissing");
+        QVERIFY(note);
+        QCOMPARE(note->isVisible(), missing);
+        QVERIFY(note->text().contains(QStringLiteral("idle time")));
     }
 
     void choosingASpecificScreenStoresTheFirstOne()

@@ -2,6 +2,11 @@
 
 #include "../support/TempHome.h"
 #include "engine/AppState.h"
+#include "model/L.h"
+#include "platform/fake/FakeDesktopNotifier.h"
+#include "platform/fake/FakeIdleTimeSource.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/fake/FakeRunningInstance.h"
 #include "shell/MenuPanelRoot.h"
 #include "shell/MenuPanelWindow.h"
 #include "store/Database.h"
@@ -52,6 +57,47 @@ private Q_SLOTS:
         app.state().reset();
         QVERIFY(window.isVisible());
         QCOMPARE(window.pos(), placed);
+    }
+
+    // A desktop that does not tell idle time is told of once, in a notice of its own.
+    void aDesktopWithoutIdleTimeIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("idleTimeKnown");
+        QTest::addColumn<int>("notices");
+        QTest::newRow("idle time told") << true << 0;
+        QTest::newRow("idle time missing") << false << 1;
+    }
+
+    void aDesktopWithoutIdleTimeIsToldOnce()
+    {
+        QFETCH(bool, idleTimeKnown);
+        QFETCH(int, notices);
+        TempHome home;
+        L::lang = AppLanguage::en;
+        PlatformServices platform = FakePlatform::create();
+        static_cast<FakeIdleTimeSource&>(*platform.idleTime).setAvailable(idleTimeKnown);
+        auto& notifier = static_cast<FakeDesktopNotifier&>(*platform.desktopNotifier);
+        RestbeaconApp app(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
+                          std::move(platform));
+        app.start();
+        QCOMPARE(notifier.notices().size(), notices);
+        if (notices)
+            QVERIFY(notifier.notices().constFirst().body.contains(QStringLiteral("GNOME's idle monitor")));
+    }
+
+    // A later start of the program reaches this copy through its running-instance service.
+    void aLaterStartShowsThePanel()
+    {
+        TempHome home;
+        PlatformServices platform = FakePlatform::create();
+        auto& instance = static_cast<FakeRunningInstance&>(*platform.runningInstance);
+        RestbeaconApp app(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
+                          std::move(platform));
+        app.start();
+        QCOMPARE(instance.published(), 1);
+        instance.askToShowPanel();
+        // No tray host in the fakes: the panel comes as a window.
+        QVERIFY(app.panelWindow().isVisible());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "model/L.h"
 #include "model/ManualClock.h"
 #include "platform/fake/FakeDesktopNotifier.h"
+#include "platform/fake/FakeTrayHost.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,12 +15,8 @@ namespace {
 struct TrayWorld {
     ManualClock clock{QDateTime(QDate(2026, 3, 18), QTime(9, 0), Qt::UTC)};
     FakeDesktopNotifier notifier;
-    bool hostPresent = false;
-    int questions = 0;
-    TrayAvailability tray{clock, notifier, [this] {
-                              ++questions;
-                              return hostPresent;
-                          }};
+    FakeTrayHost host;
+    TrayAvailability tray{clock, notifier, host};
     QSignalSpy changes{&tray, &TrayAvailability::availabilityChanged};
 
     QList<bool> changed() const
@@ -39,18 +36,27 @@ class TrayAvailabilityTest : public QObject {
 private Q_SLOTS:
     void init() { L::lang = AppLanguage::en; }
 
-    void aTrayThereAtStartIsUsedAndNeverAskedForAgain()
+    // Waiting for a tray costs nothing: no timer runs but the one for the notice.
+    void aTrayThereAtStartIsUsedAndNothingWaits()
     {
         TrayWorld world;
-        world.hostPresent = true;
+        world.host.setKind(TrayHost::Kind::statusNotifier);
         world.tray.start();
         QVERIFY(world.tray.isAvailable());
         QCOMPARE(world.changed(), QList<bool>{true});
+        QCOMPARE(world.clock.pendingTimers(), 0);
 
         world.clock.advance(1h);
-        QCOMPARE(world.questions, 1);
-        QCOMPARE(world.clock.pendingTimers(), 0);
         QVERIFY(world.notifier.notices().isEmpty());
+    }
+
+    void withoutATrayOnlyTheNoticeWaits()
+    {
+        TrayWorld world;
+        world.tray.start();
+        QCOMPARE(world.clock.pendingTimers(), 1);
+        world.clock.advance(TrayAvailability::kNoticeDelay);
+        QCOMPARE(world.clock.pendingTimers(), 0);
     }
 
     void noTrayAfterAFewSecondsIsToldOnceAndNamesWhatToInstall()
@@ -66,6 +72,9 @@ private Q_SLOTS:
         const FakeDesktopNotifier::Notice notice = world.notifier.notices().constFirst();
         QCOMPARE(notice.title, QStringLiteral("No tray for Restbeacon's icon"));
         QVERIFY(notice.body.contains(QStringLiteral("AppIndicator and KStatusNotifierItem Support")));
+        // As Debian and Ubuntu list it.
+        QVERIFY(notice.body.contains(QStringLiteral("Ubuntu AppIndicators")));
+        QVERIFY(notice.body.contains(QStringLiteral("gnome-shell-extension-appindicator")));
         QVERIFY(notice.body.contains(QStringLiteral("system tray")));
         QVERIFY(notice.body.contains(QStringLiteral("open Restbeacon again")));
 
@@ -91,16 +100,11 @@ private Q_SLOTS:
         TrayWorld world;
         world.tray.start();
         world.clock.advance(2s);
-        world.hostPresent = true;
-        world.clock.advance(TrayAvailability::kPollInterval);
+        world.host.setKind(TrayHost::Kind::xembed);
         QVERIFY(world.tray.isAvailable());
         QCOMPARE(world.changed(), QList<bool>{true});
-        QVERIFY(world.notifier.notices().isEmpty());
-
-        // Asked no more while it is there.
-        const int questions = world.questions;
         world.clock.advance(1h);
-        QCOMPARE(world.questions, questions);
+        QVERIFY(world.notifier.notices().isEmpty());
     }
 
     void aTrayThatComesAfterTheNoticeStillGetsTheIcon()
@@ -110,19 +114,7 @@ private Q_SLOTS:
         world.clock.advance(TrayAvailability::kNoticeDelay);
         QCOMPARE(world.notifier.notices().size(), 1);
         world.clock.advance(1min);
-        world.hostPresent = true;
-        world.clock.advance(TrayAvailability::kPollInterval);
-        QVERIFY(world.tray.isAvailable());
-        QCOMPARE(world.changed(), QList<bool>{true});
-    }
-
-    // Told that it may have changed, it asks at once instead of at the next poll.
-    void aTrayAnnouncedIsUsedAtOnce()
-    {
-        TrayWorld world;
-        world.tray.start();
-        world.hostPresent = true;
-        world.tray.recheck();
+        world.host.setKind(TrayHost::Kind::statusNotifier);
         QVERIFY(world.tray.isAvailable());
         QCOMPARE(world.changed(), QList<bool>{true});
     }
@@ -130,41 +122,46 @@ private Q_SLOTS:
     void aTrayThatGoesAwayIsToldOnceAndItsReturnGetsTheIconBack()
     {
         TrayWorld world;
-        world.hostPresent = true;
+        world.host.setKind(TrayHost::Kind::xembed);
         world.tray.start();
 
-        world.hostPresent = false;
-        world.tray.recheck();
+        world.host.setKind(TrayHost::Kind::none);
         QCOMPARE(world.changed(), (QList<bool>{true, false}));
         // A tray restarting (the desktop shell reloading) is back before the notice is due.
         world.clock.advance(TrayAvailability::kNoticeDelay - 1s);
-        world.hostPresent = true;
-        world.tray.recheck();
+        world.host.setKind(TrayHost::Kind::xembed);
         world.clock.advance(1min);
         QVERIFY(world.notifier.notices().isEmpty());
 
-        world.hostPresent = false;
-        world.tray.recheck();
+        world.host.setKind(TrayHost::Kind::none);
         world.clock.advance(TrayAvailability::kNoticeDelay);
         QCOMPARE(world.notifier.notices().size(), 1);
 
         // Once per run: gone again later, it is not told again.
-        world.hostPresent = true;
-        world.clock.advance(TrayAvailability::kPollInterval);
-        world.hostPresent = false;
-        world.tray.recheck();
+        world.host.setKind(TrayHost::Kind::statusNotifier);
+        world.host.setKind(TrayHost::Kind::none);
         world.clock.advance(1h);
         QCOMPARE(world.notifier.notices().size(), 1);
         QCOMPARE(world.changed(), (QList<bool>{true, false, true, false, true, false}));
     }
 
-    void nothingIsAskedBeforeTheStart()
+    // One kind of tray replacing the other leaves the icon shown.
+    void aTrayOfAnotherKindInPlaceOfTheFirstKeepsTheIcon()
     {
         TrayWorld world;
-        world.hostPresent = true;
-        world.tray.recheck();
-        QCOMPARE(world.questions, 0);
+        world.host.setKind(TrayHost::Kind::xembed);
+        world.tray.start();
+        world.host.setKind(TrayHost::Kind::statusNotifier);
+        QVERIFY(world.tray.isAvailable());
+        QCOMPARE(world.changed(), QList<bool>{true});
+    }
+
+    void nothingIsFollowedBeforeTheStart()
+    {
+        TrayWorld world;
+        world.host.setKind(TrayHost::Kind::xembed);
         QVERIFY(!world.tray.isAvailable());
+        QVERIFY(world.changed().isEmpty());
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "../support/TempHome.h"
 #include "engine/AppState.h"
+#include "platform/fake/FakePlatform.h"
 #include "shell/MenuPanelWindow.h"
 #include "shell/PanelButton.h"
 #include "shell/WindowRouter.h"
@@ -39,8 +40,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_home = std::make_unique<TempHome>();
+        // The desktop's own services stay out: no notice reaches the user's desktop, and
+        // its look does not decide the windows'.
         m_app = std::make_unique<RestbeaconApp>(
-            BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")});
+            BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
+            FakePlatform::create());
         m_app->start();
     }
 

@@ -1,5 +1,7 @@
 #include "platform/linux/DBusDesktopNotifier.h"
 
+#include "platform/linux/NoticeIcon.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -28,8 +30,9 @@ void DBusDesktopNotifier::notice(const QString& title, const QString& body)
     QDBusMessage message =
         QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     // Servers may read the body as markup; a path with "&" or "<" must show as written.
-    message << QStringLiteral("Restbeacon") << uint(0) << QStringLiteral("restbeacon") << title
-            << body.toHtmlEscaped() << QStringList() << hints << -1;
+    const QString icon = NoticeIcon::forNotice(m_iconSource ? m_iconSource() : QString(), hints);
+    message << QStringLiteral("Restbeacon") << uint(0) << icon << title << body.toHtmlEscaped()
+            << QStringList() << hints << -1;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();

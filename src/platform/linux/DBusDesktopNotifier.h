@@ -14,8 +14,13 @@ class DBusDesktopNotifier final : public QObject, public DesktopNotifier {
 
 public:
     using Logger = std::function<void(const QString&)>;
+    // The notice's icon: an icon name of the desktop's theme, or a file:// address.
+    using IconSource = std::function<QString()>;
 
     explicit DBusDesktopNotifier(QDBusConnection sessionBus, Logger log = {}, QObject* parent = nullptr);
+
+    // Asked at each notice; without a source the notice names the installed icon "restbeacon".
+    void setIconSource(IconSource source) { m_iconSource = std::move(source); }
 
     void notice(const QString& title, const QString& body) override;
 
@@ -24,4 +29,5 @@ private:
 
     QDBusConnection m_bus;
     Logger m_log;
+    IconSource m_iconSource;
 };

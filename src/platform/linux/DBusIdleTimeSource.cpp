@@ -4,6 +4,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
+#include <utility>
+
 namespace {
 constexpr qint64 kRetryAfterMs = 60'000;
 }
@@ -17,6 +19,17 @@ void DBusIdleTimeSource::startWatching()
 {
     // The first answer is on its way before the countdown's first question.
     if (!m_asking && m_service != Service::none)
+        ask();
+}
+
+void DBusIdleTimeSource::checkAvailable(std::function<void(bool available)> answer)
+{
+    m_availabilityAnswer = std::move(answer);
+    if (m_service == Service::none) {
+        std::exchange(m_availabilityAnswer, {})(false);
+        return;
+    }
+    if (!m_asking)
         ask();
 }
 
@@ -72,6 +85,8 @@ void DBusIdleTimeSource::answered(QDBusPendingCallWatcher* call)
             m_idleSeconds = m_service == Service::mutter ? value / 1000.0 : static_cast<double>(value);
             m_answeredAt.start();
             m_reportedUnknown = false;
+            if (m_availabilityAnswer)
+                std::exchange(m_availabilityAnswer, {})(true);
             return;
         }
     }
@@ -88,6 +103,8 @@ void DBusIdleTimeSource::giveUp()
     m_service = Service::none;
     m_idleSeconds.reset();
     m_gaveUpAt.start();
+    if (m_availabilityAnswer)
+        std::exchange(m_availabilityAnswer, {})(false);
     if (!m_reportedUnknown && m_log) {
         m_reportedUnknown = true;
         m_log(QStringLiteral("idle time unknown: no idle monitor answers"));

@@ -29,6 +29,8 @@ public:
     std::optional<double> secondsSinceLastMouseMove() override { return query(); }
     std::optional<double> secondsSinceLastKeyPress() override { return query(); }
     void startWatching() override;
+    // Asks the desktop once; unavailable when neither service answers.
+    void checkAvailable(std::function<void(bool available)> answer) override;
 
 private:
     enum class Service { mutter, screenSaver, none };
@@ -43,6 +45,7 @@ private:
     Service m_service = Service::mutter;
     bool m_asking = false;
     bool m_reportedUnknown = false;
+    std::function<void(bool)> m_availabilityAnswer;
     std::optional<double> m_idleSeconds; // the latest answer
     QElapsedTimer m_answeredAt;
     QElapsedTimer m_gaveUpAt;

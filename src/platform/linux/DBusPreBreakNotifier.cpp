@@ -1,6 +1,7 @@
 #include "platform/linux/DBusPreBreakNotifier.h"
 
 #include "model/L.h"
+#include "platform/linux/NoticeIcon.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -63,13 +64,8 @@ void DBusPreBreakNotifier::post(const Content& notice)
             m_log(QStringLiteral("preBreakNotice add failed: no session bus"));
         return;
     }
-    // The icon goes both ways servers read it: as the application's icon, and as the
-    // notice's image when it is a file (some servers show only one of the two).
-    const QString icon = m_iconSource ? m_iconSource() : QString();
-    const QString appIcon = icon.isEmpty() ? QStringLiteral("restbeacon") : icon;
     QVariantMap hints = notice.hints;
-    if (appIcon.startsWith(QLatin1String("file://")))
-        hints.insert(QStringLiteral("image-path"), appIcon);
+    const QString appIcon = NoticeIcon::forNotice(m_iconSource ? m_iconSource() : QString(), hints);
     QDBusMessage message = call(QStringLiteral("Notify"));
     message << QStringLiteral("Restbeacon") << m_noticeId << appIcon << notice.title << notice.body
             << QStringList() << hints << -1;

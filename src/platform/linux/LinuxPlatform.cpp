@@ -13,6 +13,8 @@
 #include "platform/linux/PortalDesktopLook.h"
 #include "platform/linux/PortalQuickConfirmHotKey.h"
 #include "platform/linux/SettingsUserDefaults.h"
+#include "platform/linux/SingleInstanceService.h"
+#include "platform/linux/TrayHostMonitor.h"
 #include "platform/linux/UnavailableQuickConfirmHotKey.h"
 #include "platform/linux/X11IdleTimeSource.h"
 #include "platform/linux/X11QuickConfirmHotKey.h"
@@ -80,7 +82,12 @@ PlatformServices LinuxPlatform::create(const BuildInfo& build)
     notifier->setIconSource(&NoticeIcon::reference);
     services.preBreakNotifier = std::move(notifier);
     services.desktopLook = std::make_unique<PortalDesktopLook>(session);
-    services.desktopNotifier = std::make_unique<DBusDesktopNotifier>(session, trace);
+    services.trayHost = std::make_unique<TrayHostMonitor>(session);
+    services.runningInstance =
+        std::make_unique<SingleInstanceService>(session, SingleInstanceService::serviceName(build));
+    auto desktopNotifier = std::make_unique<DBusDesktopNotifier>(session, trace);
+    desktopNotifier->setIconSource(&NoticeIcon::reference);
+    services.desktopNotifier = std::move(desktopNotifier);
     services.soundPlayer = std::make_unique<CanberraSoundPlayer>();
     services.loginItem = std::make_unique<AutostartLoginItem>(AutostartLoginItem::forBuild(build));
     services.userDefaults = std::make_unique<SettingsUserDefaults>(SettingsUserDefaults::defaultPath(build));

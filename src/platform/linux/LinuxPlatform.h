@@ -17,8 +17,9 @@ struct BuildInfo;
 // shortcuts (reported unavailable when the portal offers none).
 // X11 session with Qt on xcb: idle time from the X server, the hot key as an X key grab.
 // Anything else (offscreen, no display): idle time over D-Bus if a desktop answers, else
-// unknown; no hot key. Session events, notices, sounds, login item, user defaults and the
-// developer hooks are the same on every desktop.
+// unknown; no hot key. Session events, notices, the desktop's look, the tray host, the
+// single-instance service, sounds, login item, user defaults and the developer hooks are the
+// same on every desktop.
 class LinuxPlatform final {
 public:
     enum class Backend { x11, wayland, none };

@@ -18,6 +18,14 @@ QString NoticeIcon::cachedIconPath()
            QStringLiteral("/restbeacon/notice-icon.png");
 }
 
+QString NoticeIcon::forNotice(const QString& reference, QVariantMap& hints)
+{
+    const QString appIcon = reference.isEmpty() ? QStringLiteral("restbeacon") : reference;
+    if (appIcon.startsWith(QLatin1String("file://")))
+        hints.insert(QStringLiteral("image-path"), appIcon);
+    return appIcon;
+}
+
 QString NoticeIcon::reference()
 {
     if (QIcon::hasThemeIcon(QStringLiteral("restbeacon")))

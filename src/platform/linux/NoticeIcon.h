@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 // The icon a desktop notice of ours carries: the theme's "restbeacon" when the program is
 // installed, else the program's window icon written once to a PNG in the cache folder
@@ -11,6 +12,9 @@ public:
     NoticeIcon() = delete;
 
     static QString reference();
+    // The app_icon argument of a notice for `reference` (the installed "restbeacon" when
+    // empty). A file also goes in as the notice's image: some servers show only that.
+    static QString forNotice(const QString& reference, QVariantMap& hints);
     // Where the written icon goes.
     static QString cachedIconPath();
 };

@@ -5,7 +5,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -23,7 +22,7 @@ QString SingleInstanceService::serviceName(const BuildInfo& build)
 }
 
 SingleInstanceService::SingleInstanceService(QDBusConnection sessionBus, QString serviceName, QObject* parent)
-    : QObject(parent), m_bus(std::move(sessionBus)), m_serviceName(std::move(serviceName))
+    : RunningInstance(parent), m_bus(std::move(sessionBus)), m_serviceName(std::move(serviceName))
 {
 }
 
@@ -44,12 +43,14 @@ bool SingleInstanceService::publish()
     const QString path = QString::fromLatin1(kPath);
     if (!m_bus.registerObject(path, this, QDBusConnection::ExportScriptableSlots))
         return false;
-    // Queued requests would hand the name to a second copy once this one ends; a copy that
-    // started without the name simply keeps its single-instance lock.
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
-        m_bus.interface()->registerService(m_serviceName, QDBusConnectionInterface::DontQueueService,
-                                           QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+    // In the queue rather than refused: a name another process holds at our start (an
+    // older copy ending slowly, any program that took it) comes to us when it is let go.
+    // Asked without waiting: the name is ours whenever the bus says so.
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    request << m_serviceName << uint(0);
+    if (!m_bus.send(request)) {
         m_bus.unregisterObject(path);
         return false;
     }

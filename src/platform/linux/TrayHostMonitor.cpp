@@ -1,12 +1,12 @@
 #include "platform/linux/TrayHostMonitor.h"
 
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
-#include <QTimer>
 
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
@@ -16,8 +16,6 @@
 namespace {
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString kWatcherInterface = QStringLiteral("org.kde.StatusNotifierWatcher");
-// A watcher that does not answer within this long counts as having no host.
-constexpr int kPropertyTimeoutMs = 1000;
 
 QNativeInterface::QX11Application* x11()
 {
@@ -27,22 +25,68 @@ QNativeInterface::QX11Application* x11()
     auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
     return x11 && x11->display() && x11->connection() ? x11 : nullptr;
 }
+
+xcb_atom_t atom(xcb_connection_t* connection, const QByteArray& name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, quint16(name.size()), name.constData()), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return result;
+}
+
+// Adds `mask` to the events this connection takes from `window`, keeping the others (Qt's
+// own on the root window among them). Checked, so a window that is already gone costs no
+// error on Qt's connection.
+void listen(xcb_connection_t* connection, xcb_window_t window, quint32 mask)
+{
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    if (!attributes)
+        return;
+    const quint32 wanted = attributes->your_event_mask | mask;
+    const bool missing = wanted != attributes->your_event_mask;
+    std::free(attributes);
+    if (missing) {
+        std::free(xcb_request_check(connection, xcb_change_window_attributes_checked(
+                                                    connection, window, XCB_CW_EVENT_MASK, &wanted)));
+    }
+}
 } // namespace
 
 TrayHostMonitor::TrayHostMonitor(QDBusConnection sessionBus, QObject* parent)
-    : QObject(parent), m_bus(std::move(sessionBus))
+    : TrayHost(parent), m_bus(std::move(sessionBus))
 {
     if (m_bus.isConnected()) {
         const QString service = QString::fromLatin1(kWatcherService);
-        m_watcher = new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-        connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayHostMonitor::changeSoon);
+        auto* owner = new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString&, const QString&, const QString& newOwner) {
+                    if (!newOwner.isEmpty()) {
+                        askWatcher();
+                        return;
+                    }
+                    ++m_questions;
+                    m_statusNotifierHost = false;
+                    update();
+                });
         for (const char* member : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"}) {
             m_bus.connect(service, kWatcherPath, kWatcherInterface, QString::fromLatin1(member), this,
-                          SLOT(onHostSignal()));
+                          SLOT(askWatcher()));
         }
+        askWatcher();
     }
-    if (x11())
+    if (QNativeInterface::QX11Application* x = x11()) {
+        xcb_connection_t* connection = x->connection();
+        m_traySelection =
+            atom(connection, "_NET_SYSTEM_TRAY_S" + QByteArray::number(DefaultScreen(x->display())));
+        m_managerAtom = atom(connection, "MANAGER");
+        // A tray manager that starts announces itself to the root window's structure
+        // listeners.
+        listen(connection, xcb_window_t(DefaultRootWindow(x->display())), XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         QCoreApplication::instance()->installNativeEventFilter(this);
+        watchXTray(xTrayOwner());
+    }
 }
 
 TrayHostMonitor::~TrayHostMonitor()
@@ -51,81 +95,88 @@ TrayHostMonitor::~TrayHostMonitor()
         application->removeNativeEventFilter(this);
 }
 
-bool TrayHostMonitor::isPresent()
+void TrayHostMonitor::askWatcher()
 {
-    // Both are asked: an X tray found here is watched, so its going away is noticed.
-    const bool xembed = xembedTrayPresent();
-    return statusNotifierHostPresent() || xembed;
-}
-
-bool TrayHostMonitor::statusNotifierHostPresent() const
-{
-    if (!m_bus.isConnected() || !m_bus.interface()->isServiceRegistered(QString::fromLatin1(kWatcherService)))
-        return false;
     // A watcher alone shows nothing: a host (the panel that draws the icons) must have
     // registered with it. This is what Qt asks before it uses the D-Bus tray.
     QDBusMessage get = QDBusMessage::createMethodCall(QString::fromLatin1(kWatcherService), kWatcherPath,
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
     get << kWatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
-    const QDBusMessage reply = m_bus.call(get, QDBus::Block, kPropertyTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+    // Only a watcher that runs is asked; none is started for us.
+    get.setAutoStartService(false);
+    const quint64 question = ++m_questions;
+    auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(get), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+            [this, question](QDBusPendingCallWatcher* answered) { watcherAnswered(answered, question); });
 }
 
-bool TrayHostMonitor::xembedTrayPresent()
+void TrayHostMonitor::watcherAnswered(QDBusPendingCallWatcher* call, quint64 question)
+{
+    call->deleteLater();
+    if (question != m_questions)
+        return;
+    const QDBusPendingReply<QDBusVariant> reply = *call;
+    m_statusNotifierHost = !reply.isError() && reply.value().variant().toBool();
+    update();
+}
+
+quint32 TrayHostMonitor::xTrayOwner() const
 {
     QNativeInterface::QX11Application* x = x11();
-    if (!x)
-        return false;
+    if (!x || !m_traySelection)
+        return XCB_NONE;
     xcb_connection_t* connection = x->connection();
-    if (!m_traySelection) {
-        const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(DefaultScreen(x->display()));
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, quint16(name.size()), name.constData()), nullptr);
-        if (!atom)
-            return false;
-        m_traySelection = atom->atom;
-        std::free(atom);
-    }
     xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
         connection, xcb_get_selection_owner(connection, m_traySelection), nullptr);
     const xcb_window_t window = owner ? owner->owner : XCB_NONE;
     std::free(owner);
-    if (window != m_xTray && window != XCB_NONE) {
-        // Told when the manager's window is destroyed; checked, so a window that is already
-        // gone costs no error on Qt's connection.
-        const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        std::free(xcb_request_check(
-            connection, xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &mask)));
+    return window;
+}
+
+void TrayHostMonitor::watchXTray(quint32 window)
+{
+    if (window != XCB_NONE && window != m_xTray) {
+        if (QNativeInterface::QX11Application* x = x11())
+            listen(x->connection(), window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     }
     m_xTray = window;
-    return window != XCB_NONE;
+    update();
 }
 
 bool TrayHostMonitor::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (!m_xTray || eventType != "xcb_generic_event_t")
+    if (!m_traySelection || eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY)
-        return false;
-    if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window != m_xTray)
-        return false;
-    m_xTray = XCB_NONE;
-    changeSoon();
+    switch (event->response_type & ~0x80) {
+    case XCB_CLIENT_MESSAGE: {
+        const auto* announced = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        // data: time, the selection, the manager's window.
+        if (announced->type == m_managerAtom && announced->format == 32 &&
+            announced->data.data32[1] == m_traySelection)
+            watchXTray(announced->data.data32[2]);
+        break;
+    }
+    case XCB_DESTROY_NOTIFY:
+        // Another manager may have taken the selection over already.
+        if (m_xTray && reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == m_xTray)
+            watchXTray(xTrayOwner());
+        break;
+    default:
+        break;
+    }
     return false;
 }
 
-void TrayHostMonitor::onHostSignal()
+void TrayHostMonitor::update()
 {
-    changeSoon();
-}
-
-void TrayHostMonitor::changeSoon()
-{
-    // Out of the event being handled: whoever listens asks again at once, with calls of
-    // its own on the bus or the X connection.
-    QTimer::singleShot(0, this, &TrayHostMonitor::changed);
+    const Kind kind = m_statusNotifierHost ? Kind::statusNotifier : m_xTray ? Kind::xembed : Kind::none;
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    // Out of the event being handled: whoever listens may make a tray icon at once, with
+    // calls of its own on the bus or the X connection.
+    QMetaObject::invokeMethod(
+        this, [this, kind] { Q_EMIT kindChanged(kind); }, Qt::QueuedConnection);
 }

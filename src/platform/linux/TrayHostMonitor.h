@@ -1,21 +1,21 @@
 #pragma once
 
+#include "platform/TrayHost.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QDBusConnection>
-#include <QObject>
 
-class QDBusServiceWatcher;
+class QDBusPendingCallWatcher;
 
-// Whether a tray host is there to show our icon: a StatusNotifierItem watcher on the
-// session bus with a host registered, or, with Qt on xcb, an XEmbed tray manager owning
-// the default screen's tray selection. Asked for, it answers without Qt: Qt decides once
-// per process whether to use the D-Bus tray, so the icon must not be made before a host
-// is there.
+// The tray host on this desktop: a StatusNotifierItem watcher on the session bus with a
+// host registered (preferred, as Qt prefers it), or, with Qt on xcb, an XEmbed tray
+// manager owning the screen's tray selection.
 //
-// changed() tells that the answer may have changed: when the watcher comes, goes or gets
-// a host, and when the X tray manager found by the last question goes away. An X tray that
-// appears is seen only when asked again; whoever waits for one asks from time to time.
-class TrayHostMonitor final : public QObject, public QAbstractNativeEventFilter {
+// Nothing is polled. The watcher's name owner and its host signals are followed on the
+// bus, and its host property is asked without waiting, so a watcher that owns its name but
+// never answers only counts as no host. An X tray manager announces itself with a MANAGER
+// message on the root window, and its window's end is told by the X server.
+class TrayHostMonitor final : public TrayHost, public QAbstractNativeEventFilter {
     Q_OBJECT
 
 public:
@@ -24,26 +24,27 @@ public:
     explicit TrayHostMonitor(QDBusConnection sessionBus, QObject* parent = nullptr);
     ~TrayHostMonitor() override;
 
-    // Not const: an X tray manager it finds is watched from then on.
-    bool isPresent();
+    Kind kind() const override { return m_kind; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
-Q_SIGNALS:
-    void changed();
-
 private Q_SLOTS:
     // Named for QDBusConnection::connect.
-    void onHostSignal();
+    void askWatcher();
 
 private:
-    bool statusNotifierHostPresent() const;
-    bool xembedTrayPresent();
-    void changeSoon();
+    void watcherAnswered(QDBusPendingCallWatcher* call, quint64 question);
+    void watchXTray(quint32 window);
+    quint32 xTrayOwner() const;
+    void update();
 
     QDBusConnection m_bus;
-    QDBusServiceWatcher* m_watcher = nullptr;
+    // Answers to an earlier question than the latest are stale.
+    quint64 m_questions = 0;
+    bool m_statusNotifierHost = false;
     // The X tray manager's window while one is known (0: none).
     quint32 m_xTray = 0;
     quint32 m_traySelection = 0;
+    quint32 m_managerAtom = 0;
+    Kind m_kind = Kind::none;
 };

@@ -30,12 +30,6 @@ int main(int argc, char* argv[])
     }
 
     RestbeaconApp app(build);
-    SingleInstanceService instance(QDBusConnection::sessionBus(), serviceName);
-    QObject::connect(&instance, &SingleInstanceService::showPanelRequested, &app, &RestbeaconApp::showPanel);
-    if (!instance.publish())
-        qWarning().noquote() << QStringLiteral(
-            "Restbeacon: no name on the session bus; starting it again will not "
-            "show this copy's panel.");
     app.start();
     return application.exec();
 }

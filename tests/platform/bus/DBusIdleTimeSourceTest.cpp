@@ -93,6 +93,9 @@ private Q_SLOTS:
         QVERIFY2(key >= expected && key < expected + 1.0, qPrintable(QString::number(key)));
         const double mouse = source.secondsSinceLastMouseMove().value_or(-1);
         QVERIFY(mouse >= expected && mouse < expected + 1.0);
+        QList<bool> available;
+        source.checkAvailable([&available](bool answer) { available << answer; });
+        QTRY_COMPARE(available, QList<bool>{true});
     }
 
     void newActivityShowsInTheNextAnswers()
@@ -132,6 +135,9 @@ private Q_SLOTS:
         offer(false, false);
         QStringList lines;
         DBusIdleTimeSource source(QDBusConnection::sessionBus(), [&](const QString& line) { lines << line; });
+        QList<bool> available;
+        source.checkAvailable([&available](bool answer) { available << answer; });
+        QTRY_COMPARE(available, QList<bool>{false});
         source.startWatching();
         QTRY_COMPARE(lines.size(), 1);
         for (int i = 0; i < 5; ++i) {

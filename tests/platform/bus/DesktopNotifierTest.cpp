@@ -18,6 +18,7 @@ public:
     struct Notice {
         QString appName;
         uint replacesId = 0;
+        QString icon;
         QString summary;
         QString body;
         QVariantMap hints;
@@ -25,10 +26,10 @@ public:
     QList<Notice> received;
 
 public Q_SLOTS:
-    uint Notify(const QString& appName, uint replacesId, const QString&, const QString& summary,
+    uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
                 const QString& body, const QStringList&, const QVariantMap& hints, int)
     {
-        received.append({appName, replacesId, summary, body, hints});
+        received.append({appName, replacesId, icon, summary, body, hints});
         return uint(received.size());
     }
 };
@@ -46,6 +47,9 @@ private Q_SLOTS:
         QVERIFY(serverBus.registerService(kService));
 
         DBusDesktopNotifier notifier(QDBusConnection::sessionBus());
+        // Run from its build folder, the program has no theme icon: it sends its own picture.
+        const QString picture = QStringLiteral("file:///tmp/restbeacon/notice-icon.png");
+        notifier.setIconSource([&picture] { return picture; });
         notifier.notice(QStringLiteral("The data file was damaged"),
                         QStringLiteral("Kept at /home/a&b/<x>.db"));
         notifier.notice(QStringLiteral("Can't save your history"), QStringLiteral("Disk full"));
@@ -57,6 +61,8 @@ private Q_SLOTS:
         // Servers read bodies as markup: the path's "&" and "<" must not be taken for it.
         QCOMPARE(first.body, QStringLiteral("Kept at /home/a&amp;b/&lt;x&gt;.db"));
         QCOMPARE(first.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("restbeacon"));
+        QCOMPARE(first.icon, picture);
+        QCOMPARE(first.hints.value(QStringLiteral("image-path")).toString(), picture);
         QCOMPARE(first.replacesId, 0u);
         QCOMPARE(server.received.last().replacesId, 0u);
 

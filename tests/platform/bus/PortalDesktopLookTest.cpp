@@ -1,27 +1,42 @@
 #include "platform/linux/PortalDesktopLook.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
-// The portal's settings interface as GNOME's portal offers it: Read answers a value
-// wrapped in a variant, SettingChanged tells of a flip.
-class FakePortalSettings : public QObject {
+namespace {
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
+const QString kGnome = QStringLiteral("org.gnome.desktop.interface");
+const QString kKde = QStringLiteral("org.kde.kdeglobals.KDE");
+} // namespace
+
+// The portal's settings interface: Read answers a value wrapped in a variant, or an error
+// for a key this desktop does not have.
+class FakePortalSettings : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 
 public:
-    QVariant animations = true;
+    QMap<QString, QVariant> values; // "group key" → value
 
 public Q_SLOTS:
     QDBusVariant Read(const QString& group, const QString& key)
     {
-        if (group == QLatin1String("org.gnome.desktop.interface") &&
-            key == QLatin1String("enable-animations"))
-            return QDBusVariant(QVariant::fromValue(QDBusVariant(animations)));
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(QString())));
+        const auto found = values.constFind(group + QLatin1Char(' ') + key);
+        if (found == values.constEnd()) {
+            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                           QStringLiteral("no such key"));
+            return {};
+        }
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(*found)));
     }
 };
 
@@ -32,19 +47,19 @@ private:
     QDBusConnection m_desktop{QString()};
     FakePortalSettings m_portal;
 
-    void offerPortal()
+    void offerPortal(const QString& address = QString())
     {
-        m_desktop = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("desktop"));
-        QVERIFY(m_desktop.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &m_portal,
-                                         QDBusConnection::ExportAllSlots));
-        QVERIFY(m_desktop.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        m_desktop = address.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                                      QStringLiteral("desktop"))
+                                      : QDBusConnection::connectToBus(address, QStringLiteral("desktop"));
+        QVERIFY(m_desktop.registerObject(kPortalPath, &m_portal, QDBusConnection::ExportAllSlots));
+        QVERIFY(m_desktop.registerService(kPortal));
     }
 
-    void flip(const QString& group, const QString& key, const QVariant& value)
+    void change(const QString& group, const QString& key, const QVariant& value)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                         QStringLiteral("org.freedesktop.portal.Settings"),
-                                                         QStringLiteral("SettingChanged"));
+        QDBusMessage signal = QDBusMessage::createSignal(
+            kPortalPath, QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
         signal << group << key << QVariant::fromValue(QDBusVariant(value));
         QVERIFY(m_desktop.send(signal));
     }
@@ -52,33 +67,130 @@ private:
 private Q_SLOTS:
     void cleanup()
     {
-        m_desktop.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-        m_desktop.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+        m_desktop.unregisterService(kPortal);
+        m_desktop.unregisterObject(kPortalPath);
         QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
+        m_portal.values.clear();
     }
 
-    void theDesktopsSwitchIsReadAndFollowed()
+    // Each desktop's own key, read at start and followed when it changes.
+    void theDesktopsSettingsAreReadAndFollowed_data()
     {
-        m_portal.animations = false;
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("atStart");
+        QTest::addColumn<bool>("animatesAtStart");
+        QTest::addColumn<DesktopLook::ColorScheme>("schemeAtStart");
+        QTest::addColumn<QVariant>("later");
+        QTest::addColumn<bool>("animatesLater");
+        QTest::addColumn<DesktopLook::ColorScheme>("schemeLater");
+        using S = DesktopLook::ColorScheme;
+        const QString animations = QStringLiteral("enable-animations");
+        const QString factor = QStringLiteral("AnimationDurationFactor");
+        const QString scheme = QStringLiteral("color-scheme");
+        QTest::newRow("GNOME switch") << kGnome << animations << QVariant(false) << false << S::noPreference
+                                      << QVariant(true) << true << S::noPreference;
+        // KDE's portal passes its configuration on as text.
+        QTest::newRow("KDE factor as text")
+            << kKde << factor << QVariant(QStringLiteral("0")) << false << S::noPreference
+            << QVariant(QStringLiteral("0.5")) << true << S::noPreference;
+        QTest::newRow("KDE factor as number") << kKde << factor << QVariant(0.0) << false << S::noPreference
+                                              << QVariant(1.0) << true << S::noPreference;
+        QTest::newRow("dark, then light")
+            << kAppearance << scheme << QVariant(1u) << true << S::dark << QVariant(2u) << true << S::light;
+        QTest::newRow("light, then no preference") << kAppearance << scheme << QVariant(2u) << true
+                                                   << S::light << QVariant(0u) << true << S::noPreference;
+    }
+
+    void theDesktopsSettingsAreReadAndFollowed()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, key);
+        QFETCH(QVariant, atStart);
+        QFETCH(bool, animatesAtStart);
+        QFETCH(DesktopLook::ColorScheme, schemeAtStart);
+        QFETCH(QVariant, later);
+        QFETCH(bool, animatesLater);
+        QFETCH(DesktopLook::ColorScheme, schemeLater);
+        m_portal.values.insert(group + QLatin1Char(' ') + key, atStart);
         offerPortal();
-        PortalDesktopLook setting;
-        QSignalSpy changes(&setting, &DesktopLook::animationsEnabledChanged);
-        QVERIFY(setting.animationsEnabled()); // until the portal answers
-        QTRY_VERIFY(!setting.animationsEnabled());
+        PortalDesktopLook look;
+        QSignalSpy animationChanges(&look, &DesktopLook::animationsEnabledChanged);
+        QSignalSpy schemeChanges(&look, &DesktopLook::colorSchemeChanged);
+        QTRY_VERIFY(look.animationsEnabled() == animatesAtStart && look.colorScheme() == schemeAtStart);
 
-        flip(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("other-key"), true);
-        flip(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), true);
-        QTRY_VERIFY(setting.animationsEnabled());
-        QCOMPARE(changes.size(), 2);
+        change(group, QStringLiteral("other-key"), atStart);
+        change(group, key, later);
+        QTRY_VERIFY(look.animationsEnabled() == animatesLater && look.colorScheme() == schemeLater);
+        QCOMPARE(animationChanges.size(), animatesAtStart == animatesLater ? 0 : 2);
+        QCOMPARE(schemeChanges.size(), schemeAtStart == schemeLater ? 0 : 2);
     }
 
-    void withoutAPortalAnimationsStayOn()
+    // A portal that is not running is not started by asking it: on a bare window manager
+    // the bus would start it, with the desktop services it brings. It is read once it is
+    // there.
+    void aPortalNotRunningIsNotStartedButReadWhenItComes()
     {
-        PortalDesktopLook setting;
-        QSignalSpy changes(&setting, &DesktopLook::animationsEnabledChanged);
+        QTemporaryDir dir;
+        const QString services = dir.filePath(QStringLiteral("services"));
+        QVERIFY(QDir().mkpath(services));
+        const auto write = [](const QString& path, const QByteArray& text) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        // Two services the bus can start: the portal, and one the test starts to know
+        // that the bus has run what it was asked to.
+        const auto service = [&](const char* name) {
+            write(services + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".service"),
+                  "[D-BUS Service]\nName=" + QByteArray(name) + "\nExec=/usr/bin/touch " +
+                      dir.filePath(QLatin1String(name)).toUtf8() + "\n");
+        };
+        service("org.freedesktop.portal.Desktop");
+        service("test.Sentinel");
+        write(
+            dir.filePath(QStringLiteral("bus.conf")),
+            "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+            "<servicedir>" +
+                services.toUtf8() +
+                "</servicedir><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
+        QProcess daemon;
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                      QStringLiteral("--config-file=") + dir.filePath(QStringLiteral("bus.conf"))});
+        QVERIFY(daemon.waitForReadyRead(10000));
+        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        {
+            const QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("look"));
+            m_portal.values.insert(kGnome + QStringLiteral(" enable-animations"), false);
+            PortalDesktopLook look(bus);
+            QTest::qWait(100);
+            offerPortal(address);
+            QTRY_VERIFY(!look.animationsEnabled());
+
+            QDBusMessage wake =
+                QDBusMessage::createMethodCall(QStringLiteral("test.Sentinel"), QStringLiteral("/"),
+                                               QStringLiteral("test.Sentinel"), QStringLiteral("Ping"));
+            bus.call(wake, QDBus::NoBlock);
+            QTRY_VERIFY(QFile::exists(dir.filePath(QStringLiteral("test.Sentinel"))));
+            QVERIFY(!QFile::exists(dir.filePath(kPortal)));
+        }
+        cleanup();
+        QDBusConnection::disconnectFromBus(QStringLiteral("look"));
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+
+    void withoutAPortalNothingChanges()
+    {
+        PortalDesktopLook look;
+        QSignalSpy animationChanges(&look, &DesktopLook::animationsEnabledChanged);
+        QSignalSpy schemeChanges(&look, &DesktopLook::colorSchemeChanged);
         QTest::qWait(50);
-        QVERIFY(setting.animationsEnabled());
-        QVERIFY(changes.isEmpty());
+        QVERIFY(look.animationsEnabled());
+        QCOMPARE(look.colorScheme(), DesktopLook::ColorScheme::noPreference);
+        QVERIFY(animationChanges.isEmpty() && schemeChanges.isEmpty());
     }
 };
 

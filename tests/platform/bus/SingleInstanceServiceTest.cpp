@@ -2,6 +2,7 @@
 #include "model/BuildInfo.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -81,23 +82,51 @@ private Q_SLOTS:
         QVERIFY(waited.elapsed() >= 300);
     }
 
-    // One copy answers for each build; its name is free again once it has ended.
+    // One copy answers for each build; its name goes to the next in line once it has ended.
     void eachBuildOwnsItsOwnName()
     {
         const QString releaseName = SingleInstanceService::serviceName(kRelease);
         QCOMPARE(releaseName, kRelease.bundleIdentifier);
         QDBusConnection other =
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other"));
+        QDBusConnection third =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("third"));
+        const auto owner = [&] { return other.interface()->serviceOwner(releaseName).value(); };
+        SingleInstanceService later(other, releaseName);
         {
             SingleInstanceService first(QDBusConnection::sessionBus(), releaseName);
             QVERIFY(first.publish());
-            SingleInstanceService second(other, releaseName);
-            QVERIFY(!second.publish());
-            SingleInstanceService development(other, SingleInstanceService::serviceName(kDevelopment));
+            QTRY_COMPARE(owner(), QDBusConnection::sessionBus().baseService());
+            QVERIFY(later.publish());
+            SingleInstanceService development(third, SingleInstanceService::serviceName(kDevelopment));
             QVERIFY(development.publish());
+            QTRY_COMPARE(
+                other.interface()->serviceOwner(SingleInstanceService::serviceName(kDevelopment)).value(),
+                third.baseService());
+            QCOMPARE(owner(), QDBusConnection::sessionBus().baseService());
         }
-        SingleInstanceService later(other, releaseName);
-        QVERIFY(later.publish());
+        QTRY_COMPARE(owner(), other.baseService());
+        QDBusConnection::disconnectFromBus(QStringLiteral("third"));
+    }
+
+    // Another program held the name when this copy started: once it lets the name go, a
+    // second start reaches this copy.
+    void aNameHeldByAnotherProgramIsTakenWhenFree()
+    {
+        const QString name = SingleInstanceService::serviceName(kRelease);
+        QDBusConnection stranger =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stranger"));
+        QVERIFY(stranger.registerService(name));
+        SingleInstanceService running(QDBusConnection::sessionBus(), name);
+        QSignalSpy shown(&running, &SingleInstanceService::showPanelRequested);
+        QVERIFY(running.publish());
+
+        QVERIFY(stranger.unregisterService(name));
+        std::future<bool> answer = askFromSecondStart(5s);
+        QTRY_VERIFY(finished(answer));
+        QVERIFY(answer.get());
+        QCOMPARE(shown.count(), 1);
+        QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
     }
 
     void withoutASessionBusNothingIsPublishedOrAnswered()

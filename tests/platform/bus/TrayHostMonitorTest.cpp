@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 
@@ -24,13 +25,12 @@ public:
     bool isHostRegistered() const { return hostRegistered; }
 };
 
-// A tray host on the session bus is found, and its coming and going is told without asking.
+// A tray host on the session bus is found, and its coming and going is told without
+// asking again.
 class TrayHostMonitorTest : public QObject {
     Q_OBJECT
 
 private:
-    // The watcher answers from a thread of its own: the monitor's questions block.
-    QThread m_thread;
     FakeStatusNotifierWatcher m_watcher;
     QDBusConnection m_watcherBus{QString()};
 
@@ -50,35 +50,28 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_thread.start();
-        m_watcher.moveToThread(&m_thread);
         m_watcherBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("watcher"));
         QVERIFY(m_watcherBus.isConnected());
     }
 
-    void cleanupTestCase()
-    {
-        m_thread.quit();
-        m_thread.wait();
-        QDBusConnection::disconnectFromBus(QStringLiteral("watcher"));
-    }
+    void cleanupTestCase() { QDBusConnection::disconnectFromBus(QStringLiteral("watcher")); }
 
     void cleanup() { stopWatcher(); }
 
     void aWatcherWithAHostIsATrayUntilItGoes()
     {
         TrayHostMonitor monitor(QDBusConnection::sessionBus());
-        QSignalSpy changed(&monitor, &TrayHostMonitor::changed);
-        QVERIFY(!monitor.isPresent());
+        QSignalSpy changed(&monitor, &TrayHost::kindChanged);
+        QCOMPARE(monitor.kind(), TrayHost::Kind::none);
 
         startWatcher(true);
-        QTRY_VERIFY(changed.count() >= 1);
-        QVERIFY(monitor.isPresent());
+        QTRY_COMPARE(monitor.kind(), TrayHost::Kind::statusNotifier);
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(changed.constFirst().constFirst().value<TrayHost::Kind>(), TrayHost::Kind::statusNotifier);
 
-        changed.clear();
         stopWatcher();
-        QTRY_VERIFY(changed.count() >= 1);
-        QVERIFY(!monitor.isPresent());
+        QTRY_COMPARE(monitor.kind(), TrayHost::Kind::none);
+        QTRY_COMPARE(changed.count(), 2);
     }
 
     // A watcher shows nothing until the panel that draws the icons registers with it.
@@ -86,14 +79,43 @@ private Q_SLOTS:
     {
         startWatcher(false);
         TrayHostMonitor monitor(QDBusConnection::sessionBus());
-        QSignalSpy changed(&monitor, &TrayHostMonitor::changed);
-        QVERIFY(!monitor.isPresent());
+        QSignalSpy changed(&monitor, &TrayHost::kindChanged);
 
         m_watcher.hostRegistered = true;
         QVERIFY(m_watcherBus.send(QDBusMessage::createSignal(
             kWatcherPath, kWatcher, QStringLiteral("StatusNotifierHostRegistered"))));
+        QTRY_COMPARE(monitor.kind(), TrayHost::Kind::statusNotifier);
         QTRY_COMPARE(changed.count(), 1);
-        QVERIFY(monitor.isPresent());
+    }
+
+    // A watcher that owns its name but does not answer holds nothing up: the program's
+    // event loop keeps turning while the question waits, and a late answer still counts.
+    void aWatcherThatDoesNotAnswerHoldsNothingUp()
+    {
+        QThread stuck; // started only later: until then what it owns does not answer
+        FakeStatusNotifierWatcher slow;
+        slow.hostRegistered = true;
+        slow.moveToThread(&stuck);
+        QDBusConnection slowBus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("slow"));
+        QVERIFY(slowBus.registerObject(kWatcherPath, &slow, QDBusConnection::ExportAllProperties));
+        QVERIFY(slowBus.registerService(kWatcher));
+
+        TrayHostMonitor monitor(QDBusConnection::sessionBus());
+        int turns = 0;
+        QTimer turning;
+        connect(&turning, &QTimer::timeout, this, [&turns] { ++turns; });
+        turning.start(0);
+        QTRY_VERIFY(turns >= 100);
+        QCOMPARE(monitor.kind(), TrayHost::Kind::none);
+
+        stuck.start();
+        QTRY_COMPARE(monitor.kind(), TrayHost::Kind::statusNotifier);
+        slowBus.unregisterService(kWatcher);
+        slowBus.unregisterObject(kWatcherPath);
+        QDBusConnection::disconnectFromBus(QStringLiteral("slow"));
+        stuck.quit();
+        stuck.wait();
     }
 
     void withoutASessionBusThereIsNoTray()
@@ -101,7 +123,7 @@ private Q_SLOTS:
         const QDBusConnection none = QDBusConnection::connectToBus(
             QStringLiteral("unix:path=/nonexistent/restbeacon-test-bus"), QStringLiteral("none"));
         TrayHostMonitor monitor(none);
-        QVERIFY(!monitor.isPresent());
+        QCOMPARE(monitor.kind(), TrayHost::Kind::none);
     }
 };
 

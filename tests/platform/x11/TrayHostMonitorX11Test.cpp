@@ -9,7 +9,8 @@
 #include <cstdlib>
 
 namespace {
-// An XEmbed tray manager of its own X connection: it owns the screen's tray selection.
+// An XEmbed tray manager of its own X connection: it owns the screen's tray selection and
+// announces that on the root window, as a tray that starts does.
 class FakeTrayManager {
 public:
     FakeTrayManager()
@@ -26,6 +27,19 @@ public:
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
             m_connection, xcb_intern_atom(m_connection, 0, quint16(name.size()), name.constData()), nullptr);
         xcb_set_selection_owner(m_connection, m_window, atom->atom, XCB_CURRENT_TIME);
+        xcb_intern_atom_reply_t* manager =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, 7, "MANAGER"), nullptr);
+        xcb_client_message_event_t announcement{};
+        announcement.response_type = XCB_CLIENT_MESSAGE;
+        announcement.format = 32;
+        announcement.window = screens.data->root;
+        announcement.type = manager->atom;
+        announcement.data.data32[0] = XCB_CURRENT_TIME;
+        announcement.data.data32[1] = atom->atom;
+        announcement.data.data32[2] = m_window;
+        xcb_send_event(m_connection, 0, screens.data->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&announcement));
+        std::free(manager);
         std::free(atom);
         sync();
     }
@@ -50,24 +64,39 @@ private:
 };
 } // namespace
 
-// An X tray manager is found, and its going away is told without asking.
+// An X tray manager is found when it starts and when it was there first, and its end is
+// told; nothing is asked again on a timer.
 class TrayHostMonitorX11Test : public QObject {
     Q_OBJECT
 
+private:
+    // No session bus: only the X screen tells.
+    const QDBusConnection m_noBus = QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/restbeacon-test-bus"), QStringLiteral("none"));
+
 private Q_SLOTS:
-    void anXTrayIsFoundAndItsEndIsTold()
+    void anXTrayThatStartsIsFoundAndItsEndIsTold()
     {
-        TrayHostMonitor monitor(QDBusConnection::sessionBus());
-        QSignalSpy changed(&monitor, &TrayHostMonitor::changed);
-        QVERIFY(!monitor.isPresent());
+        TrayHostMonitor monitor(m_noBus);
+        QSignalSpy changed(&monitor, &TrayHost::kindChanged);
+        QCOMPARE(monitor.kind(), TrayHost::Kind::none);
 
         FakeTrayManager tray;
-        QVERIFY(monitor.isPresent());
-        QCOMPARE(changed.count(), 0);
+        QTRY_COMPARE(monitor.kind(), TrayHost::Kind::xembed);
+        QTRY_COMPARE(changed.count(), 1);
 
         tray.quit();
-        QTRY_COMPARE(changed.count(), 1);
-        QVERIFY(!monitor.isPresent());
+        QTRY_COMPARE(monitor.kind(), TrayHost::Kind::none);
+        QTRY_COMPARE(changed.count(), 2);
+    }
+
+    void anXTrayThereFirstIsFound()
+    {
+        FakeTrayManager tray;
+        TrayHostMonitor monitor(m_noBus);
+        QCOMPARE(monitor.kind(), TrayHost::Kind::xembed);
+        tray.quit();
+        QTRY_COMPARE(monitor.kind(), TrayHost::Kind::none);
     }
 };
 

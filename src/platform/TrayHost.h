@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+// Whether a tray host is there to show the program's icon, and of which kind: a
+// StatusNotifierItem host on the session bus, or an XEmbed tray on the X screen. Known
+// without asking and told when it changes, so waiting for a tray costs nothing; until the
+// desktop has answered there is none.
+class TrayHost : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Kind { none, xembed, statusNotifier };
+    Q_ENUM(Kind)
+
+    using QObject::QObject;
+    ~TrayHost() override = default;
+
+    virtual Kind kind() const = 0;
+
+Q_SIGNALS:
+    void kindChanged(TrayHost::Kind kind);
+};
