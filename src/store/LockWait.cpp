@@ -30,6 +30,10 @@ int LockWait::onBusy(void* self, int attempt)
 bool LockWait::tryAgain(int attempt)
 {
     const Instant now = std::chrono::steady_clock::now();
+    if (m_atOnce) {
+        m_gaveUpAt = now;
+        return false;
+    }
     if (attempt == 0) {
         if (m_gaveUpAt && now - *m_gaveUpAt < m_timeout) {
             m_gaveUpAt = now;
