@@ -48,7 +48,11 @@ bool Database::writePending()
     while (!m_pending.empty()) {
         PendingWrite& write = m_pending.front();
         const int result = write.run();
-        noteWrite(write.operation, result);
+        // A lock already reported is not traced again at every retry.
+        const bool knownHold =
+            isHeldElsewhere(result) && m_writeFailing && m_writeFailure == WriteFailure::heldElsewhere;
+        if (!knownHold)
+            noteWrite(write.operation, result);
         if (isHeldElsewhere(result))
             return false;
         const bool written = result == SQLITE_DONE || result == SQLITE_OK;
