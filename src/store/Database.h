@@ -129,7 +129,8 @@ public:
     // Called, from the retry timer or a later step, when the kept writes have all gone in.
     void setPendingWrittenHandler(std::function<void()> handler);
     // The last try before the program ends: kept writes are written, waiting for the lock
-    // once (kBusyTimeout at most). What stays unwritten is reported, with its count, to
+    // once (kBusyTimeout at most, and not again right after a write has waited that long
+    // for it). What stays unwritten is reported, with its count, to
     // the handler below and given up. True when nothing is left.
     bool finishPendingWrites();
     void setUnwrittenAtQuitHandler(std::function<void(int writes)> handler);

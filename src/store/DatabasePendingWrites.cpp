@@ -31,11 +31,10 @@ Database::WriteOutcome Database::submit(const char* operation, std::function<int
     // Behind writes already kept, a write waits its turn: written first, it could land
     // before the session row it belongs to, or be overwritten by an older setting. Their
     // retry writes it.
-    if (!m_pending.empty()) {
-        m_pending.push_back({operation, std::move(run), std::move(dropped)});
-        return WriteOutcome::kept;
-    }
+    const bool behindKept = !m_pending.empty();
     m_pending.push_back({operation, std::move(run), std::move(dropped)});
+    if (behindKept)
+        return WriteOutcome::kept;
     if (writePending())
         return m_lastOutcome;
     if (m_retryTimer == 0)
@@ -86,7 +85,7 @@ bool Database::finishPendingWrites()
     if (m_pending.empty())
         return true;
     m_clock.cancel(std::exchange(m_retryTimer, 0));
-    m_lockWait.forgetGiveUp();
+    m_lockWait.allowOneMoreWait();
     if (writePending()) {
         if (m_pendingWrittenHandler)
             m_pendingWrittenHandler();

@@ -22,6 +22,13 @@ void LockWait::attach(SqliteConnection& connection)
     connection.setBusyHandler(&LockWait::onBusy, this);
 }
 
+void LockWait::allowOneMoreWait()
+{
+    if (m_fullWaitGaveUpAt && std::chrono::steady_clock::now() - *m_fullWaitGaveUpAt < m_timeout)
+        return;
+    m_gaveUpAt.reset();
+}
+
 int LockWait::onBusy(void* self, int attempt)
 {
     return static_cast<LockWait*>(self)->tryAgain(attempt) ? 1 : 0;
@@ -44,6 +51,7 @@ bool LockWait::tryAgain(int attempt)
     const auto left = m_timeout - (now - m_waitStarted);
     if (left <= Instant::duration::zero()) {
         m_gaveUpAt = now;
+        m_fullWaitGaveUpAt = now;
         return false;
     }
     const std::chrono::milliseconds sleep(

@@ -24,9 +24,9 @@ public:
     // While set, a statement that meets the lock gives up at once: a retry of writes kept
     // for later must never hold up the program.
     void setGivingUpAtOnce(bool atOnce) { m_atOnce = atOnce; }
-    // The next statement that meets the lock waits in full, however recently one gave up
-    // (the last try before the program ends).
-    void forgetGiveUp() { m_gaveUpAt.reset(); }
+    // The next statement that meets the lock waits in full again, unless one has just
+    // waited in full and given up (the last try before the program ends: one wait at most).
+    void allowOneMoreWait();
 
 private:
     using Instant = std::chrono::steady_clock::time_point;
@@ -38,5 +38,6 @@ private:
     std::chrono::milliseconds m_timeout;
     Instant m_waitStarted;
     std::optional<Instant> m_gaveUpAt;
+    std::optional<Instant> m_fullWaitGaveUpAt;
     bool m_atOnce = false;
 };
