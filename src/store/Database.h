@@ -2,6 +2,7 @@
 
 #include "model/AppConfig.h"
 #include "model/Clock.h"
+#include "model/ConfigCodec.h"
 #include "store/CheckInTally.h"
 #include "store/DataExporter.h"
 #include "store/DayValue.h"
@@ -41,8 +42,9 @@ class Probe;
 // without waiting, and a last time, waiting once, by finishPendingWrites(). A session
 // started while its row is kept gets a provisional (negative) id that its later writes
 // use like a stored one. Check-ins kept count in the check-in statistics from the
-// moment they are made, and in the table once written, never in both; the work minutes
-// and skips of kept session writes count once written (setPendingWrittenHandler).
+// moment they are made, and in the table once written, never in both; so do kept
+// settings, which loadConfig() reads over the stored ones. The work minutes and skips of
+// kept session writes count once written (setPendingWrittenHandler).
 // Writes that fail for another reason (a full disk) are lost.
 //
 // Members are implemented by concern: Database.cpp (opening, schema, sessions,
@@ -304,6 +306,9 @@ private:
     qint64 m_nextProvisionalId = -1;
     // Check-ins kept for writing, by day.
     QMap<QString, int> m_pendingCheckIns;
+    // The rows of the newest settings save kept for writing, read over the stored ones.
+    ConfigRows m_keptConfig;
+    int m_keptConfigSaves = 0;
     mutable std::map<QString, CheckInTally::Day> m_checkInDaysWithPending;
     // The streaks' per-day check-ins, read again only where the store changed.
     mutable CheckInTally m_checkInTally;

@@ -14,6 +14,8 @@ AppConfig Database::loadConfig()
     SqliteStatement query(m_connection, "SELECT key, value FROM config ORDER BY rowid");
     while (query.next())
         rows.append({query.columnText(0), query.columnText(1)});
+    // Settings kept for writing come later, so they win.
+    rows.append(m_keptConfig);
     // Rows that do not parse, or numbers out of range, are mended here, so a stored work
     // length of 0 can never make the countdown alert every second.
     const AppConfig config = ConfigCodec::decode(rows);
@@ -23,7 +25,15 @@ AppConfig Database::loadConfig()
 
 bool Database::saveConfig(const AppConfig& config)
 {
-    const WriteOutcome outcome = submit("saveConfig", [this, rows = ConfigCodec::encode(config)] {
+    const ConfigRows rows = ConfigCodec::encode(config);
+    // Read over the stored rows until written (or lost).
+    ++m_keptConfigSaves;
+    m_keptConfig = rows;
+    const auto settle = [this] {
+        if (--m_keptConfigSaves == 0)
+            m_keptConfig.clear();
+    };
+    const auto write = [this, rows] {
         SqliteTransaction transaction(m_connection);
         if (!transaction.isActive())
             return transaction.beginResult();
@@ -40,7 +50,16 @@ bool Database::saveConfig(const AppConfig& config)
         if (const int result = dropLegacy.run(); result != SQLITE_DONE)
             return result;
         return transaction.commit();
-    });
+    };
+    const WriteOutcome outcome = submit(
+        "saveConfig",
+        [write, settle] {
+            const int result = write();
+            if (result == SQLITE_OK)
+                settle();
+            return result;
+        },
+        settle);
     return outcome != WriteOutcome::lost;
 }
 

@@ -16,6 +16,12 @@ int storedRecords(const Database& db)
     return query.next() ? query.columnInt(0) : -1;
 }
 
+QString storedGoal(const Database& db)
+{
+    SqliteStatement query(db.connection(), "SELECT value FROM config WHERE key = 'daily_goal'");
+    return query.next() ? query.columnText(0) : QString();
+}
+
 } // namespace
 
 // Another program (a backup tool, the sqlite3 shell) holds the store while the cycle runs
@@ -49,14 +55,14 @@ private Q_SLOTS:
         QCOMPARE(state.todayDone(), 1);
         QCOMPARE(storedRecords(world.db), 0);
         QCOMPARE(world.sessions().size(), 1);
-        QCOMPARE(world.db.loadConfig().dailyGoal, 8);
+        QCOMPARE(storedGoal(world.db), QStringLiteral("8"));
 
         other.reset();
         world.advance(Database::kRetryInterval);
 
         QCOMPARE(storedRecords(world.db), 1);
         QCOMPARE(state.todayDone(), 1);
-        QCOMPARE(world.db.loadConfig().dailyGoal, 5);
+        QCOMPARE(storedGoal(world.db), QStringLiteral("5"));
         const QList<EngineWorld::SessionRow> sessions = world.sessions();
         QCOMPARE(sessions.size(), 2);
         QCOMPARE(sessions[0].workEnd, Database::instantText(world.at(3610)));

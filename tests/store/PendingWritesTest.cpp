@@ -63,6 +63,8 @@ private Q_SLOTS:
         QCOMPARE(db.totalRecordCount(), 2);
         QCOMPARE(db.streakDays(1), 2);
         QCOMPARE(db.recent7DaysCounts().last(), (DayValue{QStringLiteral("2026-03-18"), 1}));
+        QCOMPARE(db.loadConfig().dailyGoal, 6);
+        QCOMPARE(store.text("SELECT value FROM config WHERE key = 'daily_goal'"), QStringLiteral("8"));
 
         // Retries while it is still held write nothing (and never wait).
         store.clock.advance(Database::kRetryInterval);
