@@ -29,8 +29,8 @@ Database::WriteOutcome Database::submit(const char* operation, std::function<int
                                         std::function<void()> dropped)
 {
     // Behind writes already kept, a write waits its turn: written first, it could land
-    // before the session row it belongs to, or be overwritten by an older setting. Their
-    // retry writes it.
+    // before the session row it belongs to, or be overwritten by an older setting. The
+    // retries write it after them.
     const bool behindKept = !m_pending.empty();
     m_pending.push_back({operation, std::move(run), std::move(dropped)});
     if (behindKept)
