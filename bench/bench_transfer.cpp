@@ -37,7 +37,7 @@ void require(bool condition, const char* what)
 
 // An empty store on the ten-year history's clock, so the history's dates are importable.
 struct EmptyStore {
-    explicit EmptyStore(const Clock& clock)
+    explicit EmptyStore(Clock& clock)
         : database(std::make_unique<Database>(directory.path() + QStringLiteral("/.rest-beacon"), clock))
     {
     }

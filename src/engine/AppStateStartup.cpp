@@ -52,6 +52,9 @@ void AppState::start()
     if (!m_db.isOnboardingCompleted())
         after(kOnboardingDelay, [this] { setShowOnboarding(true); });
 
+    // Sessions and check-ins kept while another program held the store count once written.
+    m_db.setPendingWrittenHandler([this] { refreshStats(); });
+
     connect(&m_sessionEvents, &SessionEvents::screenLocked, this, &AppState::handleScreenLock);
     connect(&m_sessionEvents, &SessionEvents::screenUnlocked, this, &AppState::handleScreenUnlock);
     connect(&m_sessionEvents, &SessionEvents::didWake, this, &AppState::handleWake);
@@ -257,4 +260,6 @@ void AppState::handleTermination()
     closeSessionWork();
     m_currentSessionId.reset();
     saveTimerState();
+    // Whatever another program's lock held back gets its last try.
+    m_db.finishPendingWrites();
 }

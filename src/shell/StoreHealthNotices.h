@@ -4,8 +4,9 @@ class Database;
 class DesktopNotifier;
 
 // Tells the user, by desktop notice, what the store cannot put right by itself: a damaged
-// store that was set aside at start (and where it now lies), and check-ins or sessions
-// that cannot be saved (once, until a write goes in again).
+// store that was set aside at start (and where it now lies), writes that cannot be saved
+// or are kept while another program holds the store (once, until a write goes in again),
+// and kept writes still unwritten when the program ends.
 class StoreHealthNotices final {
 public:
     // Watches the store's writes from now on; both must outlive this object.
@@ -20,6 +21,7 @@ public:
 
 private:
     void reportWriteFailure();
+    void reportUnwrittenAtQuit(int writes);
 
     Database& m_database;
     DesktopNotifier& m_notifier;

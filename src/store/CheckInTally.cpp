@@ -104,6 +104,14 @@ bool CheckInTally::readAdded(const SqliteConnection& connection, const TableStat
     return result == SQLITE_DONE && m_records.rows + recordsAdded == records.rows;
 }
 
+std::optional<int> CheckInTally::sessionGoal(const QString& date) const
+{
+    const auto goal = m_sessionGoals.constFind(date);
+    if (goal == m_sessionGoals.constEnd())
+        return std::nullopt;
+    return goal->goal;
+}
+
 void CheckInTally::addSession(const QString& date, qint64 id, int goal)
 {
     SessionGoal& last = m_sessionGoals[date];

@@ -23,6 +23,8 @@ public:
     // Every day with check-ins, oldest first, as the store holds them now; empty when
     // the store cannot be read.
     const std::map<QString, Day>& read(const SqliteConnection& connection);
+    // The goal of a day's last session as of the last read, also for a day without check-ins.
+    std::optional<int> sessionGoal(const QString& date) const;
 
 private:
     struct TableState {

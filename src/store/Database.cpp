@@ -105,13 +105,17 @@ int breakMinutesFor(int breakSeconds)
 
 } // namespace
 
-Database::Database(const QString& dataDirectory, const Clock& clock, Probe* probe)
+Database::Database(const QString& dataDirectory, Clock& clock, Probe* probe)
     : m_clock(clock), m_probe(probe), m_dataDirectory(dataDirectory), m_lockWait(kBusyTimeout)
 {
     open();
 }
 
-Database::~Database() = default;
+Database::~Database()
+{
+    if (m_retryTimer != 0)
+        m_clock.cancel(m_retryTimer);
+}
 
 Database& Database::shared()
 {
@@ -310,81 +314,123 @@ bool Database::createTables()
 std::optional<qint64> Database::startSession(int workMinutes, int breakSeconds, int dailyGoal)
 {
     const QDateTime start = now();
-    SqliteStatement insert(m_connection,
-                           "INSERT INTO sessions (date, work_start, work_minutes, break_minutes, daily_goal) "
-                           "VALUES (?, ?, ?, ?, ?)");
-    insert.bindText(1, dayKey(start));
-    insert.bindText(2, instantText(start));
-    insert.bindInt64(3, workMinutes);
-    insert.bindInt64(4, breakMinutesFor(breakSeconds));
-    insert.bindInt64(5, dailyGoal);
-    // The last row id is only ours when our insert went in; after a failure it would
-    // name an older session.
-    const int result = insert.run();
-    noteWrite("startSession", result);
-    if (result != SQLITE_DONE)
-        return std::nullopt;
-    return m_connection.lastInsertRowId();
+    const qint64 provisionalId = m_nextProvisionalId--;
+    const WriteOutcome outcome = submit("startSession", [=, this] {
+        SqliteStatement insert(
+            m_connection, "INSERT INTO sessions (date, work_start, work_minutes, break_minutes, daily_goal) "
+                          "VALUES (?, ?, ?, ?, ?)");
+        insert.bindText(1, dayKey(start));
+        insert.bindText(2, instantText(start));
+        insert.bindInt64(3, workMinutes);
+        insert.bindInt64(4, breakMinutesFor(breakSeconds));
+        insert.bindInt64(5, dailyGoal);
+        // The last row id is only ours when our insert went in; after a failure it would
+        // name an older session.
+        const int result = insert.run();
+        if (result == SQLITE_DONE)
+            m_storedSessionIds.insert(provisionalId, m_connection.lastInsertRowId());
+        return result;
+    });
+    switch (outcome) {
+    case WriteOutcome::written:
+        return m_storedSessionIds.take(provisionalId);
+    case WriteOutcome::kept:
+        return provisionalId;
+    case WriteOutcome::lost:
+        break;
+    }
+    return std::nullopt;
 }
 
 // An end is never written before its start, even when the wall clock was set back in
 // between (instants in one text form compare as texts).
 void Database::endWork(qint64 sessionId)
 {
-    SqliteStatement update(
-        m_connection, "UPDATE sessions SET work_end = MAX(work_start, ?) WHERE id = ? AND work_end IS NULL");
-    update.bindText(1, instantText(now()));
-    update.bindInt64(2, sessionId);
-    noteWrite("endWork", update.run());
+    submit("endWork", [this, sessionId, end = instantText(now())] {
+        const auto stored = storedSessionId(sessionId);
+        if (!stored)
+            return SQLITE_DONE;
+        SqliteStatement update(
+            m_connection,
+            "UPDATE sessions SET work_end = MAX(work_start, ?) WHERE id = ? AND work_end IS NULL");
+        update.bindText(1, end);
+        update.bindInt64(2, *stored);
+        return update.run();
+    });
 }
 
 void Database::closeTodayOrphanSessions()
 {
     const QDateTime end = now();
-    SqliteStatement update(
-        m_connection,
-        "UPDATE sessions SET work_end = MAX(work_start, ?) WHERE date = ? AND work_end IS NULL");
-    update.bindText(1, instantText(end));
-    update.bindText(2, dayKey(end));
-    noteWrite("closeTodayOrphanSessions", update.run());
+    submit("closeTodayOrphanSessions", [this, end = instantText(end), day = dayKey(end)] {
+        SqliteStatement update(
+            m_connection,
+            "UPDATE sessions SET work_end = MAX(work_start, ?) WHERE date = ? AND work_end IS NULL");
+        update.bindText(1, end);
+        update.bindText(2, day);
+        return update.run();
+    });
 }
 
 void Database::closeEarlierOpenSessions(const QString& today)
 {
-    SqliteStatement update(m_connection,
-                           "UPDATE sessions SET work_end = work_start WHERE date < ? AND work_end IS NULL");
-    update.bindText(1, today);
-    noteWrite("closeEarlierOpenSessions", update.run());
+    submit("closeEarlierOpenSessions", [this, today] {
+        SqliteStatement update(
+            m_connection, "UPDATE sessions SET work_end = work_start WHERE date < ? AND work_end IS NULL");
+        update.bindText(1, today);
+        return update.run();
+    });
 }
 
 void Database::startSessionBreak(qint64 sessionId)
 {
-    SqliteStatement update(m_connection, "UPDATE sessions SET break_start = ? WHERE id = ?");
-    update.bindText(1, instantText(now()));
-    update.bindInt64(2, sessionId);
-    noteWrite("startSessionBreak", update.run());
+    submit("startSessionBreak", [this, sessionId, start = instantText(now())] {
+        const auto stored = storedSessionId(sessionId);
+        if (!stored)
+            return SQLITE_DONE;
+        SqliteStatement update(m_connection, "UPDATE sessions SET break_start = ? WHERE id = ?");
+        update.bindText(1, start);
+        update.bindInt64(2, *stored);
+        return update.run();
+    });
 }
 
 void Database::endSessionBreak(qint64 sessionId, std::optional<int> actualSeconds, bool skipped)
 {
-    SqliteStatement update(
-        m_connection,
-        "UPDATE sessions SET break_end = MAX(COALESCE(break_start, ''), ?), break_actual_seconds = ?, "
-        "skipped = ? WHERE id = ?");
-    update.bindText(1, instantText(now()));
-    update.bindOptionalInt64(2, actualSeconds);
-    update.bindInt64(3, skipped ? 1 : 0);
-    update.bindInt64(4, sessionId);
-    noteWrite("endSessionBreak", update.run());
+    submit("endSessionBreak", [this, sessionId, actualSeconds, skipped, end = instantText(now())] {
+        const auto stored = storedSessionId(sessionId);
+        if (!stored)
+            return SQLITE_DONE;
+        SqliteStatement update(
+            m_connection,
+            "UPDATE sessions SET break_end = MAX(COALESCE(break_start, ''), ?), break_actual_seconds = ?, "
+            "skipped = ? WHERE id = ?");
+        update.bindText(1, end);
+        update.bindOptionalInt64(2, actualSeconds);
+        update.bindInt64(3, skipped ? 1 : 0);
+        update.bindInt64(4, *stored);
+        return update.run();
+    });
 }
 
 void Database::addRecord()
 {
     const QDateTime instant = now();
-    SqliteStatement insert(m_connection, "INSERT INTO records (timestamp, date) VALUES (?, ?)");
-    insert.bindText(1, instantText(instant));
-    insert.bindText(2, dayKey(instant));
-    noteWrite("addRecord", insert.run());
+    const QString date = dayKey(instant);
+    // Counted at once, and out of the pending count the moment its row goes in (or is lost).
+    countPendingCheckIn(date, 1);
+    submit(
+        "addRecord",
+        [this, date, timestamp = instantText(instant)] {
+            SqliteStatement insert(m_connection, "INSERT INTO records (timestamp, date) VALUES (?, ?)");
+            insert.bindText(1, timestamp);
+            insert.bindText(2, date);
+            const int result = insert.run();
+            if (result == SQLITE_DONE)
+                countPendingCheckIn(date, -1);
+            return result;
+        },
+        [this, date] { countPendingCheckIn(date, -1); });
 }
 
 // A null `parameter` means the statement takes none.
@@ -398,11 +444,17 @@ int Database::countQuery(const char* sql, const QString& parameter) const
 
 int Database::totalRecordCount() const
 {
-    return countQuery("SELECT COUNT(*) FROM records", QString());
+    int pending = 0;
+    for (const int count : m_pendingCheckIns)
+        pending += count;
+    return countQuery("SELECT COUNT(*) FROM records", QString()) + pending;
 }
 
 void Database::deleteAllRecords()
 {
+    // Check-ins kept for later go first, or they would come back after the reset.
+    if (!writePending())
+        return;
     // Both tables or neither: half a reset would leave sessions without their check-ins.
     SqliteTransaction transaction(m_connection);
     if (m_connection.exec("DELETE FROM records") != SQLITE_OK ||
@@ -413,25 +465,33 @@ void Database::deleteAllRecords()
 
 void Database::setOnboardingCompleted(bool completed)
 {
-    writeConfigValue("onboarding_completed", completed ? QStringLiteral("1") : QStringLiteral("0"));
+    submit("setOnboardingCompleted", [this, completed] {
+        return writeConfigValue("onboarding_completed",
+                                completed ? QStringLiteral("1") : QStringLiteral("0"));
+    });
 }
 
 int Database::recordCount(const QString& on) const
 {
-    return countQuery("SELECT COUNT(*) FROM records WHERE date = ?", on);
+    return countQuery("SELECT COUNT(*) FROM records WHERE date = ?", on) + m_pendingCheckIns.value(on);
 }
 
 int Database::distinctRecordDayCount() const
 {
-    return countQuery("SELECT COUNT(DISTINCT date) FROM records", QString());
+    int days = countQuery("SELECT COUNT(DISTINCT date) FROM records", QString());
+    for (auto pending = m_pendingCheckIns.cbegin(); pending != m_pendingCheckIns.cend(); ++pending) {
+        if (countQuery("SELECT COUNT(*) FROM records WHERE date = ?", pending.key()) == 0)
+            ++days;
+    }
+    return days;
 }
 
-bool Database::writeConfigValue(const char* key, const QString& value)
+int Database::writeConfigValue(const char* key, const QString& value)
 {
     SqliteStatement write(m_connection, "INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)");
     write.bindText(1, QString::fromLatin1(key));
     write.bindText(2, value);
-    return write.run() == SQLITE_DONE;
+    return write.run();
 }
 
 QString Database::readConfigValue(const char* key) const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/AppConfig.h"
+#include "model/Clock.h"
+#include "model/ConfigCodec.h"
 #include "store/CheckInTally.h"
 #include "store/DataExporter.h"
 #include "store/DayValue.h"
@@ -12,25 +14,42 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <QHash>
+#include <QMap>
+
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 
 struct BuildInfo;
-class Clock;
 class Probe;
 
 // The one owner of the SQLite store: check-ins (`records`), work sessions (`sessions`)
 // and key/value settings (`config`), plus the statistics read from them.
 //
-// Everything runs on the main thread. Failures are quiet by design: a failed write is
-// lost and a failed query gives its neutral result (0, empty, -1 or a series of zeros),
-// so the application keeps running on what it has. Two exceptions reach the user through
-// the program's notices: a damaged store set aside at opening (damagedStorePath), and
-// check-in or session writes that fail (setWriteFailureHandler).
+// Everything runs on the main thread. Failures are quiet by design: a failed query gives
+// its neutral result (0, empty, -1 or a series of zeros), so the application keeps
+// running on what it has. What reaches the user through the program's notices: a damaged
+// store set aside at opening (damagedStorePath), writes that fail
+// (setWriteFailureHandler), and writes still unwritten when the program ends
+// (setUnwrittenAtQuitHandler).
+//
+// Writes of check-ins, sessions, settings, the countdown and the onboarding flag that
+// another program's lock refuses are kept, each with its own instants and ids, and
+// written in their order once the store is free: tried again every kRetryInterval
+// without waiting, and a last time, waiting once, by finishPendingWrites(). A session
+// started while its row is kept gets a provisional (negative) id that its later writes
+// use like a stored one. Check-ins kept count in the check-in statistics from the
+// moment they are made, and in the table once written, never in both; so do kept
+// settings, which loadConfig() reads over the stored ones. The work minutes and skips of
+// kept session writes count once written (setPendingWrittenHandler).
+// Writes that fail for another reason (a full disk) are lost.
 //
 // Members are implemented by concern: Database.cpp (opening, schema, sessions,
-// records), DatabaseConfig.cpp (settings rows, the persisted countdown) and
+// records), DatabasePendingWrites.cpp (writes kept while the store is held elsewhere),
+// DatabaseConfig.cpp (settings rows, the persisted countdown) and
 // DatabaseStatistics.cpp (the statistics queries).
 class Database final {
 public:
@@ -60,6 +79,8 @@ public:
     // the sqlite3 shell) before its write is given up. Steps that meet the lock again
     // right after do not wait once more (LockWait).
     static constexpr std::chrono::milliseconds kBusyTimeout{3000};
+    // How often writes kept while another program holds the store are tried again.
+    static constexpr std::chrono::milliseconds kRetryInterval{1000};
 
     // Why check-in or session writes fail.
     enum class WriteFailure {
@@ -68,14 +89,14 @@ public:
     };
 
     // Opens (creating when missing) "data.db" in `dataDirectory`; the clock gives every
-    // instant and day key written or asked about. The clock (and the probe, which traces
-    // failed writes) must outlive the database.
+    // instant and day key written or asked about, and times the retries of kept writes.
+    // The clock (and the probe, which traces failed writes) must outlive the database.
     //
     // A store that cannot be opened or fails SQLite's quick check is never written: it is
     // moved aside, with its -wal and -shm, as "data-damaged-<local yyyyMMdd-HHmmss>.db"
     // ("-2", "-3", ... before ".db" when taken) and a fresh store starts in its place.
     // When it cannot be moved, the store stays closed and the program runs on defaults.
-    Database(const QString& dataDirectory, const Clock& clock, Probe* probe = nullptr);
+    Database(const QString& dataDirectory, Clock& clock, Probe* probe = nullptr);
     ~Database();
 
     Database(const Database&) = delete;
@@ -97,13 +118,24 @@ public:
     // Where a damaged store was moved at opening; empty when the store was sound.
     QString damagedStorePath() const { return m_damagedStorePath; }
 
-    // Called when a check-in or session write fails after the previous one went in: a
+    // Called when a write fails (or is kept for later) after the previous one went in: a
     // failing disk is reported once, and again only after a write has succeeded since.
     void setWriteFailureHandler(std::function<void()> handler);
-    // True from a failed check-in or session write until the next one goes in.
+    // True from a failed (or kept) write until the next one goes in.
     bool isWriteFailing() const { return m_writeFailing; }
-    // Why the last failed check-in or session write failed.
+    // Why the last failed write failed.
     WriteFailure writeFailure() const { return m_writeFailure; }
+
+    // Writes kept because another program holds the store.
+    int pendingWriteCount() const { return static_cast<int>(m_pending.size()); }
+    // Called, from the retry timer or a later step, when the kept writes have all gone in.
+    void setPendingWrittenHandler(std::function<void()> handler);
+    // The last try before the program ends: kept writes are written, waiting for the lock
+    // once (kBusyTimeout at most, and not again right after a write has waited that long
+    // for it). What stays unwritten is reported, with its count, to
+    // the handler below and given up. True when nothing is left.
+    bool finishPendingWrites();
+    void setUnwrittenAtQuitHandler(std::function<void(int writes)> handler);
     const Clock& clock() const { return m_clock; }
     // For members implemented in other source files (export and import).
     SqliteConnection& connection() { return m_connection; }
@@ -111,8 +143,8 @@ public:
 
     // --- Work sessions ---
 
-    // Opens a session row for a work period starting now; its id, or nothing when the
-    // row could not be written.
+    // Opens a session row for a work period starting now; its id (provisional while the
+    // row is kept for later), or nothing when the row could not be written.
     std::optional<qint64> startSession(int workMinutes, int breakSeconds, int dailyGoal);
     // Closes the work part of a session. A work part is closed once: a session whose
     // work already ended keeps its first end.
@@ -143,7 +175,7 @@ public:
     // makes the loaded language the interface language (L::lang).
     AppConfig loadConfig();
     // Writes every setting in one transaction (all rows or none) and drops the legacy
-    // break-minutes row. False when nothing was stored.
+    // break-minutes row. False when nothing was stored nor kept for later.
     bool saveConfig(const AppConfig& config);
     // Deletes every configuration row (the countdown and the onboarding flag included)
     // and writes the default rows again.
@@ -218,12 +250,31 @@ public:
 
 private:
     enum class OpenOutcome { sound, damaged, unavailable };
+    enum class WriteOutcome { written, kept, lost };
+
+    // A write with its values bound in: `run` gives SQLite's result; `dropped` undoes
+    // what was counted for it when it is lost.
+    struct PendingWrite {
+        const char* operation;
+        std::function<int()> run;
+        std::function<void()> dropped;
+    };
 
     void open();
     OpenOutcome openAndCheck();
     bool setDamagedStoreAside();
-    // Every check-in and session write reports its result here.
+    // Every write reports its result here.
     void noteWrite(const char* operation, int result);
+    // Writes now, or behind the writes already kept; a write the lock refuses is kept.
+    WriteOutcome submit(const char* operation, std::function<int()> run, std::function<void()> dropped = {});
+    // Writes kept writes in order while the store takes them; true when none is left.
+    bool writePending();
+    void retryPending();
+    // The stored id of a session; nothing when its row was never written.
+    std::optional<qint64> storedSessionId(qint64 sessionId) const;
+    void countPendingCheckIn(const QString& date, int change);
+    // The stored check-ins per day, with those kept for writing counted in.
+    const std::map<QString, CheckInTally::Day>& checkInDays() const;
     bool createTables();
     QDateTime now() const;
     QString today() const;
@@ -231,10 +282,10 @@ private:
     int countQuery(const char* sql, const QString& parameter) const;
     DaySeries recordCountSeries(const QDate& reference, int days, bool bounded) const;
     CompletionRate completionRate(const QString& from, int goal, int daysPassed) const;
-    bool writeConfigValue(const char* key, const QString& value);
+    int writeConfigValue(const char* key, const QString& value);
     QString readConfigValue(const char* key) const;
 
-    const Clock& m_clock;
+    Clock& m_clock;
     Probe* m_probe;
     QString m_dataDirectory;
     QString m_dbPath;
@@ -245,6 +296,20 @@ private:
     std::function<void()> m_writeFailureHandler;
     bool m_writeFailing = false;
     WriteFailure m_writeFailure = WriteFailure::unwritable;
+    std::deque<PendingWrite> m_pending;
+    WriteOutcome m_lastOutcome = WriteOutcome::written;
+    Clock::TimerId m_retryTimer = 0;
+    std::function<void()> m_pendingWrittenHandler;
+    std::function<void(int)> m_unwrittenAtQuitHandler;
+    // Sessions started while their rows were kept: provisional id to stored id.
+    QHash<qint64, qint64> m_storedSessionIds;
+    qint64 m_nextProvisionalId = -1;
+    // Check-ins kept for writing, by day.
+    QMap<QString, int> m_pendingCheckIns;
+    // The rows of the newest settings save kept for writing, read over the stored ones.
+    ConfigRows m_keptConfig;
+    int m_keptConfigSaves = 0;
+    mutable std::map<QString, CheckInTally::Day> m_checkInDaysWithPending;
     // The streaks' per-day check-ins, read again only where the store changed.
     mutable CheckInTally m_checkInTally;
 };

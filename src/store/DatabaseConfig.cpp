@@ -14,6 +14,8 @@ AppConfig Database::loadConfig()
     SqliteStatement query(m_connection, "SELECT key, value FROM config ORDER BY rowid");
     while (query.next())
         rows.append({query.columnText(0), query.columnText(1)});
+    // Settings kept for writing come later, so they win.
+    rows.append(m_keptConfig);
     // Rows that do not parse, or numbers out of range, are mended here, so a stored work
     // length of 0 can never make the countdown alert every second.
     const AppConfig config = ConfigCodec::decode(rows);
@@ -23,26 +25,49 @@ AppConfig Database::loadConfig()
 
 bool Database::saveConfig(const AppConfig& config)
 {
-    SqliteTransaction transaction(m_connection);
-    if (!transaction.isActive())
-        return false;
-    SqliteStatement write(m_connection, "INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)");
-    for (const auto& [key, value] : ConfigCodec::encode(config)) {
-        write.reset();
-        write.bindText(1, key);
-        write.bindText(2, value);
-        if (write.run() != SQLITE_DONE)
-            return false;
-    }
-    SqliteStatement dropLegacy(m_connection, "DELETE FROM config WHERE key = ?");
-    dropLegacy.bindText(1, ConfigCodec::legacyBreakMinutesKey());
-    if (dropLegacy.run() != SQLITE_DONE)
-        return false;
-    return transaction.commit() == SQLITE_OK;
+    const ConfigRows rows = ConfigCodec::encode(config);
+    // Read over the stored rows until written (or lost).
+    ++m_keptConfigSaves;
+    m_keptConfig = rows;
+    const auto settle = [this] {
+        if (--m_keptConfigSaves == 0)
+            m_keptConfig.clear();
+    };
+    const auto write = [this, rows] {
+        SqliteTransaction transaction(m_connection);
+        if (!transaction.isActive())
+            return transaction.beginResult();
+        SqliteStatement write(m_connection, "INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)");
+        for (const auto& [key, value] : rows) {
+            write.reset();
+            write.bindText(1, key);
+            write.bindText(2, value);
+            if (const int result = write.run(); result != SQLITE_DONE)
+                return result;
+        }
+        SqliteStatement dropLegacy(m_connection, "DELETE FROM config WHERE key = ?");
+        dropLegacy.bindText(1, ConfigCodec::legacyBreakMinutesKey());
+        if (const int result = dropLegacy.run(); result != SQLITE_DONE)
+            return result;
+        return transaction.commit();
+    };
+    const WriteOutcome outcome = submit(
+        "saveConfig",
+        [write, settle] {
+            const int result = write();
+            if (result == SQLITE_OK)
+                settle();
+            return result;
+        },
+        settle);
+    return outcome != WriteOutcome::lost;
 }
 
 void Database::resetConfig()
 {
+    // Settings kept for later go first, or they would overwrite the defaults afterwards.
+    if (!writePending())
+        return;
     // Atomic, so a failure half-way never leaves the settings partly deleted.
     SqliteTransaction transaction(m_connection);
     if (m_connection.exec("DELETE FROM config") == SQLITE_OK && createTables())
@@ -57,14 +82,23 @@ bool Database::isOnboardingCompleted() const
 void Database::saveTimerState(const QString& phase, std::optional<QDateTime> targetTime,
                               std::optional<qint64> pausedRemaining)
 {
-    // The four rows belong together: a phase must never be read with another save's day.
-    SqliteTransaction transaction(m_connection);
-    if (writeConfigValue("timer_phase", phase) &&
-        writeConfigValue("timer_target_time", targetTime ? instantText(*targetTime) : QStringLiteral("")) &&
-        writeConfigValue("timer_paused_remaining",
-                         pausedRemaining ? QString::number(*pausedRemaining) : QStringLiteral("")) &&
-        writeConfigValue("timer_save_date", today()))
-        transaction.commit();
+    const std::pair<const char*, QString> rows[] = {
+        {"timer_phase", phase},
+        {"timer_target_time", targetTime ? instantText(*targetTime) : QStringLiteral("")},
+        {"timer_paused_remaining", pausedRemaining ? QString::number(*pausedRemaining) : QStringLiteral("")},
+        {"timer_save_date", today()},
+    };
+    submit("saveTimerState", [this, rows] {
+        // The four rows belong together: a phase must never be read with another save's day.
+        SqliteTransaction transaction(m_connection);
+        if (!transaction.isActive())
+            return transaction.beginResult();
+        for (const auto& [key, value] : rows) {
+            if (const int result = writeConfigValue(key, value); result != SQLITE_DONE)
+                return result;
+        }
+        return transaction.commit();
+    });
 }
 
 Database::SavedTimerState Database::loadTimerState() const
@@ -103,6 +137,9 @@ QString Database::timerSaveDate() const
 
 void Database::clearTimerState()
 {
-    m_connection.exec("DELETE FROM config WHERE key IN "
-                      "('timer_phase', 'timer_target_time', 'timer_paused_remaining', 'timer_save_date')");
+    submit("clearTimerState", [this] {
+        return m_connection.exec("DELETE FROM config WHERE key IN "
+                                 "('timer_phase', 'timer_target_time', 'timer_paused_remaining', "
+                                 "'timer_save_date')");
+    });
 }

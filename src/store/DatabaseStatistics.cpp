@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -24,9 +25,23 @@ std::optional<qint64> sessionWorkMinutes(const QString& start, const QString& en
 
 } // namespace
 
+const std::map<QString, CheckInTally::Day>& Database::checkInDays() const
+{
+    const std::map<QString, CheckInTally::Day>& stored = m_checkInTally.read(m_connection);
+    if (m_pendingCheckIns.isEmpty())
+        return stored;
+    m_checkInDaysWithPending = stored;
+    for (auto pending = m_pendingCheckIns.cbegin(); pending != m_pendingCheckIns.cend(); ++pending) {
+        CheckInTally::Day& day = m_checkInDaysWithPending[pending.key()];
+        day.count += pending.value();
+        day.sessionGoal = m_checkInTally.sessionGoal(pending.key());
+    }
+    return m_checkInDaysWithPending;
+}
+
 int Database::todayCount() const
 {
-    return countQuery("SELECT COUNT(*) FROM records WHERE date = ?", today());
+    return recordCount(today());
 }
 
 int Database::todaySkipCount() const
@@ -53,7 +68,7 @@ qint64 Database::workMinutesForDate(const QString& date) const
 
 int Database::streakDays(int goal) const
 {
-    const std::map<QString, CheckInTally::Day>& days = m_checkInTally.read(m_connection);
+    const std::map<QString, CheckInTally::Day>& days = checkInDays();
     const QString todayKey = today();
     int count = 0;
     for (auto day = days.rbegin(); day != days.rend(); ++day) {
@@ -72,7 +87,7 @@ int Database::maxStreakDays(int goal) const
 {
     int run = 0;
     int best = 0;
-    for (const auto& [date, day] : m_checkInTally.read(m_connection)) {
+    for (const auto& [date, day] : checkInDays()) {
         run = day.count >= day.sessionGoal.value_or(goal) ? run + 1 : 0;
         best = std::max(best, run);
     }
@@ -81,24 +96,33 @@ int Database::maxStreakDays(int goal) const
 
 int Database::daysSinceLastGoal(int goal) const
 {
+    // The newest day that met the goal, newest first as text; check-ins kept for writing
+    // may lift a day that the table alone leaves short.
+    std::optional<QDate> newest;
+    const auto consider = [&](const QString& date, int count) {
+        const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+        if (count >= goal && day.isValid() && (!newest || day > *newest))
+            newest = day;
+    };
     SqliteStatement query(m_connection,
                           "SELECT date, COUNT(*) AS cnt FROM records GROUP BY date ORDER BY date DESC");
+    while (query.next()) {
+        consider(query.columnText(0), query.columnInt(1) + m_pendingCheckIns.value(query.columnText(0)));
+        if (newest)
+            break;
+    }
+    for (auto pending = m_pendingCheckIns.cbegin(); pending != m_pendingCheckIns.cend(); ++pending)
+        consider(pending.key(), recordCount(pending.key()));
+    if (!newest)
+        return -1;
     const QDateTime current = now().toLocalTime();
     const QDate todayDate = current.date();
-    while (query.next()) {
-        if (query.columnInt(1) < goal)
-            continue;
-        const QDate day = QDate::fromString(query.columnText(0), QStringLiteral("yyyy-MM-dd"));
-        if (!day.isValid())
-            continue;
-        const qint64 days = day.daysTo(todayDate);
-        // Whole days from the start of that day to now, cut toward zero: a day ahead of
-        // today (an imported check-in dated tomorrow) is less than one day away, so 0.
-        if (days < 0 && current > todayDate.startOfDay())
-            return static_cast<int>(days + 1);
-        return static_cast<int>(days);
-    }
-    return -1;
+    const qint64 days = newest->daysTo(todayDate);
+    // Whole days from the start of that day to now, cut toward zero: a day ahead of
+    // today (an imported check-in dated tomorrow) is less than one day away, so 0.
+    if (days < 0 && current > todayDate.startOfDay())
+        return static_cast<int>(days + 1);
+    return static_cast<int>(days);
 }
 
 DaySeries Database::recordCountSeries(const QDate& reference, int days, bool bounded) const
@@ -115,6 +139,8 @@ DaySeries Database::recordCountSeries(const QDate& reference, int days, bool bou
     QHash<QString, int> counts;
     while (query.next())
         counts.insert(query.columnText(0), query.columnInt(1));
+    for (auto pending = m_pendingCheckIns.cbegin(); pending != m_pendingCheckIns.cend(); ++pending)
+        counts[pending.key()] += pending.value();
 
     DaySeries series;
     series.reserve(std::max(days, 0));
@@ -167,11 +193,16 @@ DaySeries Database::rangeWorkMinutes(int days) const
 
 Database::CompletionRate Database::completionRate(const QString& from, int goal, int daysPassed) const
 {
-    SqliteStatement query(m_connection, "SELECT COUNT(*) FROM records WHERE date >= ? GROUP BY date");
+    SqliteStatement query(m_connection, "SELECT date, COUNT(*) FROM records WHERE date >= ? GROUP BY date");
     query.bindText(1, from);
+    QHash<QString, int> counts;
+    while (query.next())
+        counts.insert(query.columnText(0), query.columnInt(1));
+    for (auto pending = m_pendingCheckIns.lowerBound(from); pending != m_pendingCheckIns.cend(); ++pending)
+        counts[pending.key()] += pending.value();
     CompletionRate rate{0, daysPassed};
-    while (query.next()) {
-        if (query.columnInt(0) >= goal)
+    for (const int count : std::as_const(counts)) {
+        if (count >= goal)
             ++rate.metDays;
     }
     return rate;
@@ -196,15 +227,25 @@ Database::BestDay Database::bestDayCount() const
 {
     SqliteStatement query(
         m_connection, "SELECT date, COUNT(*) AS cnt FROM records GROUP BY date ORDER BY cnt DESC LIMIT 1");
-    if (!query.next())
-        return {};
-    return BestDay{query.columnText(0), query.columnInt(1)};
+    BestDay best;
+    if (query.next())
+        best = BestDay{query.columnText(0), query.columnInt(1)};
+    // Check-ins kept for writing only ever add to a day.
+    for (auto pending = m_pendingCheckIns.cbegin(); pending != m_pendingCheckIns.cend(); ++pending) {
+        const int count = recordCount(pending.key());
+        if (count > best.count)
+            best = BestDay{pending.key(), count};
+    }
+    return best;
 }
 
 std::optional<QString> Database::firstRecordDate() const
 {
     SqliteStatement query(m_connection, "SELECT date FROM records ORDER BY date ASC LIMIT 1");
-    if (!query.next())
-        return std::nullopt;
-    return query.columnText(0);
+    std::optional<QString> first;
+    if (query.next())
+        first = query.columnText(0);
+    if (!m_pendingCheckIns.isEmpty() && (!first || m_pendingCheckIns.firstKey() < *first))
+        first = m_pendingCheckIns.firstKey();
+    return first;
 }

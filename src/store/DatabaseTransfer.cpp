@@ -307,6 +307,8 @@ QString Database::ImportError::description() const
 Expected<QJsonObject, DataExporter::ExportError> Database::exportAllData()
 {
     using ExportError = DataExporter::ExportError;
+    // Writes kept for later go in first where the store takes them now.
+    writePending();
     // One read snapshot, so the three sections agree with each other.
     SqliteTransaction snapshot(m_connection, SqliteTransaction::Mode::deferred);
     if (!snapshot.isActive())
@@ -394,6 +396,10 @@ Expected<Database::ImportSummary, Database::ImportError> Database::importData(co
         (appliesConfig && !isObjectOfStrings(data.value(kConfigKey))))
         return ImportError{ErrorKind::malformed};
 
+    // Writes kept for later go first: merged after the import, older settings would
+    // overwrite the imported ones.
+    if (!writePending())
+        return ImportError{ErrorKind::writeFailed};
     ImportSummary summary;
     const auto backup = backupDatabase();
     if (!backup)

@@ -31,6 +31,9 @@ int openRegularFile(const QString& path)
     return descriptor;
 }
 
+// How far from its start a file is looked at for text.
+constexpr qsizetype kTextOpeningLength = 64;
+
 } // namespace
 
 QString ImportFileReader::description(ReadError error)
@@ -90,13 +93,28 @@ bool ImportFileReader::mayBeOlderLayout(const QByteArray& fileData)
 {
     if (fileData.size() < DataExporter::minimumEncryptedSize)
         return false;
+    // Nothing but zeros is a file whose content never reached the disk.
+    if (std::all_of(fileData.cbegin(), fileData.cend(), [](char c) { return c == '\0'; }))
+        return false;
+    // Editors that save text with a byte-order mark put it before the object.
+    const QByteArrayView text = QByteArrayView(fileData).startsWith("\xef\xbb\xbf")
+                                    ? QByteArrayView(fileData).sliced(3)
+                                    : QByteArrayView(fileData);
+    // The older layout opens with a random salt and nonce: a start of text only (an
+    // export, an HTML page, prose, whatever its encoding further on) is no such file, as
+    // random bytes are printable that far about once in 10^28.
+    const QByteArrayView opening = text.first(std::min<qsizetype>(text.size(), kTextOpeningLength));
+    if (std::all_of(opening.cbegin(), opening.cend(), [](char c) {
+            return (c >= ' ' && c <= '~') || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+        }))
+        return false;
     // Blanks may come before the object, as JSON allows.
-    const auto first = std::find_if(fileData.cbegin(), fileData.cend(),
+    const auto first = std::find_if(text.cbegin(), text.cend(),
                                     [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
-    if (first == fileData.cend() || *first != '{')
+    if (first == text.cend() || *first != '{')
         return true;
     // Decoding the whole text is what finds a byte that is no UTF-8.
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(fileData);
+    const QString decoded = utf8(text);
     return utf8.hasError();
 }

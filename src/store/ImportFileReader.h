@@ -30,7 +30,8 @@ public:
 
     // Whether bytes that are no plain export may still be the older encrypted layout, so
     // that only its password can tell. That layout is random binary of at least 45 bytes:
-    // text that opens with "{" is a plain export cut short or damaged by hand, and asking
-    // for a password would only end in blaming the password.
+    // a file that opens with text (after an optional byte-order mark), holds only zeros,
+    // or is text opening with "{" is a plain export cut short or otherwise damaged, and
+    // asking for a password would only end in blaming the password.
     static bool mayBeOlderLayout(const QByteArray& fileData);
 };

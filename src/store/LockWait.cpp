@@ -22,6 +22,13 @@ void LockWait::attach(SqliteConnection& connection)
     connection.setBusyHandler(&LockWait::onBusy, this);
 }
 
+void LockWait::allowOneMoreWait()
+{
+    if (m_fullWaitGaveUpAt && std::chrono::steady_clock::now() - *m_fullWaitGaveUpAt < m_timeout)
+        return;
+    m_gaveUpAt.reset();
+}
+
 int LockWait::onBusy(void* self, int attempt)
 {
     return static_cast<LockWait*>(self)->tryAgain(attempt) ? 1 : 0;
@@ -30,6 +37,10 @@ int LockWait::onBusy(void* self, int attempt)
 bool LockWait::tryAgain(int attempt)
 {
     const Instant now = std::chrono::steady_clock::now();
+    if (m_atOnce) {
+        m_gaveUpAt = now;
+        return false;
+    }
     if (attempt == 0) {
         if (m_gaveUpAt && now - *m_gaveUpAt < m_timeout) {
             m_gaveUpAt = now;
@@ -40,6 +51,7 @@ bool LockWait::tryAgain(int attempt)
     const auto left = m_timeout - (now - m_waitStarted);
     if (left <= Instant::duration::zero()) {
         m_gaveUpAt = now;
+        m_fullWaitGaveUpAt = now;
         return false;
     }
     const std::chrono::milliseconds sleep(

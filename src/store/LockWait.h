@@ -21,6 +21,13 @@ public:
     // The connection waits this way from now on; this object must outlive its statements.
     void attach(SqliteConnection& connection);
 
+    // While set, a statement that meets the lock gives up at once: a retry of writes kept
+    // for later must never hold up the program.
+    void setGivingUpAtOnce(bool atOnce) { m_atOnce = atOnce; }
+    // The next statement that meets the lock waits in full again, unless one has just
+    // waited in full and given up (the last try before the program ends: one wait at most).
+    void allowOneMoreWait();
+
 private:
     using Instant = std::chrono::steady_clock::time_point;
 
@@ -31,4 +38,6 @@ private:
     std::chrono::milliseconds m_timeout;
     Instant m_waitStarted;
     std::optional<Instant> m_gaveUpAt;
+    std::optional<Instant> m_fullWaitGaveUpAt;
+    bool m_atOnce = false;
 };

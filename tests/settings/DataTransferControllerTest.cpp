@@ -205,11 +205,12 @@ private Q_SLOTS:
         }
     }
 
-    void anythingButAJsonObjectAsksForThePassword()
+    void binaryThatMayBeTheOlderLayoutAsksForThePassword()
     {
         TransferWorld t;
         t.dialogs.openAnswers = {
-            t.file(QStringLiteral("array.json"), "[" + TransferWorld::exportFile() + "]")};
+            t.file(QStringLiteral("old.rbdata"),
+                   sealOlderLayout(TransferWorld::exportFile(), QStringLiteral("secret")))};
         QVERIFY(!t.run(&DataTransferController::importData));
         const Dialogs::Alert question = t.dialogs.alertsShown.first();
         QCOMPARE(question.message, QStringLiteral("Enter Password"));
@@ -226,6 +227,9 @@ private Q_SLOTS:
         const QByteArray whole = TransferWorld::exportFile();
         QTest::newRow("cut short") << whole.first(whole.size() - 3);
         QTest::newRow("edited by hand") << QByteArray(whole).replace("\"records\"", "records");
+        QTest::newRow("cut short, with a byte-order mark") << "\xef\xbb\xbf" + whole.first(whole.size() - 3);
+        QTest::newRow("cut short, then zeros") << whole.first(whole.size() - 3) + QByteArray(512, '\0');
+        QTest::newRow("an array cut short") << "[" + whole.first(whole.size() - 3);
         QTest::newRow("44 bytes of the older layout")
             << sealOlderLayout(whole, QStringLiteral("secret")).first(44);
     }

@@ -93,25 +93,36 @@ private Q_SLOTS:
         QVERIFY(notifier.notices().first().body.contains(QStringLiteral("磁盘已满或文件夹只读")));
     }
 
-    void aStoreHeldByAnotherProgramIsNamedAsSuch_data()
+    void aStoreHeldByAnotherProgramIsNamedAsSuchAndAWriteLostAtQuitIsSaid_data()
     {
         QTest::addColumn<AppLanguage>("language");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("quitTitle");
+        QTest::addColumn<QString>("quitBody");
         QTest::newRow("zh") << AppLanguage::zh << QStringLiteral("无法保存记录")
-                            << QStringLiteral("打卡和工作时段写不进数据文件：另一个程序正占用着它。"
-                                              "那个程序放开后会自动继续保存。");
+                            << QStringLiteral("打卡、工作时段和设置暂时写不进数据文件：另一个程序正占用着它。"
+                                              "这些改动已先保留，那个程序放开后会自动保存。")
+                            << QStringLiteral("有改动未能保存")
+                            << QStringLiteral("退出前仍有 2 项改动写不进数据文件：另一个程序一直占用着它。"
+                                              "这些改动已丢失。");
         QTest::newRow("en") << AppLanguage::en << QStringLiteral("Can't save your history")
-                            << QStringLiteral("Check-ins and work sessions can't be written to the data "
-                                              "file: another program is holding it. Saving resumes by "
-                                              "itself once that program lets go.");
+                            << QStringLiteral("Check-ins, work sessions and settings can't be written to the "
+                                              "data file for now: another program is holding it. They are "
+                                              "kept, and saved by themselves once that program lets go.")
+                            << QStringLiteral("Some changes were not saved")
+                            << QStringLiteral("2 changes could not be written to the data file before "
+                                              "Restbeacon quit: another program kept holding it. They are "
+                                              "lost.");
     }
 
-    void aStoreHeldByAnotherProgramIsNamedAsSuch()
+    void aStoreHeldByAnotherProgramIsNamedAsSuchAndAWriteLostAtQuitIsSaid()
     {
         QFETCH(AppLanguage, language);
         QFETCH(QString, title);
         QFETCH(QString, body);
+        QFETCH(QString, quitTitle);
+        QFETCH(QString, quitBody);
         QTemporaryDir root;
         const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
         DamagedStore::writeSoundStore(directory, 1);
@@ -121,15 +132,22 @@ private Q_SLOTS:
         StoreHealthNotices notices(db, notifier);
         L::lang = language;
 
-        {
-            HeldLock other(db.dbPath());
-            QVERIFY(other.held());
-            db.addRecord();
-        }
+        HeldLock other(db.dbPath());
+        QVERIFY(other.held());
+        db.addRecord();
+        db.saveTimerState(QStringLiteral("working"), std::nullopt, 60);
 
         QCOMPARE(notifier.notices().size(), 1);
         QCOMPARE(notifier.notices().first().title, title);
         QCOMPARE(notifier.notices().first().body, body);
+
+        // The program ends while the other one still holds the store: the last try fails.
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(quitBody));
+        QVERIFY(!db.finishPendingWrites());
+        QCOMPARE(notifier.notices().size(), 2);
+        QCOMPARE(notifier.notices().last().title, quitTitle);
+        QCOMPARE(notifier.notices().last().body, quitBody);
+        QCOMPARE(db.pendingWriteCount(), 0);
     }
 };
 

@@ -99,6 +99,36 @@ private Q_SLOTS:
         QVERIFY(!timedWrite(connection).first);
         QCOMPARE(sleeps.take(), 0);
     }
+
+    // Retries give up at once; the last try before the program ends waits once more, but
+    // not right after a full wait, so the end is held up by one timeout at most.
+    void retriesNeverWaitAndALastTryWaitsOnceAtMost()
+    {
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("data.db"));
+        SleepCounter sleeps;
+        SqliteConnection connection;
+        QCOMPARE(connection.open(path), SQLITE_OK);
+        QCOMPARE(connection.exec("PRAGMA journal_mode=WAL; CREATE TABLE t (v INTEGER)"), SQLITE_OK);
+        LockWait wait(kTimeout);
+        wait.attach(connection);
+        HeldLock other(path);
+        QVERIFY(other.held());
+
+        wait.setGivingUpAtOnce(true);
+        QVERIFY(timedWrite(connection).first);
+        QCOMPARE(sleeps.take(), 0);
+        wait.setGivingUpAtOnce(false);
+        QVERIFY(timedWrite(connection).first);
+        QCOMPARE(sleeps.take(), 0);
+
+        wait.allowOneMoreWait();
+        QVERIFY(timedWrite(connection).first);
+        QVERIFY(sleeps.take() > 0);
+        wait.allowOneMoreWait();
+        QVERIFY(timedWrite(connection).first);
+        QCOMPARE(sleeps.take(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(LockWaitTest)

@@ -249,7 +249,7 @@ private Q_SLOTS:
         Database db(directory, clock);
         db.closeTodayOrphanSessions();
         db.saveTimerState(QStringLiteral("working"), std::nullopt, 3600);
-        QCOMPARE(db.startSession(60, 120, 8), std::nullopt);
+        const auto session = db.startSession(60, 120, 8);
 
         const qint64 waited = elapsed.elapsed();
         QVERIFY2(waited >= Database::kBusyTimeout.count() && waited < 2 * Database::kBusyTimeout.count(),
@@ -257,10 +257,15 @@ private Q_SLOTS:
         QVERIFY(db.isWriteFailing());
         QCOMPARE(db.writeFailure(), Database::WriteFailure::heldElsewhere);
         QCOMPARE(db.damagedStorePath(), QString());
+        // Kept, the session under a provisional id.
+        QCOMPARE(db.pendingWriteCount(), 3);
+        QVERIFY(session && *session < 0);
 
         other.reset();
-        QVERIFY(db.startSession(60, 120, 8).has_value());
+        clock.advance(Database::kRetryInterval);
+        QCOMPARE(db.pendingWriteCount(), 0);
         QVERIFY(!db.isWriteFailing());
+        QCOMPARE(db.loadTimerState().pausedRemaining, 3600);
         QCOMPARE(db.totalRecordCount(), 1);
     }
 

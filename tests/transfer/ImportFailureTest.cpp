@@ -109,10 +109,11 @@ private Q_SLOTS:
             QStringLiteral("This file was created by a newer version (v2). Update Restbeacon to import it.");
 
         QTest::newRow("not JSON") << QByteArray("Restbeacon data, surely? Not JSON at all, just prose.")
-                                  << kPassword << kPasswordZh << kPasswordEn;
+                                  << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("JSON but an array")
             << json(QJsonObject()).prepend("[").append("]") << kPassword << kIncompleteZh << kIncompleteEn;
-        QTest::newRow("JSON array of exports") << "[" + good + "]" << kPassword << kPasswordZh << kPasswordEn;
+        QTest::newRow("JSON array of exports")
+            << "[" + good + "]" << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("empty object") << QByteArray("{}") << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("version as text") << json({{"version", "1"}, {"records", QJsonArray()}}) << kPassword
                                          << kIncompleteZh << kIncompleteEn;
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QTest::newRow("truncated export")
             << good.first(good.size() / 2) << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("invalid UTF-8") << QByteArray(good).replace("2026-03-09", "2026-03-\xff\xfe")
-                                       << kPassword << kPasswordZh << kPasswordEn;
+                                       << kPassword << kIncompleteZh << kIncompleteEn;
         QTest::newRow("huge version")
             << json({{"version", 1e300}, {"records", QJsonArray()}}) << kPassword
             << QStringLiteral("这份文件来自更新的版本（v2147483647），升级 Restbeacon 后再导入。")

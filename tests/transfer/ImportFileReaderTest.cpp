@@ -1,9 +1,11 @@
 #include "store/ImportFileReader.h"
 #include "OlderLayout.h"
 #include "model/L.h"
+#include "store/DataExporter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +107,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("plain");
         QTest::newRow("object") << QByteArray(" {\"version\": 1}\n") << true;
+        QTest::newRow("object after a byte-order mark") << QByteArray("\xef\xbb\xbf{\"version\": 1}") << true;
         QTest::newRow("empty object") << QByteArray("{}") << true;
         QTest::newRow("array") << QByteArray("[{\"version\": 1}]") << false;
         QTest::newRow("scalar") << QByteArray("1") << false;
@@ -129,18 +132,47 @@ private Q_SLOTS:
         QTest::addColumn<bool>("mayBeOlderLayout");
         const QByteArray cut = "{\n    \"config\": {\n        \"alert_sound\": \"Glass\",\n        \"break_";
         const QByteArray sealed = sealOlderLayout("{\"version\": 1}", QStringLiteral("secret"));
+        // The smallest the older layout can hold: a two-byte object.
+        const QByteArray smallest = sealOlderLayout("{}", QStringLiteral("secret"));
+        // An export whose reminder is written in GB18030 rather than UTF-8, as an editor
+        // re-saving it in that encoding leaves it.
+        const QByteArray gb18030 =
+            DataExporter::toJson(
+                QJsonObject{{QStringLiteral("version"), 1},
+                            {QStringLiteral("config"),
+                             QJsonObject{{QStringLiteral("alert_sound"), QStringLiteral("Glass")},
+                                         {QStringLiteral("appearance"), QStringLiteral("system")},
+                                         {QStringLiteral("reminders"), QStringLiteral("[\"休息\"]")}}}})
+                .replace("\xe4\xbc\x91\xe6\x81\xaf", "\xd0\xdd\xcf\xa2");
         QTest::newRow("export cut short") << cut << false;
         QTest::newRow("export edited by hand")
             << QByteArray("{\"version\": 1, \"records\": [], \"sessions\": [], \"config\": {},}") << false;
         QTest::newRow("blanks, then an object cut short") << "\r\n\t " + cut << false;
         QTest::newRow("object text with Chinese") << QByteArray(cut).append("\u4f11\u606f") << false;
+        QTest::newRow("object text with one byte that is no UTF-8")
+            << QByteArray(cut).append('\xff') << false;
+        QTest::newRow("cut export saved with a byte-order mark") << "\xef\xbb\xbf" + cut << false;
+        QTest::newRow("export re-saved as GB18030") << gb18030 << false;
+        QTest::newRow("export with a zero-filled tail") << cut + QByteArray(4096, '\0') << false;
+        QTest::newRow("short export with a zero-filled tail")
+            << QByteArray("{\"version\": 1, \"rec") + QByteArray(4096, '\0') << false;
+        QTest::newRow("zeros only") << QByteArray(4096, '\0') << false;
+        QTest::newRow("HTML page") << QByteArray(
+                                          "<!DOCTYPE html>\n<html><head><title>404 Not Found</title></head>"
+                                          "<body><h1>Not Found</h1></body></html>\n")
+                                   << false;
+        QTest::newRow("array text") << "[" + cut << false;
+        QTest::newRow("prose") << QByteArray("Restbeacon data, surely? Not JSON at all, just prose.")
+                               << false;
         QTest::newRow("44 bytes of binary") << sealed.first(44) << false;
         QTest::newRow("45 bytes of binary") << sealed.first(45) << true;
+        QTest::newRow("smallest older layout") << smallest << true;
         QTest::newRow("older layout") << sealed << true;
         QTest::newRow("older layout opening with {") << QByteArray(sealed).replace(0, 1, "{") << true;
-        QTest::newRow("object text with one byte that is no UTF-8") << QByteArray(cut).append('\xff') << true;
-        QTest::newRow("array text") << "[" + cut << true;
-        QTest::newRow("prose") << QByteArray("Restbeacon data, surely? Not JSON at all, just prose.") << true;
+        QTest::newRow("older layout opening with a byte-order mark")
+            << QByteArray(sealed).replace(0, 3, "\xef\xbb\xbf") << true;
+        QTest::newRow("older layout opening with zeros")
+            << QByteArray(sealed).replace(0, 16, QByteArray(16, '\0')) << true;
     }
 
     void onlyWhatMayBeTheOlderLayoutAsksForAPassword()

@@ -1,0 +1,106 @@
+#include "HeldLock.h"
+#include "StoreFixture.h"
+
+#include <optional>
+
+namespace {
+
+// One column of one session row as stored; "<null>" for NULL, "<no row>" without the row.
+QString sessionColumn(Database& db, const char* column, qint64 id)
+{
+    const QByteArray sql = QByteArray("SELECT ") + column + " FROM sessions WHERE id = ?";
+    SqliteStatement query(db.connection(), sql.constData());
+    query.bindInt64(1, id);
+    if (!query.next())
+        return QStringLiteral("<no row>");
+    return query.columnIsNull(0) ? QStringLiteral("<null>") : query.columnText(0);
+}
+
+int storedRecords(Database& db)
+{
+    SqliteStatement query(db.connection(), "SELECT COUNT(*) FROM records");
+    return query.next() ? query.columnInt(0) : -1;
+}
+
+} // namespace
+
+// Writes that another program's lock refuses are kept with their own instants and ids, and
+// written in their order once it lets go; check-ins kept count once, before and after.
+class PendingWritesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keptWritesAreWrittenInOrderWithTheirOwnInstants()
+    {
+        StoreFixture store;
+        Database& db = *store.db;
+        store.addRecords(QStringLiteral("2026-03-17"), 1);
+        const qint64 before = db.startSession(60, 120, 1).value();
+        auto other = std::make_optional<HeldLock>(db.dbPath());
+        QVERIFY(other->held());
+
+        db.endWork(before); // 15:30:00, waits for the lock once
+        store.clock.advance(std::chrono::seconds(10));
+        db.startSessionBreak(before);
+        store.clock.advance(std::chrono::seconds(120));
+        db.endSessionBreak(before, 120, false);
+        db.addRecord(); // 15:32:10
+        store.clock.advance(std::chrono::seconds(5));
+        const auto started = db.startSession(45, 30, 1); // 15:32:15
+        AppConfig config = db.loadConfig();
+        config.dailyGoal = 6;
+        QVERIFY(db.saveConfig(config));
+        store.clock.advance(std::chrono::seconds(70));
+        db.startSessionBreak(*started); // 15:33:25, a break skipped from its alert
+        db.endSessionBreak(*started, 0, true);
+
+        QVERIFY(started && *started < 0);
+        QCOMPARE(db.pendingWriteCount(), 8);
+        QCOMPARE(storedRecords(db), 1);
+        QCOMPARE(sessionColumn(db, "work_end", before), QStringLiteral("<null>"));
+        // The check-in counts from the moment it is made.
+        QCOMPARE(db.todayCount(), 1);
+        QCOMPARE(db.totalRecordCount(), 2);
+        QCOMPARE(db.streakDays(1), 2);
+        QCOMPARE(db.recent7DaysCounts().last(), (DayValue{QStringLiteral("2026-03-18"), 1}));
+        QCOMPARE(db.loadConfig().dailyGoal, 6);
+        QCOMPARE(store.text("SELECT value FROM config WHERE key = 'daily_goal'"), QStringLiteral("8"));
+
+        // Retries while it is still held write nothing (and never wait).
+        store.clock.advance(Database::kRetryInterval);
+        QCOMPARE(db.pendingWriteCount(), 8);
+        other.reset();
+        store.clock.advance(Database::kRetryInterval);
+
+        QCOMPARE(db.pendingWriteCount(), 0);
+        QVERIFY(!db.isWriteFailing());
+        QCOMPARE(storedRecords(db), 2);
+        QCOMPARE(store.text("SELECT timestamp FROM records ORDER BY id DESC"),
+                 QStringLiteral("2026-03-18T15:32:10Z"));
+        QCOMPARE(db.todayCount(), 1);
+        QCOMPARE(db.totalRecordCount(), 2);
+        QCOMPARE(db.streakDays(1), 2);
+        QCOMPARE(sessionColumn(db, "work_end", before), QStringLiteral("2026-03-18T15:30:00Z"));
+        QCOMPARE(sessionColumn(db, "break_start", before), QStringLiteral("2026-03-18T15:30:10Z"));
+        QCOMPARE(sessionColumn(db, "break_end", before), QStringLiteral("2026-03-18T15:32:10Z"));
+        QCOMPARE(sessionColumn(db, "break_actual_seconds", before), QStringLiteral("120"));
+        // The session begun under the lock, with what came after it attached.
+        const qint64 stored = store.text("SELECT MAX(id) FROM sessions").toLongLong();
+        QVERIFY(stored > before);
+        QCOMPARE(sessionColumn(db, "work_start", stored), QStringLiteral("2026-03-18T15:32:15Z"));
+        QCOMPARE(sessionColumn(db, "work_minutes", stored), QStringLiteral("45"));
+        QCOMPARE(sessionColumn(db, "break_minutes", stored), QStringLiteral("1"));
+        QCOMPARE(sessionColumn(db, "break_end", stored), QStringLiteral("2026-03-18T15:33:25Z"));
+        QCOMPARE(sessionColumn(db, "skipped", stored), QStringLiteral("1"));
+        QCOMPARE(db.todaySkipCount(), 1);
+        QCOMPARE(db.loadConfig().dailyGoal, 6);
+
+        // Its provisional id goes on naming the stored row.
+        store.clock.advance(std::chrono::seconds(60));
+        db.endWork(*started);
+        QCOMPARE(sessionColumn(db, "work_end", stored), QStringLiteral("2026-03-18T15:34:27Z"));
+    }
+};
+
+QTEST_GUILESS_MAIN(PendingWritesTest)
+#include "PendingWritesTest.moc"
