@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config make clang-format
+    # the release-key test compiles for other machines with clang
+    clang
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
     libsqlite3-dev libssl-dev
     libx11-dev libxss-dev libxtst-dev libxi-dev libcanberra-dev libgl-dev
