@@ -8,6 +8,7 @@
 #include "breakui/WarningChip.h"
 #include "engine/AppState.h"
 #include "model/L.h"
+#include "platform/QuickConfirmHotKey.h"
 #include "widgets/ContentSwap.h"
 #include "widgets/Fonts.h"
 #include "widgets/Symbol.h"
@@ -79,6 +80,8 @@ BreakCardView::BreakCardView(AppState& state, bool fullscreen, QWidget* parent)
     connect(&m_state, &AppState::currentBreakTotalSecondsChanged, this, &BreakCardView::updateCountdown);
     connect(&m_state, &AppState::breakWarningChanged, this, &BreakCardView::updateWarning);
     connect(&m_state, &AppState::breakSkipCountChanged, this, &BreakCardView::updateSkipCount);
+    connect(&m_state.quickConfirmHotKey(), &QuickConfirmHotKey::statusChanged, this,
+            &BreakCardView::updateShortcutHint);
     rebuild();
 }
 
@@ -217,10 +220,26 @@ QWidget* BreakCardView::primaryButton(const QString& title, const QColor& color,
                                            m_fullscreen ? PrimaryActionButton::Metrics::fullscreen()
                                                         : PrimaryActionButton::Metrics::compact());
     button->setObjectName(name);
-    const AppConfig& config = m_state.config();
-    button->setShortcutText(config.shortcutEnabled ? config.shortcutDisplay() : QString());
+    button->setShortcutText(shortcutHint());
     connect(button, &QAbstractButton::clicked, &m_state, action);
     return button;
+}
+
+// The key is named only while pressing it works: a desktop may refuse it, lack global
+// shortcuts altogether, or still be answering.
+QString BreakCardView::shortcutHint() const
+{
+    const AppConfig& config = m_state.config();
+    return config.shortcutEnabled && m_state.quickConfirmHotKey().status() == HotKeyStatus::registered
+               ? config.shortcutDisplay()
+               : QString();
+}
+
+void BreakCardView::updateShortcutHint()
+{
+    const QString hint = shortcutHint();
+    for (PrimaryActionButton* button : findChildren<PrimaryActionButton*>())
+        button->setShortcutText(hint);
 }
 
 QWidget* BreakCardView::snoozeRow()
