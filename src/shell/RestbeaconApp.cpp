@@ -9,6 +9,7 @@
 #include "guide/OnboardingView.h"
 #include "model/L.h"
 #include "model/Probe.h"
+#include "platform/linux/LinuxDesktopPointer.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/TrayHostMonitor.h"
 #include "settings/DataTransferController.h"
@@ -42,6 +43,8 @@
 
 RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
     : QObject(parent), m_build(build), m_platform(LinuxPlatform::create(build)),
+      m_pointer(std::make_unique<LinuxDesktopPointer>(LinuxDesktopPointer::isWaylandSession(),
+                                                      qEnvironmentVariable("XDG_CURRENT_DESKTOP"))),
       m_database(Database::shared()), m_appearance(std::make_unique<ShellAppearance>()),
       m_celebration(std::make_unique<CelebrationPanel>(m_clock, m_random)),
       m_overlay(std::make_unique<BreakOverlayManager>(Probe::shared(), m_platform.sessionEvents.get())),
@@ -49,6 +52,7 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
       m_holidays(std::make_unique<HolidayCalendarService>(*m_network, m_clock)),
       m_router(new WindowRouter(this)), m_dialogs(std::make_unique<SystemDialogs>())
 {
+    m_overlay->setPointer(m_pointer.get());
     m_storeHealth = std::make_unique<StoreHealthNotices>(m_database, *m_platform.desktopNotifier);
     m_state = std::make_unique<AppState>(AppStateDependencies{
         .clock = m_clock,
@@ -179,6 +183,8 @@ MenuPanelWindow& RestbeaconApp::menuPanel()
     m_panel = std::make_unique<MenuPanelWindow>(*m_state, m_clock, *m_platform.userDefaults, Probe::shared(),
                                                 services);
     m_panel->setTrayGeometrySource([this] { return m_label ? m_label->trayIcon().geometry() : QRect(); });
+    if (!m_pointer->position())
+        m_panel->setDesktopTrayCorner(m_pointer->trayCorner());
     return *m_panel;
 }
 
@@ -193,7 +199,7 @@ void RestbeaconApp::showPanel()
 void RestbeaconApp::showTrayIcon()
 {
     if (!m_label) {
-        m_label = new MenuBarLabel(*m_state, m_build.isDevelopment(), this);
+        m_label = new MenuBarLabel(*m_state, *m_pointer, m_build.isDevelopment(), this);
         connect(m_label, &MenuBarLabel::clicked, this,
                 [this](QPoint position) { menuPanel().toggleFromTray(position); });
         // Texts are picked when the menu is built, so it is built each time it opens.
@@ -211,7 +217,7 @@ void RestbeaconApp::openWindow(const QString& identifier)
 void RestbeaconApp::buildContextMenu()
 {
     QMenu& menu = m_label->contextMenu();
-    menu.clear();
+    m_label->beginMenu();
     struct Command {
         const char* identifier;
         QString title;

@@ -17,6 +17,7 @@ class CelebrationPanel;
 class DataTransferController;
 class Database;
 class HolidayCalendarService;
+class LinuxDesktopPointer;
 class MenuBarLabel;
 class MenuPanelWindow;
 class QNetworkAccessManager;
@@ -67,6 +68,8 @@ private:
     WallClock m_clock;
     RandomSource m_random;
     PlatformServices m_platform;
+    // Before the tray icon and the break windows, which ask it where the user points.
+    std::unique_ptr<LinuxDesktopPointer> m_pointer;
     Database& m_database;
     std::unique_ptr<StoreHealthNotices> m_storeHealth;
     std::unique_ptr<ShellAppearance> m_appearance;
