@@ -187,7 +187,8 @@ std::optional<QRectF> MenuPanelGeometry::trayAnchor(const QRectF& trayGeometry, 
         return lastKnown;
     if (!corner || screen.isEmpty())
         return std::nullopt;
-    // A point just inside the screen's edge, at its right end: the edge is the tray's.
-    const double y = *corner == DesktopPointer::TrayCorner::topRight ? screen.top() : screen.bottom() - 1;
-    return QRectF(QPointF(screen.right() - 1, y), QSizeF(1, 1));
+    // A point just inside the screen's edge, at its right end: the edge is the tray's. Its
+    // centre, rounded to whole points, must still lie on this screen and not the next.
+    const double y = *corner == DesktopPointer::TrayCorner::topRight ? screen.top() : screen.bottom() - 2;
+    return QRectF(QPointF(screen.right() - 2, y), QSizeF(1, 1));
 }

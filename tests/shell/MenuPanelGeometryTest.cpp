@@ -183,6 +183,9 @@ private Q_SLOTS:
         QCOMPARE(anchor.has_value(), expected.has_value());
         if (!anchor)
             return;
+        // The panel finds the anchor's screen by its centre in whole points; a second screen
+        // starts right of this one.
+        QVERIFY(screen.toRect().contains(anchor->center().toPoint()));
         const Geometry::Edge edge = Geometry::edgeFor(*anchor, screen);
         const QRectF frame = Geometry::anchoredFrame(QSizeF(240, 400), *anchor,
                                                      Geometry::usableArea(visible, *anchor, edge), edge);
