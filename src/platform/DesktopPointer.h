@@ -17,8 +17,8 @@ public:
 
     // The pointer in global coordinates, when the window system knows it truly.
     virtual std::optional<QPoint> position() const = 0;
-    // Where the tray host put the icon's click when it last activated the icon; taken
-    // once, so a later activation that names no place never reuses it.
+    // Where the tray host put the icon's click for the oldest activation not yet taken;
+    // each is taken once, so an activation that names no place never reuses another's.
     virtual std::optional<QPoint> takeTrayActivation() = 0;
     virtual TrayCorner trayCorner() const = 0;
     // Whether a click on the tray icon opens its menu instead of activating it.

@@ -15,10 +15,13 @@ void qDBusAddSpyHook(void (*hook)(const QDBusMessage&));
 QT_END_NAMESPACE
 
 namespace {
-// The live pointers, which the hook feeds; touched on the main thread only.
-QList<std::optional<QPoint>*>& listeners()
+// Activations not yet taken are few; more means nobody takes them.
+constexpr qsizetype kActivationsKept = 8;
+
+// The live pointers' queues, which the hook feeds; touched on the main thread only.
+QList<QList<std::optional<QPoint>>*>& listeners()
 {
-    static QList<std::optional<QPoint>*> list;
+    static QList<QList<std::optional<QPoint>>*> list;
     return list;
 }
 
@@ -33,12 +36,12 @@ LinuxDesktopPointer::LinuxDesktopPointer(bool waylandSession, QString desktop)
 {
     static std::once_flag installed;
     std::call_once(installed, [] { qDBusAddSpyHook(&LinuxDesktopPointer::spy); });
-    listeners().append(&m_activation);
+    listeners().append(&m_activations);
 }
 
 LinuxDesktopPointer::~LinuxDesktopPointer()
 {
-    listeners().removeOne(&m_activation);
+    listeners().removeOne(&m_activations);
 }
 
 bool LinuxDesktopPointer::isWaylandSession()
@@ -57,7 +60,9 @@ std::optional<QPoint> LinuxDesktopPointer::position() const
 
 std::optional<QPoint> LinuxDesktopPointer::takeTrayActivation()
 {
-    return std::exchange(m_activation, std::nullopt);
+    if (m_activations.isEmpty())
+        return std::nullopt;
+    return m_activations.takeFirst();
 }
 
 DesktopPointer::TrayCorner LinuxDesktopPointer::trayCorner() const
@@ -103,9 +108,10 @@ void LinuxDesktopPointer::spy(const QDBusMessage& call)
     if (arguments.size() != 2)
         return;
     const QPoint place(arguments.at(0).toInt(), arguments.at(1).toInt());
-    // A host that knows no place (a keyboard activation) sends 0, 0.
-    if (place.isNull())
-        return;
-    for (std::optional<QPoint>* activation : std::as_const(listeners()))
-        *activation = place;
+    for (QList<std::optional<QPoint>>* activations : std::as_const(listeners())) {
+        // A host that knows no place (a keyboard activation) sends 0, 0.
+        activations->append(place.isNull() ? std::nullopt : std::optional(place));
+        if (activations->size() > kActivationsKept)
+            activations->removeFirst();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/DesktopPointer.h"
 
+#include <QList>
 #include <QString>
 
 class QDBusMessage;
@@ -38,5 +39,7 @@ private:
 
     bool m_waylandSession;
     QString m_desktop;
-    std::optional<QPoint> m_activation;
+    // One entry for each Activate not yet taken, oldest first: Qt delivers the calls after
+    // the hook has seen them, possibly several at once.
+    QList<std::optional<QPoint>> m_activations;
 };
