@@ -40,6 +40,7 @@ QString objectPath(const QVariant& value)
         return value.value<QDBusObjectPath>().path();
     return value.toString();
 }
+
 // Whether a portal's list of shortcuts holds ours with a trigger: a desktop that could not
 // give it its key (another program holds it) lists it with an empty trigger description.
 bool holds(const QVariant& listed)
