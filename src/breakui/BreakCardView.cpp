@@ -8,6 +8,7 @@
 #include "breakui/WarningChip.h"
 #include "engine/AppState.h"
 #include "model/L.h"
+#include "platform/QuickConfirmHotKey.h"
 #include "widgets/ContentSwap.h"
 #include "widgets/Fonts.h"
 #include "widgets/LookWatcher.h"
@@ -84,6 +85,8 @@ BreakCardView::BreakCardView(AppState& state, bool fullscreen, QWidget* parent)
     // force only once the settings were saved) or a desktop theme switch under "System"
     // builds it again.
     LookWatcher::follow(this, [this] { rebuild(); });
+    connect(&m_state.quickConfirmHotKey(), &QuickConfirmHotKey::statusChanged, this,
+            &BreakCardView::updateShortcutHint);
     rebuild();
 }
 
@@ -222,10 +225,26 @@ QWidget* BreakCardView::primaryButton(const QString& title, const QColor& color,
                                            m_fullscreen ? PrimaryActionButton::Metrics::fullscreen()
                                                         : PrimaryActionButton::Metrics::compact());
     button->setObjectName(name);
-    const AppConfig& config = m_state.config();
-    button->setShortcutText(config.shortcutEnabled ? config.shortcutDisplay() : QString());
+    button->setShortcutText(shortcutHint());
     connect(button, &QAbstractButton::clicked, &m_state, action);
     return button;
+}
+
+// The key is named only while pressing it works: a desktop may refuse it, lack global
+// shortcuts altogether, or still be answering.
+QString BreakCardView::shortcutHint() const
+{
+    const AppConfig& config = m_state.config();
+    return config.shortcutEnabled && m_state.quickConfirmHotKey().status() == HotKeyStatus::registered
+               ? config.shortcutDisplay()
+               : QString();
+}
+
+void BreakCardView::updateShortcutHint()
+{
+    const QString hint = shortcutHint();
+    for (PrimaryActionButton* button : findChildren<PrimaryActionButton*>())
+        button->setShortcutText(hint);
 }
 
 QWidget* BreakCardView::snoozeRow()

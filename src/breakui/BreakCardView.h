@@ -46,6 +46,8 @@ private:
     void updateCountdown();
     void updateWarning();
     void updateSkipCount();
+    QString shortcutHint() const;
+    void updateShortcutHint();
 
     QWidget* buildSummary();
     QWidget* buildAlert();

@@ -8,12 +8,14 @@
 #include "breakui/ScreenIdentity.h"
 #include "engine/AppState.h"
 #include "model/Probe.h"
+#include "platform/DesktopPointer.h"
 #include "platform/SessionEvents.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 BreakOverlayManager::BreakOverlayManager(Probe& probe, SessionEvents* sessionEvents, QObject* parent)
     : QObject(parent), m_probe(probe)
@@ -145,13 +147,26 @@ QList<QScreen*> BreakOverlayManager::targetScreens()
     const std::optional<QString> configured =
         m_state ? m_state->config().breakDisplaySpecificUUID : std::optional<QString>();
     const ScreenChoice::Result chosen =
-        ScreenChoice::targetScreens(target, described, QCursor::pos(), primary, configured);
+        ScreenChoice::targetScreens(target, described, activePoint(), primary, configured);
     for (const QString& line : chosen.traces)
         trace(line);
     QList<QScreen*> result;
     for (const int index : chosen.indices)
         result.append(screens.at(index));
     return result;
+}
+
+std::optional<QPoint> BreakOverlayManager::activePoint() const
+{
+    if (!m_pointer)
+        return QCursor::pos();
+    if (const std::optional<QPoint> position = m_pointer->position())
+        return position;
+    // The pointer is not known here (Wayland): the screen the user works on is the focused
+    // window's when it is ours; otherwise the primary screen stands in.
+    if (const QWindow* focused = QGuiApplication::focusWindow())
+        return focused->geometry().center();
+    return std::nullopt;
 }
 
 void BreakOverlayManager::createFullscreen()

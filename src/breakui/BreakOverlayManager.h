@@ -5,11 +5,13 @@
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <optional>
 
 class AppState;
+class DesktopPointer;
 class Probe;
 class QScreen;
 class SessionEvents;
@@ -27,6 +29,9 @@ public:
     explicit BreakOverlayManager(Probe& probe, SessionEvents* sessionEvents = nullptr,
                                  QObject* parent = nullptr);
     ~BreakOverlayManager() override;
+
+    // Where the user points, for the active screen; without one, the cursor.
+    void setPointer(const DesktopPointer* pointer) { m_pointer = pointer; }
 
     void attach(AppState& state) override;
     void showAlert() override;
@@ -52,6 +57,7 @@ public:
 
     // The screens that a surface goes on now, in screen order.
     QList<QScreen*> targetScreens();
+    std::optional<QPoint> activePoint() const;
 
 Q_SIGNALS:
     // The tray panel is the break surface: hold it open.
@@ -78,6 +84,7 @@ private:
     void scheduleReposition();
 
     Probe& m_probe;
+    const DesktopPointer* m_pointer = nullptr;
     QPointer<AppState> m_state;
     QList<QPointer<QWidget>> m_windows;
     std::optional<BreakPosition> m_currentPosition;

@@ -1,11 +1,11 @@
 #include "breakui/ScreenChoice.h"
 
-int ScreenChoice::activeScreen(const QList<Screen>& screens, QPoint pointer, int primaryIndex)
+int ScreenChoice::activeScreen(const QList<Screen>& screens, std::optional<QPoint> pointer, int primaryIndex)
 {
-    for (int i = 0; i < screens.size(); ++i) {
+    for (int i = 0; pointer && i < screens.size(); ++i) {
         // QRect::contains treats x + width and y + height as outside: a pointer on an edge
         // shared by two screens belongs to exactly one of them.
-        if (screens[i].frame.contains(pointer))
+        if (screens[i].frame.contains(*pointer))
             return i;
     }
     if (primaryIndex >= 0 && primaryIndex < screens.size())
@@ -29,7 +29,7 @@ int ScreenChoice::specificScreen(const QList<Screen>& screens, const std::option
 }
 
 ScreenChoice::Result ScreenChoice::targetScreens(BreakDisplayTarget target, const QList<Screen>& screens,
-                                                 QPoint pointer, int primaryIndex,
+                                                 std::optional<QPoint> pointer, int primaryIndex,
                                                  const std::optional<QString>& configuredUuid)
 {
     Result result;

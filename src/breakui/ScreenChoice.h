@@ -28,12 +28,14 @@ public:
     };
 
     // The first screen whose frame holds the pointer (a point on its right or bottom
-    // edge lies outside it), else the primary screen, else none (-1).
-    static int activeScreen(const QList<Screen>& screens, QPoint pointer, int primaryIndex);
+    // edge lies outside it), else the primary screen, else none (-1). The pointer is absent
+    // where the desktop does not tell it truly.
+    static int activeScreen(const QList<Screen>& screens, std::optional<QPoint> pointer, int primaryIndex);
     // The first screen whose identifier equals `configuredUuid` exactly; the first screen
     // when no display was ever chosen; -1 when the chosen one is not connected.
     static int specificScreen(const QList<Screen>& screens, const std::optional<QString>& configuredUuid,
                               QStringList* traces);
-    static Result targetScreens(BreakDisplayTarget target, const QList<Screen>& screens, QPoint pointer,
-                                int primaryIndex, const std::optional<QString>& configuredUuid);
+    static Result targetScreens(BreakDisplayTarget target, const QList<Screen>& screens,
+                                std::optional<QPoint> pointer, int primaryIndex,
+                                const std::optional<QString>& configuredUuid);
 };

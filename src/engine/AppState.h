@@ -78,6 +78,8 @@ public:
     // --- Properties (observable) ---
 
     const AppConfig& config() const { return m_config; }
+    // The quick-confirm hot key, for the surfaces that tell whether it works.
+    const QuickConfirmHotKey& quickConfirmHotKey() const { return m_quickConfirmHotKey; }
     // Whole-value write: observers are told only of a real change; the auto-save
     // debounce restarts in every case.
     void setConfig(const AppConfig& config);

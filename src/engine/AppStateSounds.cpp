@@ -55,6 +55,13 @@ void AppState::playBreakDetectSound()
 
 void AppState::setupShortcutMonitors()
 {
+    // The desktop learns the combination outside breaks: some bind it only through a window
+    // of their own, which must never open over a break. In a break a changed combination
+    // waits for the next work period.
+    if (!m_config.shortcutEnabled)
+        m_quickConfirmHotKey.withdraw();
+    else if (m_phase == AppPhase::working || m_phase == AppPhase::paused)
+        m_quickConfirmHotKey.prepare(m_config.shortcutKeyCode, m_config.shortcutModifiers);
     const bool confirmationPending = m_phase == AppPhase::alerting || m_phase == AppPhase::waiting;
     if (!m_config.shortcutEnabled || !confirmationPending || m_isPreview) {
         m_quickConfirmHotKey.unregister();

@@ -2,6 +2,7 @@
 
 #include "platform/DesktopLook.h"
 #include "platform/DesktopNotifier.h"
+#include "platform/DesktopPointer.h"
 #include "platform/DevHookBus.h"
 #include "platform/IdleTimeSource.h"
 #include "platform/LoginItem.h"
@@ -24,6 +25,7 @@ struct PlatformServices {
     std::unique_ptr<DesktopNotifier> desktopNotifier;
     std::unique_ptr<DesktopLook> desktopLook;
     std::unique_ptr<TrayHost> trayHost;
+    std::unique_ptr<DesktopPointer> desktopPointer;
     // Where a later start of the program reaches this copy.
     std::unique_ptr<RunningInstance> runningInstance;
     std::unique_ptr<QuickConfirmHotKey> quickConfirmHotKey;

@@ -12,7 +12,34 @@ void QuickConfirmHotKey::registerHotKey(quint16 keyCode, quint64 modifiers, Acti
     unregister();
     m_action = std::move(action);
     m_grabbed = true;
+    m_grabbedCombination = {keyCode, modifiers & kModifierBits};
+    if (m_prepared && !(*m_prepared == m_grabbedCombination)) {
+        // Changed while it could not be prepared (during a break): what was prepared no
+        // longer stands, and the next prepare() offers the new one.
+        m_prepared.reset();
+        setReadiness(HotKeyStatus::idle);
+    }
     setStatus(grab(keyCode, modifiers & kModifierBits));
+}
+
+void QuickConfirmHotKey::prepare(quint16 keyCode, quint64 modifiers)
+{
+    const Combination combination{keyCode, modifiers & kModifierBits};
+    if (m_prepared == combination)
+        return;
+    if (m_prepared)
+        withdrawOffer();
+    m_prepared = combination;
+    setReadiness(offer(combination.keyCode, combination.modifiers));
+}
+
+void QuickConfirmHotKey::withdraw()
+{
+    if (m_prepared) {
+        withdrawOffer();
+        m_prepared.reset();
+    }
+    setReadiness(HotKeyStatus::idle);
 }
 
 void QuickConfirmHotKey::unregister()
@@ -44,10 +71,29 @@ void QuickConfirmHotKey::grabAnswered(HotKeyStatus status)
         setStatus(status);
 }
 
+void QuickConfirmHotKey::offerAnswered(HotKeyStatus readiness)
+{
+    if (m_prepared)
+        setReadiness(readiness);
+}
+
 void QuickConfirmHotKey::setStatus(HotKeyStatus status)
 {
+    // A refusal that only the registration met (another program took the key since) is
+    // the prepared combination's answer too.
+    if ((status == HotKeyStatus::refused || status == HotKeyStatus::unavailable) && m_grabbed &&
+        m_prepared == m_grabbedCombination)
+        setReadiness(status);
     if (m_status == status)
         return;
     m_status = status;
     Q_EMIT statusChanged(status);
+}
+
+void QuickConfirmHotKey::setReadiness(HotKeyStatus readiness)
+{
+    if (m_readiness == readiness)
+        return;
+    m_readiness = readiness;
+    Q_EMIT readinessChanged(readiness);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 // One system-wide hot key that runs an action given by the caller, also while another
 // application is in front. The key code and modifier bits are the stored shortcut values:
@@ -14,6 +15,11 @@
 // A press never runs the action inside the event that reported it: the action is queued
 // on the main thread and read again when it runs, so a press followed by unregister()
 // runs nothing.
+//
+// Some desktops bind a shortcut slowly, or only through a window of their own. prepare()
+// tells the desktop ahead of time which combination registerHotKey() will ask for, so that
+// it is bound away from any break and registering it later is answered at once; readiness()
+// is the desktop's answer, which the settings show.
 class QuickConfirmHotKey : public QObject {
     Q_OBJECT
 
@@ -34,13 +40,23 @@ public:
     // Removes the hot key and forgets the action; harmless when nothing is registered.
     void unregister();
 
+    // Makes the combination known to the desktop; repeating the prepared one does nothing.
+    void prepare(quint16 keyCode, quint64 modifiers);
+    // Gives the prepared combination back to the desktop.
+    void withdraw();
+
     HotKeyStatus status() const { return m_status; }
+    // What the desktop answered for the prepared combination (idle while none is): pending,
+    // registered (ready to register), refused or unavailable. A registration of the
+    // prepared combination that the desktop refuses is reported here too.
+    HotKeyStatus readiness() const { return m_readiness; }
     bool hasAction() const { return static_cast<bool>(m_action); }
 
 Q_SIGNALS:
     // Emitted whenever status() changes; refused and unavailable are reported here and
     // never stop the application.
     void statusChanged(HotKeyStatus status);
+    void readinessChanged(HotKeyStatus readiness);
 
 protected:
     // Takes the combination from the desktop; returns the resulting status
@@ -48,16 +64,33 @@ protected:
     virtual HotKeyStatus grab(quint16 keyCode, quint64 modifiers) = 0;
     // Gives back whatever grab() took. Called only after a grab().
     virtual void release() = 0;
+    // Makes the combination known to the desktop ahead of a grab(); returns the readiness
+    // (or pending, answered later through offerAnswered()).
+    virtual HotKeyStatus offer(quint16 keyCode, quint64 modifiers) = 0;
+    // Gives back what offer() set up. Called only after an offer().
+    virtual void withdrawOffer() {}
     // Backends call this when the combination was pressed.
     void pressed();
     // Backends whose desktop answers later report the outcome of the current grab() here;
     // ignored while nothing is registered, so a late answer cannot revive an unregister().
     void grabAnswered(HotKeyStatus status);
+    // The same for offer(); ignored while nothing is prepared.
+    void offerAnswered(HotKeyStatus readiness);
 
 private:
+    struct Combination {
+        quint16 keyCode = 0;
+        quint64 modifiers = 0;
+        bool operator==(const Combination&) const = default;
+    };
+
     void setStatus(HotKeyStatus status);
+    void setReadiness(HotKeyStatus readiness);
 
     Action m_action;
     HotKeyStatus m_status = HotKeyStatus::idle;
+    HotKeyStatus m_readiness = HotKeyStatus::idle;
     bool m_grabbed = false;
+    Combination m_grabbedCombination;
+    std::optional<Combination> m_prepared;
 };

@@ -3,6 +3,7 @@
 #include "engine/AppState.h"
 #include "model/L.h"
 #include "platform/LoginItem.h"
+#include "platform/QuickConfirmHotKey.h"
 #include "settings/BusySpinner.h"
 #include "settings/HelpButton.h"
 #include "settings/MarkSwap.h"
@@ -177,6 +178,11 @@ void SystemTab::buildApplicationCard(QWidget* cardWidget)
     m_shortcutRow->rowLayout()->insertWidget(m_shortcutRow->rowLayout()->indexOf(m_shortcutSwitch),
                                              m_recorder, 0, Qt::AlignVCenter);
     card->addRow(m_shortcutRow);
+    m_shortcutStatus = rowCaption(this);
+    m_shortcutStatus->setObjectName(QStringLiteral("shortcutStatus"));
+    card->addToRow(m_shortcutStatus);
+    connect(&state.quickConfirmHotKey(), &QuickConfirmHotKey::readinessChanged, this,
+            &SystemTab::updateShortcutStatus);
     // Keyboard order as the row reads: help, recorder, switch.
     QWidget::setTabOrder(m_lockRow->switchButton(), m_shortcutHelp);
     QWidget::setTabOrder(m_shortcutHelp, m_recorder);
@@ -185,6 +191,32 @@ void SystemTab::buildApplicationCard(QWidget* cardWidget)
         state.editConfig([on](AppConfig& config) { config.shortcutEnabled = on; });
         m_recorder->setVisible(on);
     });
+}
+
+void SystemTab::updateShortcutStatus()
+{
+    const AppState& state = *m_services.state;
+    QString text;
+    if (state.config().shortcutEnabled) {
+        switch (state.quickConfirmHotKey().readiness()) {
+        case HotKeyStatus::unavailable:
+            text = L::pick(QStringLiteral("此桌面不提供全局快捷键，快捷键在这里无法使用"),
+                           QStringLiteral("This desktop does not offer global shortcuts, so the shortcut "
+                                          "cannot work here"));
+            break;
+        case HotKeyStatus::refused:
+            text = L::pick(QStringLiteral("桌面没有接受这个快捷键（可能已被其他程序占用），请换一个"),
+                           QStringLiteral("The desktop did not accept this shortcut (another program may "
+                                          "hold it); choose another"));
+            break;
+        case HotKeyStatus::idle:
+        case HotKeyStatus::pending:
+        case HotKeyStatus::registered:
+            break;
+        }
+    }
+    m_shortcutStatus->setText(text);
+    m_shortcutStatus->setVisible(!text.isEmpty());
 }
 
 void SystemTab::buildDataCard(QWidget* cardWidget)
@@ -343,6 +375,7 @@ void SystemTab::refresh()
     }
     m_recorder->setVisible(config.shortcutEnabled);
     m_recorder->refresh();
+    updateShortcutStatus();
 
     if (m_guideRow) {
         m_guideRow->setText(L::pick(QStringLiteral("设置引导"), QStringLiteral("Setup Guide")));

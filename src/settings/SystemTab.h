@@ -57,6 +57,8 @@ private:
     DataRow& addDataRow(QWidget* card, const QString& symbol, NamedColor iconColor, NamedColor buttonColor,
                         DataTransferController::Action action, bool withSubtitle);
     void toggleLaunchAtLogin(bool on);
+    // Says under the shortcut row when the desktop cannot give us the key.
+    void updateShortcutStatus();
     void updateDataRows();
     // The row's button gives way to the green mark for a while.
     void showMark(DataTransferController::Action action);
@@ -80,6 +82,7 @@ private:
     HelpButton* m_shortcutHelp = nullptr;
     ShortcutRecorder* m_recorder = nullptr;
     SwitchButton* m_shortcutSwitch = nullptr;
+    QLabel* m_shortcutStatus = nullptr;
 
     SettingsRow* m_guideRow = nullptr;
     QPushButton* m_guideButton = nullptr;

@@ -4,6 +4,7 @@
 #include <QPoint>
 
 class AppState;
+class DesktopPointer;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -14,7 +15,7 @@ class MenuBarLabel final : public QObject {
     Q_OBJECT
 
 public:
-    MenuBarLabel(AppState& state, bool isDevelopment, QObject* parent = nullptr);
+    MenuBarLabel(AppState& state, DesktopPointer& pointer, bool isDevelopment, QObject* parent = nullptr);
     ~MenuBarLabel() override;
 
     QSystemTrayIcon& trayIcon() const { return *m_tray; }
@@ -24,15 +25,20 @@ public:
 
     // Shows the icon, again after its tray host came back.
     void show();
+    // Empties the context menu for the application to fill. Where a click on the icon opens
+    // the menu, and so never reaches the panel, its first entry opens the panel.
+    void beginMenu();
 
 Q_SIGNALS:
-    // The icon was clicked; `position` is where, in global coordinates.
+    // The icon was clicked; `position` is where, in global coordinates, or null where that
+    // is not known (the tray did not say, and the pointer is not known truly).
     void clicked(QPoint position);
 
 private:
     void refresh();
 
     AppState& m_state;
+    DesktopPointer& m_pointer;
     bool m_isDevelopment;
     QMenu* m_menu;
     QSystemTrayIcon* m_tray;

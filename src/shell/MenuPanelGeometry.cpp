@@ -173,3 +173,22 @@ std::optional<QRectF> MenuPanelGeometry::parseFrameText(const QString& text)
         return std::nullopt;
     return frame;
 }
+
+std::optional<QRectF> MenuPanelGeometry::trayAnchor(const QRectF& trayGeometry, QPoint click,
+                                                    const QRectF& lastKnown,
+                                                    std::optional<DesktopPointer::TrayCorner> corner,
+                                                    const QRectF& screen)
+{
+    if (!trayGeometry.isEmpty())
+        return trayGeometry;
+    if (!click.isNull())
+        return QRectF(click, QSizeF(1, 1));
+    if (!lastKnown.isEmpty())
+        return lastKnown;
+    if (!corner || screen.isEmpty())
+        return std::nullopt;
+    // A point just inside the screen's edge, at its right end: the edge is the tray's. Its
+    // centre, rounded to whole points, must still lie on this screen and not the next.
+    const double y = *corner == DesktopPointer::TrayCorner::topRight ? screen.top() : screen.bottom() - 2;
+    return QRectF(QPointF(screen.right() - 2, y), QSizeF(1, 1));
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DesktopPointer.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -52,6 +54,14 @@ public:
     static std::optional<QRectF> bandCorrection(const QRectF& frame, const QRectF& area, Edge edge,
                                                 std::optional<double> trayCentre,
                                                 std::optional<QRectF> lastFrame);
+
+    // Where the tray icon is taken to be when the panel opens from it: the icon's geometry
+    // as the tray reports it; else the place the tray named with the click; else the place
+    // last known; else, where the pointer is not known truly and `corner` is given, the
+    // corner of `screen` where the desktop keeps its tray. Absent when nothing is known.
+    static std::optional<QRectF> trayAnchor(const QRectF& trayGeometry, QPoint click, const QRectF& lastKnown,
+                                            std::optional<DesktopPointer::TrayCorner> corner,
+                                            const QRectF& screen);
 
     // Where a panel of `size` opens beside `anchor` (the tray icon, or the click point):
     // centred on it along the edge, in the band of `area`, kept inside the area.

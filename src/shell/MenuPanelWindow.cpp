@@ -83,6 +83,11 @@ void MenuPanelWindow::setTrayGeometrySource(std::function<QRect()> source)
     m_traySource = std::move(source);
 }
 
+void MenuPanelWindow::setDesktopTrayCorner(std::optional<DesktopPointer::TrayCorner> corner)
+{
+    m_trayCorner = corner;
+}
+
 void MenuPanelWindow::toggleFromTray(QPoint clickPosition)
 {
     if (isVisible() && !m_asWindow) {
@@ -273,18 +278,15 @@ std::optional<double> MenuPanelWindow::trayCentre(MenuPanelGeometry::Edge edge) 
 void MenuPanelWindow::place(QPoint clickPosition)
 {
     adjustSize();
-    QRectF tray;
-    if (m_traySource)
-        tray = m_traySource();
+    const QScreen* primary = QGuiApplication::primaryScreen();
     // A click tells where the icon is when the tray does not (the click is on it).
-    if (tray.isEmpty() && !clickPosition.isNull())
-        tray = QRectF(clickPosition, QSizeF(1, 1));
-    if (tray.isEmpty())
-        tray = m_trayRect;
-    if (!tray.isEmpty()) {
-        m_trayRect = tray;
+    const std::optional<QRectF> tray = MenuPanelGeometry::trayAnchor(
+        m_traySource ? QRectF(m_traySource()) : QRectF(), clickPosition, m_trayRect, m_trayCorner,
+        primary ? QRectF(primary->geometry()) : QRectF());
+    if (tray) {
+        m_trayRect = *tray;
         const Dock where = dock();
-        moveTo(MenuPanelGeometry::anchoredFrame(size(), tray, where.area, where.edge));
+        moveTo(MenuPanelGeometry::anchoredFrame(size(), *tray, where.area, where.edge));
         return;
     }
     // The tray has not said where its icon is yet (it embeds the icon a moment after the

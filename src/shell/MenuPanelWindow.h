@@ -36,6 +36,9 @@ public:
 
     // Where the tray icon sits on screen (an empty rectangle when the tray does not say).
     void setTrayGeometrySource(std::function<QRect()> source);
+    // Where the desktop keeps its tray, for a panel opened from an icon whose place nobody
+    // named; absent where the click's place is always known.
+    void setDesktopTrayCorner(std::optional<DesktopPointer::TrayCorner> corner);
 
     // The tray panel: the user clicked the tray icon at `clickPosition` (null when unknown).
     void toggleFromTray(QPoint clickPosition);
@@ -116,6 +119,7 @@ private:
     int m_trayWaitTicks = 0;
     QElapsedTimer m_sinceAutoHide;
     QRectF m_trayRect;
+    std::optional<DesktopPointer::TrayCorner> m_trayCorner;
     // Where the panel's bottom edge was last put (kept above a bottom tray).
     std::optional<int> m_keptBottom;
     // The edge of the remembered frame, used while the tray icon is unknown.

@@ -56,6 +56,7 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, PlatformServices platform, 
       m_router(new WindowRouter(this)), m_dialogs(std::make_unique<SystemDialogs>()),
       m_settingsServices(m_clock)
 {
+    m_overlay->setPointer(m_platform.desktopPointer.get());
     m_storeHealth = std::make_unique<StoreHealthNotices>(m_database, *m_platform.desktopNotifier);
     m_state = std::make_unique<AppState>(AppStateDependencies{
         .clock = m_clock,
@@ -205,8 +206,12 @@ std::unique_ptr<MenuPanelWindow> RestbeaconApp::makePanel(MenuPanelWindow::Form 
         else
             m_updates->check(false);
     };
-    return std::make_unique<MenuPanelWindow>(*m_state, m_clock, *m_platform.userDefaults, Probe::shared(),
-                                             services, form);
+    auto panel = std::make_unique<MenuPanelWindow>(*m_state, m_clock, *m_platform.userDefaults,
+                                                   Probe::shared(), services, form);
+    panel->setTrayGeometrySource([this] { return m_label ? m_label->trayIcon().geometry() : QRect(); });
+    if (!m_platform.desktopPointer->position())
+        panel->setDesktopTrayCorner(m_platform.desktopPointer->trayCorner());
+    return panel;
 }
 
 void RestbeaconApp::showPanel()
@@ -220,7 +225,7 @@ void RestbeaconApp::showPanel()
 void RestbeaconApp::showTrayIcon()
 {
     if (!m_label) {
-        m_label = new MenuBarLabel(*m_state, m_build.isDevelopment(), this);
+        m_label = new MenuBarLabel(*m_state, *m_platform.desktopPointer, m_build.isDevelopment(), this);
         connect(m_label, &MenuBarLabel::clicked, this,
                 [this](QPoint position) { menuPanel().toggleFromTray(position); });
         // Texts are picked when the menu is built, so it is built each time it opens.
@@ -238,7 +243,7 @@ void RestbeaconApp::openWindow(const QString& identifier)
 void RestbeaconApp::buildContextMenu()
 {
     QMenu& menu = m_label->contextMenu();
-    menu.clear();
+    m_label->beginMenu();
     struct Command {
         const char* identifier;
         QString title;

@@ -348,24 +348,33 @@ private Q_SLOTS:
         QCOMPARE(body->height() - button->mapTo(body, QPoint(0, button->height())).y(), below);
     }
 
-    void shortcutTextOnlyWhenTheShortcutIsOn_data()
+    void shortcutTextOnlyWhileTheKeyWorks_data()
     {
         QTest::addColumn<bool>("enabled");
+        QTest::addColumn<HotKeyStatus>("desktop");
         QTest::addColumn<bool>("fullscreen");
-        QTest::newRow("on, curtain") << true << true;
-        QTest::newRow("on, card") << true << false;
-        QTest::newRow("off, curtain") << false << true;
-        QTest::newRow("off, card") << false << false;
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("registered, curtain") << true << HotKeyStatus::registered << true << true;
+        QTest::newRow("registered, card") << true << HotKeyStatus::registered << false << true;
+        QTest::newRow("off, curtain") << false << HotKeyStatus::registered << true << false;
+        QTest::newRow("off, card") << false << HotKeyStatus::registered << false << false;
+        QTest::newRow("no global shortcuts on this desktop")
+            << true << HotKeyStatus::unavailable << true << false;
+        QTest::newRow("refused by the desktop") << true << HotKeyStatus::refused << false << false;
+        QTest::newRow("the desktop still answering") << true << HotKeyStatus::pending << true << false;
     }
 
-    void shortcutTextOnlyWhenTheShortcutIsOn()
+    void shortcutTextOnlyWhileTheKeyWorks()
     {
         QFETCH(bool, enabled);
+        QFETCH(HotKeyStatus, desktop);
         QFETCH(bool, fullscreen);
+        QFETCH(bool, shown);
 
         CardWorld world;
+        world.world.hotKey.setGrabResult(desktop);
         world.state->editConfig([enabled](AppConfig& config) { config.shortcutEnabled = enabled; });
-        const QString expected = enabled ? world.state->config().shortcutDisplay() : QString();
+        const QString expected = shown ? world.state->config().shortcutDisplay() : QString();
         QVERIFY(!world.state->config().shortcutDisplay().isEmpty());
 
         world.toAlert();
@@ -374,6 +383,22 @@ private Q_SLOTS:
 
         world.state->setPhase(AppPhase::waiting);
         QCOMPARE(find<PrimaryActionButton>(card, "confirmReturnButton")->shortcutText(), expected);
+    }
+
+    // A desktop that answers after the card is up (the portal) shows the key then.
+    void theShortcutTextFollowsALateAnswer()
+    {
+        CardWorld world;
+        world.world.hotKey.setGrabResult(HotKeyStatus::pending);
+        world.state->editConfig([](AppConfig& config) { config.shortcutEnabled = true; });
+        world.toAlert();
+        BreakCardView card(*world.state, true);
+        auto* button = find<PrimaryActionButton>(card, "confirmBreakButton");
+        QCOMPARE(button->shortcutText(), QString());
+        world.world.hotKey.answerGrab(HotKeyStatus::registered);
+        QCOMPARE(button->shortcutText(), world.state->config().shortcutDisplay());
+        world.world.hotKey.answerGrab(HotKeyStatus::refused);
+        QCOMPARE(button->shortcutText(), QString());
     }
 
     void compactCardKeepsItsHeightWhenTheWarningComes()

@@ -54,6 +54,18 @@ private Q_SLOTS:
         QCOMPARE(ScreenChoice::activeScreen(screens, pointer, primary), expected);
     }
 
+    // Where the desktop does not tell the pointer truly (Wayland), the active screen is the
+    // primary one, whatever XWayland last saw.
+    void anUnknownPointerMeansThePrimaryScreen()
+    {
+        QCOMPARE(ScreenChoice::activeScreen(threeScreens(), std::nullopt, 2), 2);
+        QCOMPARE(ScreenChoice::activeScreen(threeScreens(), std::nullopt, -1), -1);
+        QCOMPARE(ScreenChoice::targetScreens(BreakDisplayTarget::activeScreen, threeScreens(), std::nullopt,
+                                             1, std::nullopt)
+                     .indices,
+                 QList<int>{1});
+    }
+
     void targetScreens_data()
     {
         QTest::addColumn<BreakDisplayTarget>("target");

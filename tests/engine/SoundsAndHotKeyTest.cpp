@@ -130,6 +130,38 @@ private Q_SLOTS:
         QCOMPARE(world.hotKey.grabs().size(), grabs + 1);
     }
 
+    // The desktop learns the shortcut at start-up, not at the first alert, and never while a
+    // break is shown: some desktops bind it through a window of their own.
+    void theShortcutIsPreparedOnlyOutsideBreaks()
+    {
+        EngineWorld world;
+        world.configure([](AppConfig& config) { config.shortcutEnabled = true; });
+        AppState& state = world.launch();
+        const QList<FakeQuickConfirmHotKey::Grab> prepared{{36, AppConfig::commandModifier}};
+        QCOMPARE(world.hotKey.offers(), prepared);
+        QVERIFY(world.hotKey.grabs().isEmpty());
+
+        // Changed during the alert: registered as it is, prepared once work goes on.
+        world.advance(3600s);
+        state.editConfig([](AppConfig& config) { config.shortcutKeyCode = 49; });
+        world.advance(1s);
+        QCOMPARE(world.hotKey.current(), (FakeQuickConfirmHotKey::Grab{49, AppConfig::commandModifier}));
+        QCOMPARE(world.hotKey.offers(), prepared);
+        state.confirmBreak();
+        world.advance(120s);
+        QCOMPARE(state.phase(), AppPhase::waiting);
+        QCOMPARE(world.hotKey.offers(), prepared);
+        state.confirmReturn();
+        QCOMPARE(world.hotKey.offers().last(),
+                 (FakeQuickConfirmHotKey::Grab{49, AppConfig::commandModifier}));
+
+        // Switched off: the desktop gets the key back.
+        state.editConfig([](AppConfig& config) { config.shortcutEnabled = false; });
+        world.advance(1s);
+        QCOMPARE(world.hotKey.withdrawals(), 1);
+        QCOMPARE(world.hotKey.readiness(), HotKeyStatus::idle);
+    }
+
     void hotKeyStaysOffWithTheShortcutSwitchedOff()
     {
         EngineWorld world;

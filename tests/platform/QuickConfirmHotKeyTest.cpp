@@ -88,6 +88,46 @@ private Q_SLOTS:
         QCOMPARE(statuses.count(), 2);
     }
 
+    void preparingTellsTheDesktopOncePerCombination()
+    {
+        FakeQuickConfirmHotKey hotKey;
+        QSignalSpy readiness(&hotKey, &QuickConfirmHotKey::readinessChanged);
+        hotKey.setOfferResult(HotKeyStatus::pending);
+        hotKey.prepare(36, 0x100000 | 0x10000);
+        hotKey.prepare(36, 0x100000);
+        const QList<FakeQuickConfirmHotKey::Grab> offers{{36, 0x100000}};
+        QCOMPARE(hotKey.offers(), offers);
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::pending);
+        hotKey.answerOffer(HotKeyStatus::registered);
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        QCOMPARE(readiness.count(), 2);
+
+        // Another combination gives the first back; withdrawing gives everything back.
+        hotKey.prepare(40, 0x40000);
+        QCOMPARE(hotKey.withdrawals(), 1);
+        hotKey.withdraw();
+        QCOMPARE(hotKey.withdrawals(), 2);
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::idle);
+        hotKey.answerOffer(HotKeyStatus::refused);
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::idle);
+    }
+
+    void aRefusedRegistrationOfThePreparedCombinationIsItsReadinessToo()
+    {
+        FakeQuickConfirmHotKey hotKey;
+        hotKey.prepare(36, 0x100000);
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        hotKey.setGrabResult(HotKeyStatus::refused);
+        hotKey.registerHotKey(36, 0x100000, [] {});
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::refused);
+
+        // A registration of another combination drops the prepared one.
+        hotKey.registerHotKey(40, 0x40000, [] {});
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::idle);
+        hotKey.prepare(36, 0x100000);
+        QCOMPARE(hotKey.offers().size(), 2);
+    }
+
     void anActionMayUnregisterTheHotKey()
     {
         FakeQuickConfirmHotKey hotKey;

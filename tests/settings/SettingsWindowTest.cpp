@@ -308,6 +308,69 @@ private Q_SLOTS:
             "shortcuts.")));
     }
 
+    void theShortcutRowSaysWhenTheDesktopCannotGiveTheKey_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<HotKeyStatus>("desktop");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no global shortcuts, English")
+            << AppLanguage::en << HotKeyStatus::unavailable
+            << QStringLiteral(
+                   "This desktop does not offer global shortcuts, so the shortcut cannot work here");
+        QTest::newRow("no global shortcuts, Chinese")
+            << AppLanguage::zh << HotKeyStatus::unavailable
+            << QStringLiteral("此桌面不提供全局快捷键，快捷键在这里无法使用");
+        QTest::newRow("refused, English")
+            << AppLanguage::en << HotKeyStatus::refused
+            << QStringLiteral(
+                   "The desktop did not accept this shortcut (another program may hold it); choose "
+                   "another");
+        QTest::newRow("refused, Chinese")
+            << AppLanguage::zh << HotKeyStatus::refused
+            << QStringLiteral("桌面没有接受这个快捷键（可能已被其他程序占用），请换一个");
+        QTest::newRow("held") << AppLanguage::en << HotKeyStatus::registered << QString();
+        QTest::newRow("still asking") << AppLanguage::en << HotKeyStatus::pending << QString();
+    }
+
+    void theShortcutRowSaysWhenTheDesktopCannotGiveTheKey()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(HotKeyStatus, desktop);
+        QFETCH(QString, text);
+        WindowWorld w(language);
+        w.world.hotKey.setOfferResult(desktop);
+        w.open();
+        auto* status = w.find<QLabel>(QStringLiteral("shortcutStatus"));
+        QVERIFY(status->isHidden());
+
+        // Switched on, the desktop is asked, and its answer shows under the row.
+        QTest::mouseClick(w.find<SwitchButton>(QStringLiteral("shortcutSwitch")), Qt::LeftButton);
+        w.world.advance(1s);
+        QCOMPARE(w.world.hotKey.readiness(), desktop);
+        QCOMPARE(status->text(), text);
+        QCOMPARE(status->isVisible(), !text.isEmpty());
+
+        // Switched off, there is nothing to say.
+        QTest::mouseClick(w.find<SwitchButton>(QStringLiteral("shortcutSwitch")), Qt::LeftButton);
+        w.world.advance(1s);
+        QVERIFY(status->isHidden());
+    }
+
+    // A desktop that answers only later (the portal) is reported when it does.
+    void theShortcutRowFollowsALateAnswer()
+    {
+        WindowWorld w;
+        w.world.hotKey.setOfferResult(HotKeyStatus::pending);
+        w.state->editConfig([](AppConfig& config) { config.shortcutEnabled = true; });
+        w.world.advance(1s);
+        w.open();
+        auto* status = w.find<QLabel>(QStringLiteral("shortcutStatus"));
+        QVERIFY(status->isHidden());
+        w.world.hotKey.answerOffer(HotKeyStatus::unavailable);
+        QVERIFY(status->isVisible());
+        QVERIFY(status->text().startsWith(QStringLiteral("This desktop does not offer")));
+    }
+
     void launchAtLoginShowsWhatTheSystemReports()
     {
         WindowWorld w;

@@ -11,6 +11,8 @@ Q_DECLARE_METATYPE(Geometry::Edge)
 Q_DECLARE_METATYPE(Geometry::RepairKind)
 using OptSize = std::optional<QSizeF>;
 Q_DECLARE_METATYPE(OptSize)
+using OptCorner = std::optional<DesktopPointer::TrayCorner>;
+Q_DECLARE_METATYPE(OptCorner)
 
 // Screens below are 900 points tall; a visible area starting at y 25 is a screen with a
 // 25-point panel along its top.
@@ -130,6 +132,65 @@ private Q_SLOTS:
         QCOMPARE(Geometry::bandCorrection(
                      frame, area, edge, Geometry::isHorizontal(edge) ? centre.x() : centre.y(), std::nullopt),
                  OptRect());
+    }
+
+    // Where the panel opens from a tray click: at the place the tray host named with the
+    // click (StatusNotifierItem Activate(x, y)); without one, never at a stale pointer but
+    // at the corner where the desktop keeps its tray. GNOME's top bar is 32 points tall,
+    // Plasma's bottom panel 44.
+    void opensFromTheNamedPlaceOrTheDesktopsTrayCorner_data()
+    {
+        QTest::addColumn<QRectF>("trayGeometry");
+        QTest::addColumn<QPoint>("click");
+        QTest::addColumn<QRectF>("lastKnown");
+        QTest::addColumn<OptCorner>("corner");
+        QTest::addColumn<QRectF>("visible");
+        QTest::addColumn<OptRect>("expected");
+
+        const QRectF gnome(0, 32, 1440, 868);
+        const QRectF plasma(0, 0, 1440, 856);
+        const OptCorner top = DesktopPointer::TrayCorner::topRight;
+        const OptCorner bottom = DesktopPointer::TrayCorner::bottomRight;
+        QTest::newRow("Plasma names the icon's place") << QRectF() << QPoint(1300, 880) << QRectF() << bottom
+                                                       << plasma << OptRect(QRectF(1180.5, 452, 240, 400));
+        QTest::newRow("GNOME names the icon's place") << QRectF() << QPoint(1250, 12) << QRectF() << top
+                                                      << gnome << OptRect(QRectF(1130.5, 36, 240, 400));
+        QTest::newRow("GNOME, no place named: top right")
+            << QRectF() << QPoint() << QRectF() << top << gnome << OptRect(QRectF(1192, 36, 240, 400));
+        QTest::newRow("Plasma, no place named: bottom right")
+            << QRectF() << QPoint() << QRectF() << bottom << plasma << OptRect(QRectF(1192, 452, 240, 400));
+        QTest::newRow("no place named, an earlier one known")
+            << QRectF() << QPoint() << QRectF(1300, 880, 1, 1) << bottom << plasma
+            << OptRect(QRectF(1180.5, 452, 240, 400));
+        QTest::newRow("the tray's own geometry first")
+            << QRectF(700, 0, 24, 24) << QPoint(1300, 880) << QRectF() << bottom << QRectF(0, 24, 1440, 876)
+            << OptRect(QRectF(592, 28, 240, 400));
+        QTest::newRow("X11, nothing known: no anchor")
+            << QRectF() << QPoint() << QRectF() << OptCorner() << gnome << OptRect();
+    }
+
+    void opensFromTheNamedPlaceOrTheDesktopsTrayCorner()
+    {
+        QFETCH(QRectF, trayGeometry);
+        QFETCH(QPoint, click);
+        QFETCH(QRectF, lastKnown);
+        QFETCH(OptCorner, corner);
+        QFETCH(QRectF, visible);
+        QFETCH(OptRect, expected);
+
+        const QRectF screen(0, 0, 1440, 900);
+        const OptRect anchor = Geometry::trayAnchor(trayGeometry, click, lastKnown, corner, screen);
+        QCOMPARE(anchor.has_value(), expected.has_value());
+        if (!anchor)
+            return;
+        // The panel finds the anchor's screen by its centre in whole points; a second screen
+        // starts right of this one.
+        QVERIFY(screen.toRect().contains(anchor->center().toPoint()));
+        const Geometry::Edge edge = Geometry::edgeFor(*anchor, screen);
+        const QRectF frame = Geometry::anchoredFrame(QSizeF(240, 400), *anchor,
+                                                     Geometry::usableArea(visible, *anchor, edge), edge);
+        QCOMPARE(frame, *expected);
+        QVERIFY(visible.contains(frame));
     }
 
     // A panel dragged onto a bottom tray's icon is moved back above it.

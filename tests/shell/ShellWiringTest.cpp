@@ -1,5 +1,6 @@
 #include "../engine/support/EngineWorld.h"
 #include "model/L.h"
+#include "platform/fake/FakeDesktopPointer.h"
 #include "shell/AppDelegate.h"
 #include "shell/MenuBarLabel.h"
 #include "shell/MenuStatsContent.h"
@@ -8,6 +9,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QWidget>
@@ -99,8 +101,9 @@ private Q_SLOTS:
     {
         EngineWorld world;
         world.launch();
-        MenuBarLabel release(world.state(), false);
-        MenuBarLabel development(world.state(), true);
+        FakeDesktopPointer pointer;
+        MenuBarLabel release(world.state(), pointer, false);
+        MenuBarLabel development(world.state(), pointer, true);
         QCOMPARE(release.currentSymbol(), QStringLiteral("figure.walk"));
         QCOMPARE(development.currentSymbol(), QStringLiteral("figure.walk.diamond"));
         QCOMPARE(release.trayIcon().toolTip(), QStringLiteral("Restbeacon — Working"));
@@ -117,6 +120,77 @@ private Q_SLOTS:
         QCOMPARE(world.state().phase(), AppPhase::breaking);
         QCOMPARE(release.currentSymbol(), QStringLiteral("cup.and.saucer.fill"));
         QCOMPARE(release.trayIcon().toolTip(), QStringLiteral("Restbeacon — On Break"));
+    }
+
+    // A click opens the panel at the place the tray host named with it; without one, at the
+    // pointer only where the desktop knows it truly; else nowhere in particular (the panel
+    // then takes the desktop's tray corner).
+    void aTrayClickNamesThePlaceTheTrayGave_data()
+    {
+        QTest::addColumn<std::optional<QPoint>>("activation");
+        QTest::addColumn<std::optional<QPoint>>("pointer");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("Wayland, the tray named the place")
+            << std::optional(QPoint(1300, 880)) << std::optional<QPoint>() << QPoint(1300, 880);
+        QTest::newRow("the tray's place over the pointer")
+            << std::optional(QPoint(1300, 880)) << std::optional(QPoint(20, 30)) << QPoint(1300, 880);
+        QTest::newRow("X11 tray without a place: the pointer")
+            << std::optional<QPoint>() << std::optional(QPoint(20, 30)) << QPoint(20, 30);
+        QTest::newRow("Wayland, no place named")
+            << std::optional<QPoint>() << std::optional<QPoint>() << QPoint();
+    }
+
+    void aTrayClickNamesThePlaceTheTrayGave()
+    {
+        QFETCH(std::optional<QPoint>, activation);
+        QFETCH(std::optional<QPoint>, pointer);
+        QFETCH(QPoint, expected);
+        EngineWorld world;
+        world.launch();
+        FakeDesktopPointer desktop;
+        desktop.activation = activation;
+        desktop.pointer = pointer;
+        MenuBarLabel label(world.state(), desktop, false);
+        QList<QPoint> clicks;
+        connect(&label, &MenuBarLabel::clicked, this, [&](QPoint position) { clicks << position; });
+        Q_EMIT label.trayIcon().activated(QSystemTrayIcon::Trigger);
+        // A second click that names no place does not reuse the first one's.
+        Q_EMIT label.trayIcon().activated(QSystemTrayIcon::Trigger);
+        QCOMPARE(clicks, (QList<QPoint>{expected, pointer.value_or(QPoint())}));
+    }
+
+    void whereAClickOpensTheMenuItsFirstEntryOpensThePanel_data()
+    {
+        QTest::addColumn<bool>("clickOpensMenu");
+        QTest::newRow("GNOME's AppIndicator host") << true;
+        QTest::newRow("a host that activates the icon") << false;
+    }
+
+    void whereAClickOpensTheMenuItsFirstEntryOpensThePanel()
+    {
+        QFETCH(bool, clickOpensMenu);
+        EngineWorld world;
+        world.launch();
+        FakeDesktopPointer desktop;
+        desktop.clickOpensMenu = clickOpensMenu;
+        MenuBarLabel label(world.state(), desktop, false);
+        label.contextMenu().addAction(QStringLiteral("stale"));
+        label.beginMenu();
+        label.contextMenu().addAction(QStringLiteral("Settings"));
+        const QList<QAction*> actions = label.contextMenu().actions();
+        QCOMPARE(actions.size(), clickOpensMenu ? 3 : 1);
+        if (!clickOpensMenu)
+            return;
+        QCOMPARE(actions.first()->text(), QStringLiteral("Open Panel"));
+        QVERIFY(actions.at(1)->isSeparator());
+        QList<QPoint> clicks;
+        connect(&label, &MenuBarLabel::clicked, this, [&](QPoint position) { clicks << position; });
+        actions.first()->trigger();
+        QCOMPARE(clicks, QList<QPoint>{QPoint()});
+
+        L::lang = AppLanguage::zh;
+        label.beginMenu();
+        QCOMPARE(label.contextMenu().actions().first()->text(), QStringLiteral("打开面板"));
     }
 
     void statsStripRows()

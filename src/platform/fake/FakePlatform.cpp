@@ -2,6 +2,7 @@
 
 #include "platform/fake/FakeDesktopLook.h"
 #include "platform/fake/FakeDesktopNotifier.h"
+#include "platform/fake/FakeDesktopPointer.h"
 #include "platform/fake/FakeDevHookBus.h"
 #include "platform/fake/FakeIdleTimeSource.h"
 #include "platform/fake/FakeLoginItem.h"
@@ -22,6 +23,7 @@ PlatformServices FakePlatform::create()
     services.desktopNotifier = std::make_unique<FakeDesktopNotifier>();
     services.desktopLook = std::make_unique<FakeDesktopLook>();
     services.trayHost = std::make_unique<FakeTrayHost>();
+    services.desktopPointer = std::make_unique<FakeDesktopPointer>();
     services.runningInstance = std::make_unique<FakeRunningInstance>();
     services.quickConfirmHotKey = std::make_unique<FakeQuickConfirmHotKey>();
     services.soundPlayer = std::make_unique<FakeSoundPlayer>();

@@ -28,3 +28,14 @@ void FakeQuickConfirmHotKey::release()
     ++m_releases;
     m_held = false;
 }
+
+HotKeyStatus FakeQuickConfirmHotKey::offer(quint16 keyCode, quint64 modifiers)
+{
+    m_offers.append({keyCode, modifiers});
+    return m_offerResult;
+}
+
+void FakeQuickConfirmHotKey::withdrawOffer()
+{
+    ++m_withdrawals;
+}

@@ -20,6 +20,11 @@ public:
     ~FakeQuickConfirmHotKey() override;
 
     void setGrabResult(HotKeyStatus status) { m_grabResult = status; }
+    void setOfferResult(HotKeyStatus readiness) { m_offerResult = readiness; }
+    // Answers the current registration later, as a desktop that binds slowly does.
+    void answerGrab(HotKeyStatus status) { grabAnswered(status); }
+    // Answers the current offer later, as a desktop that binds slowly does.
+    void answerOffer(HotKeyStatus readiness) { offerAnswered(readiness); }
 
     // Queues the action like a real press: it runs on the next turn of the event loop.
     void press();
@@ -27,6 +32,8 @@ public:
     void pressAndDeliver();
 
     const QList<Grab>& grabs() const { return m_grabs; }
+    const QList<Grab>& offers() const { return m_offers; }
+    int withdrawals() const { return m_withdrawals; }
     int releases() const { return m_releases; }
     // Whether a combination is held right now, and which.
     bool isHeld() const { return m_held; }
@@ -35,10 +42,15 @@ public:
 protected:
     HotKeyStatus grab(quint16 keyCode, quint64 modifiers) override;
     void release() override;
+    HotKeyStatus offer(quint16 keyCode, quint64 modifiers) override;
+    void withdrawOffer() override;
 
 private:
     QList<Grab> m_grabs;
+    QList<Grab> m_offers;
     HotKeyStatus m_grabResult = HotKeyStatus::registered;
+    HotKeyStatus m_offerResult = HotKeyStatus::registered;
+    int m_withdrawals = 0;
     int m_releases = 0;
     bool m_held = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/linux/DBusDevHookBus.h"
 #include "platform/linux/DBusIdleTimeSource.h"
 #include "platform/linux/DBusPreBreakNotifier.h"
+#include "platform/linux/LinuxDesktopPointer.h"
 #include "platform/linux/LinuxSessionEvents.h"
 #include "platform/linux/NoticeIcon.h"
 #include "platform/linux/PortalDesktopLook.h"
@@ -83,6 +84,8 @@ PlatformServices LinuxPlatform::create(const BuildInfo& build)
     services.preBreakNotifier = std::move(notifier);
     services.desktopLook = std::make_unique<PortalDesktopLook>(session);
     services.trayHost = std::make_unique<TrayHostMonitor>(session);
+    services.desktopPointer = std::make_unique<LinuxDesktopPointer>(
+        LinuxDesktopPointer::isWaylandSession(), qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
     services.runningInstance =
         std::make_unique<SingleInstanceService>(session, SingleInstanceService::serviceName(build));
     auto desktopNotifier = std::make_unique<DBusDesktopNotifier>(session, trace);

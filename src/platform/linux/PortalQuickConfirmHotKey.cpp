@@ -40,6 +40,18 @@ QString objectPath(const QVariant& value)
         return value.value<QDBusObjectPath>().path();
     return value.toString();
 }
+
+// Whether a portal's list of shortcuts holds ours with a trigger: a desktop that could not
+// give it its key (another program holds it) lists it with an empty trigger description.
+bool holds(const QVariant& listed)
+{
+    const auto shortcuts = qdbus_cast<QList<PortalShortcut>>(listed);
+    return std::any_of(shortcuts.cbegin(), shortcuts.cend(), [](const PortalShortcut& shortcut) {
+        const QVariant trigger = shortcut.properties.value(QStringLiteral("trigger_description"));
+        return shortcut.id == PortalQuickConfirmHotKey::kShortcutId &&
+               (!trigger.isValid() || !trigger.toString().isEmpty());
+    });
+}
 } // namespace
 
 const QString PortalQuickConfirmHotKey::kShortcutId = QStringLiteral("quick-confirm");
@@ -91,7 +103,14 @@ HotKeyStatus PortalQuickConfirmHotKey::grab(quint16 keyCode, quint64 modifiers)
     const std::optional<QString> wanted = trigger(keyCode, modifiers);
     if (!wanted)
         return HotKeyStatus::refused;
-    m_wanted = *wanted;
+    m_armed = *wanted;
+    if (*wanted != m_target) {
+        // Not prepared (the shortcut changed during a break): the session may list it, but
+        // a bind waits until it is prepared.
+        m_target = *wanted;
+        m_offered = false;
+        m_bindAllowed = false;
+    }
     if (const std::optional<HotKeyStatus> status = settled())
         return *status;
     proceed();
@@ -100,10 +119,34 @@ HotKeyStatus PortalQuickConfirmHotKey::grab(quint16 keyCode, quint64 modifiers)
 
 void PortalQuickConfirmHotKey::release()
 {
-    m_wanted.clear();
+    m_armed.clear();
 }
 
-// Whether the portal, through the answers it has given, already decides the registration.
+HotKeyStatus PortalQuickConfirmHotKey::offer(quint16 keyCode, quint64 modifiers)
+{
+    const std::optional<QString> wanted = trigger(keyCode, modifiers);
+    if (!wanted)
+        return HotKeyStatus::refused;
+    m_target = *wanted;
+    m_offered = true;
+    m_bindAllowed = true;
+    if (const std::optional<HotKeyStatus> status = settled())
+        return *status;
+    proceed();
+    return HotKeyStatus::pending;
+}
+
+void PortalQuickConfirmHotKey::withdrawOffer()
+{
+    m_offered = false;
+    m_bindAllowed = false;
+    if (!m_armed.isEmpty())
+        return;
+    m_target.clear();
+    closeSession();
+}
+
+// Whether the portal, through the answers it has given, already decides the target.
 std::optional<HotKeyStatus> PortalQuickConfirmHotKey::settled() const
 {
     switch (m_portal) {
@@ -114,39 +157,39 @@ std::optional<HotKeyStatus> PortalQuickConfirmHotKey::settled() const
     case Portal::offered:
         break;
     }
-    if (m_wanted == m_declined)
+    if (m_target == m_declined)
         return HotKeyStatus::refused;
-    if (!m_session.isEmpty() && m_wanted == m_bound)
+    if (!m_session.isEmpty() && m_sessionTrigger == m_target && m_held)
         return HotKeyStatus::registered;
     return std::nullopt;
 }
 
-// Called after every answer from the portal: reports a settled registration, or takes the
-// next step towards it.
+// Called after every answer from the portal: reports where the target stands, and takes
+// the next step towards it.
 void PortalQuickConfirmHotKey::advance()
 {
-    if (m_wanted.isEmpty())
+    if (m_target.isEmpty())
         return;
-    if (const std::optional<HotKeyStatus> status = settled()) {
-        grabAnswered(*status);
-        return;
-    }
-    proceed();
+    const std::optional<HotKeyStatus> status = settled();
+    if (m_offered)
+        offerAnswered(status.value_or(HotKeyStatus::pending));
+    // A registration whose combination is no longer the target is not held.
+    if (!m_armed.isEmpty())
+        grabAnswered(m_armed == m_target ? status.value_or(HotKeyStatus::pending) : HotKeyStatus::pending);
+    if (!status)
+        proceed();
 }
 
 void PortalQuickConfirmHotKey::proceed()
 {
-    if (m_portal != Portal::offered || !m_requests.isEmpty())
+    if (m_portal != Portal::offered || !m_requests.isEmpty() || m_target.isEmpty())
         return; // the answer still to come calls advance()
-    if (m_session.isEmpty()) {
-        createSession();
-    } else if (m_sessionBindTried) {
-        // A session binds once; another combination needs a session of its own.
-        closeSession();
-        createSession();
-    } else {
-        bind(m_wanted);
-    }
+    if (!m_session.isEmpty() && m_sessionTrigger != m_target)
+        closeSession(); // a session holds what it was made for; another combination needs its own
+    if (m_session.isEmpty())
+        createSession(m_target);
+    else if (!m_held && !m_bindTried && m_bindAllowed)
+        bind(m_target);
 }
 
 void PortalQuickConfirmHotKey::probe()
@@ -183,8 +226,7 @@ void PortalQuickConfirmHotKey::ownerChanged(const QString& newOwner)
     m_portal = newOwner.isEmpty() ? Portal::absent : Portal::asking;
     if (m_portal == Portal::asking)
         probe();
-    if (!m_wanted.isEmpty())
-        grabAnswered(m_portal == Portal::absent ? HotKeyStatus::unavailable : HotKeyStatus::pending);
+    advance();
 }
 
 QString PortalQuickConfirmHotKey::requestPath(const QString& token) const
@@ -207,15 +249,25 @@ void PortalQuickConfirmHotKey::forgetRequest(const QString& path)
         m_bus.disconnect(kService, path, kRequestInterface, QStringLiteral("Response"), this, kResponseSlot);
 }
 
-void PortalQuickConfirmHotKey::createSession()
+PortalShortcut PortalQuickConfirmHotKey::shortcut(const QString& trigger) const
+{
+    return {kShortcutId,
+            {{QStringLiteral("description"), L::pick(QStringLiteral("确认开始休息或已回来"),
+                                                     QStringLiteral("Confirm the break or your return"))},
+             {QStringLiteral("preferred_trigger"), trigger}}};
+}
+
+void PortalQuickConfirmHotKey::createSession(const QString& trigger)
 {
     const QString token = nextToken();
     const QString path = requestPath(token);
-    watchRequest(path, {Step::createSession, {}});
+    watchRequest(path, {Step::createSession, trigger});
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CreateSession"));
-    call << QVariantMap{{QStringLiteral("handle_token"), token},
-                        {QStringLiteral("session_handle_token"), token}};
+    call << QVariantMap{
+        {QStringLiteral("handle_token"), token},
+        {QStringLiteral("session_handle_token"), token},
+        {QStringLiteral("shortcuts"), QVariant::fromValue(QList<PortalShortcut>{shortcut(trigger)})}};
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, path](QDBusPendingCallWatcher* reply) { sent(reply, path); });
@@ -226,15 +278,10 @@ void PortalQuickConfirmHotKey::bind(const QString& trigger)
     const QString token = nextToken();
     const QString path = requestPath(token);
     watchRequest(path, {Step::bindShortcuts, trigger});
-    const PortalShortcut shortcut{
-        kShortcutId,
-        {{QStringLiteral("description"), L::pick(QStringLiteral("确认开始休息或已回来"),
-                                                 QStringLiteral("Confirm the break or your return"))},
-         {QStringLiteral("preferred_trigger"), trigger}}};
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("BindShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(m_session))
-         << QVariant::fromValue(QList<PortalShortcut>{shortcut}) << QString()
+         << QVariant::fromValue(QList<PortalShortcut>{shortcut(trigger)}) << QString()
          << QVariantMap{{QStringLiteral("handle_token"), token}};
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -253,7 +300,7 @@ void PortalQuickConfirmHotKey::sent(QDBusPendingCallWatcher* call, const QString
     if (reply.isError()) {
         forgetRequest(expectedPath);
         if (request.step == Step::createSession)
-            sessionCreated(2, {});
+            sessionCreated(2, {}, request.trigger);
         else
             shortcutsBound(2, {}, request.trigger);
         return;
@@ -273,12 +320,13 @@ void PortalQuickConfirmHotKey::onResponse(uint response, const QVariantMap& resu
     const Request request = m_requests.value(message.path());
     forgetRequest(message.path());
     if (request.step == Step::createSession)
-        sessionCreated(response, results);
+        sessionCreated(response, results, request.trigger);
     else
         shortcutsBound(response, results, request.trigger);
 }
 
-void PortalQuickConfirmHotKey::sessionCreated(uint response, const QVariantMap& results)
+void PortalQuickConfirmHotKey::sessionCreated(uint response, const QVariantMap& results,
+                                              const QString& trigger)
 {
     const QString session = objectPath(results.value(QStringLiteral("session_handle")));
     if (response != 0 || session.isEmpty()) {
@@ -288,29 +336,38 @@ void PortalQuickConfirmHotKey::sessionCreated(uint response, const QVariantMap& 
         return;
     }
     m_session = session;
-    m_sessionBindTried = false;
-    m_bound.clear();
+    m_sessionTrigger = trigger;
+    m_held = false;
+    m_bindTried = false;
     m_bus.connect(kService, m_session, kSessionInterface, QStringLiteral("Closed"), this, kClosedSlot);
+    const QVariant listed = results.value(QStringLiteral("shortcuts"));
+    if (listed.isValid()) {
+        // This portal takes shortcuts from the session itself, and its answer is final:
+        // binding there would only open the desktop's settings.
+        m_bindTried = true;
+        m_held = holds(listed);
+        if (!m_held)
+            m_declined = trigger;
+        else if (m_declined == trigger)
+            m_declined.clear();
+    }
     advance();
 }
 
 void PortalQuickConfirmHotKey::shortcutsBound(uint response, const QVariantMap& results,
                                               const QString& trigger)
 {
-    m_sessionBindTried = true;
+    m_bindTried = true;
     bool ours = response == 0;
     const QVariant listed = results.value(QStringLiteral("shortcuts"));
-    if (ours && listed.isValid()) {
-        // The desktop lists what it bound; a shortcut the user left out is not ours to use.
-        const auto shortcuts = qdbus_cast<QList<PortalShortcut>>(listed);
-        ours = std::any_of(shortcuts.cbegin(), shortcuts.cend(),
-                           [](const PortalShortcut& shortcut) { return shortcut.id == kShortcutId; });
-    }
+    // The desktop lists what it bound; a shortcut the user left out is not ours to use.
+    if (ours && listed.isValid())
+        ours = holds(listed);
     if (ours) {
-        m_bound = trigger;
+        m_held = trigger == m_sessionTrigger;
         m_declined.clear();
     } else {
-        m_bound.clear();
+        m_held = false;
         m_declined = trigger;
     }
     advance();
@@ -320,7 +377,7 @@ void PortalQuickConfirmHotKey::onActivated(const QDBusObjectPath& session, const
                                            qulonglong, const QVariantMap&, const QDBusMessage& message)
 {
     if (message.service() != m_owner || m_session.isEmpty() || session.path() != m_session ||
-        shortcutId != kShortcutId || status() != HotKeyStatus::registered)
+        shortcutId != kShortcutId || m_armed != m_sessionTrigger || status() != HotKeyStatus::registered)
         return;
     pressed();
 }
@@ -330,9 +387,9 @@ void PortalQuickConfirmHotKey::onSessionClosed(const QVariantMap&, const QDBusMe
     if (message.service() != m_owner || message.path() != m_session)
         return;
     dropSession();
-    // The desktop ended it; the next registration asks for a new one.
-    if (!m_wanted.isEmpty())
-        grabAnswered(HotKeyStatus::refused);
+    // The desktop ended it: what it held is refused until the combination changes.
+    m_declined = m_target;
+    advance();
 }
 
 void PortalQuickConfirmHotKey::closeSession()
@@ -349,6 +406,7 @@ void PortalQuickConfirmHotKey::dropSession()
     if (!m_session.isEmpty())
         m_bus.disconnect(kService, m_session, kSessionInterface, QStringLiteral("Closed"), this, kClosedSlot);
     m_session.clear();
-    m_sessionBindTried = false;
-    m_bound.clear();
+    m_sessionTrigger.clear();
+    m_held = false;
+    m_bindTried = false;
 }

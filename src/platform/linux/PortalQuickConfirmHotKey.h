@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/QuickConfirmHotKey.h"
+#include "platform/linux/PortalShortcut.h"
 
 #include <QDBusConnection>
 #include <QHash>
@@ -15,15 +16,22 @@ class QDBusPendingCallWatcher;
 
 // The quick-confirm hot key on Wayland, through the desktop portal's global shortcuts
 // (org.freedesktop.portal.GlobalShortcuts). Everything is asynchronous: a registration
-// reports pending until the desktop has bound the shortcut, then registered; unavailable
-// when the portal does not offer global shortcuts, refused when the user declines it or
-// the key code has no key. The stored key code and modifier bits are offered as the
-// preferred trigger; the user may pick another in the desktop's own dialog.
+// reports pending until the desktop holds the shortcut, then registered; unavailable when
+// the portal does not offer global shortcuts, refused when the user declines it or the key
+// code has no key. The stored key code and modifier bits are offered as the preferred
+// trigger; the user may pick another in the desktop's own settings.
 //
-// A portal session binds its shortcuts once, and binding usually shows that dialog, so the
-// session and its binding are kept while the program runs: unregister() only disarms the
-// shortcut, and registering the same combination again is answered at once. A different
-// combination gets a new session; a declined one is not asked again until it changes.
+// Portals take shortcuts in one of two ways. Some (KDE Plasma) register the ones listed in
+// CreateSession and answer with them, and there BindShortcuts only opens the desktop's
+// shortcut settings; others register them only through BindShortcuts, which may show a
+// dialog. So the session always lists the shortcut, and binds only when its answer did not
+// settle it, and only for a prepared combination: prepare() runs outside breaks, and a
+// registration never binds, so no window opens over a break.
+//
+// The session and what it holds are kept while the program runs: unregister() only disarms
+// the shortcut, and registering the prepared combination is answered at once. A different
+// combination gets a new session; a declined one is not asked again until it changes;
+// withdraw() closes the session, so the desktop no longer holds the key for us.
 // Signals count only when they come from the portal's current owner and name our session.
 class PortalQuickConfirmHotKey final : public QuickConfirmHotKey {
     Q_OBJECT
@@ -42,6 +50,8 @@ public:
 protected:
     HotKeyStatus grab(quint16 keyCode, quint64 modifiers) override;
     void release() override;
+    HotKeyStatus offer(quint16 keyCode, quint64 modifiers) override;
+    void withdrawOffer() override;
 
 private Q_SLOTS:
     // Named for QDBusConnection::connect.
@@ -55,7 +65,7 @@ private:
     enum class Step { createSession, bindShortcuts };
     struct Request {
         Step step;
-        QString trigger; // what a bind asked for
+        QString trigger; // what the session or the bind asked for
     };
 
     void probe();
@@ -64,7 +74,8 @@ private:
     std::optional<HotKeyStatus> settled() const;
     void advance();
     void proceed();
-    void createSession();
+    PortalShortcut shortcut(const QString& trigger) const;
+    void createSession(const QString& trigger);
     void bind(const QString& trigger);
     void sent(QDBusPendingCallWatcher* call, const QString& expectedPath);
     QString requestPath(const QString& token) const;
@@ -72,16 +83,20 @@ private:
     void forgetRequest(const QString& path);
     void closeSession();
     void dropSession();
-    void sessionCreated(uint response, const QVariantMap& results);
+    void sessionCreated(uint response, const QVariantMap& results, const QString& trigger);
     void shortcutsBound(uint response, const QVariantMap& results, const QString& trigger);
 
     QDBusConnection m_bus;
     Portal m_portal = Portal::asking;
-    QString m_owner;   // the portal's unique bus name
-    QString m_wanted;  // the trigger while registered; empty while disarmed
-    QString m_session; // our session's object path; empty when none
-    bool m_sessionBindTried = false;
-    QString m_bound;                    // the trigger bound in m_session
+    QString m_owner;                    // the portal's unique bus name
+    QString m_target;                   // the trigger the session should hold; empty when none
+    bool m_offered = false;             // m_target was prepared, not only registered
+    QString m_armed;                    // the registered trigger, whose presses count; empty when none
+    bool m_bindAllowed = false;         // m_target may be bound (it was prepared)
+    QString m_session;                  // our session's object path; empty when none
+    QString m_sessionTrigger;           // what m_session was created for
+    bool m_held = false;                // m_session holds m_sessionTrigger
+    bool m_bindTried = false;           // m_session was asked to bind
     QString m_declined;                 // the last trigger the desktop declined
     QHash<QString, Request> m_requests; // by Request object path
 };

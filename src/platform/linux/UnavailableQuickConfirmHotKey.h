@@ -13,4 +13,5 @@ public:
 protected:
     HotKeyStatus grab(quint16, quint64) override { return HotKeyStatus::unavailable; }
     void release() override {}
+    HotKeyStatus offer(quint16, quint64) override { return HotKeyStatus::unavailable; }
 };

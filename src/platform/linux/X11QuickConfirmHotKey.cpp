@@ -109,6 +109,13 @@ HotKeyStatus X11QuickConfirmHotKey::grab(quint16 keyCode, quint64 modifiers)
     return HotKeyStatus::registered;
 }
 
+HotKeyStatus X11QuickConfirmHotKey::offer(quint16 keyCode, quint64)
+{
+    const std::optional<quint32> keysym = MacKeyCodes::keysym(keyCode);
+    return keysym && XKeysymToKeycode(m_display, *keysym) != 0 ? HotKeyStatus::registered
+                                                               : HotKeyStatus::refused;
+}
+
 void X11QuickConfirmHotKey::release()
 {
     if (m_grabbedMasks.isEmpty())

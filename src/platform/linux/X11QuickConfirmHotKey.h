@@ -32,6 +32,8 @@ public:
 protected:
     HotKeyStatus grab(quint16 keyCode, quint64 modifiers) override;
     void release() override;
+    // An X server grabs at once: the combination only needs a key on this keyboard.
+    HotKeyStatus offer(quint16 keyCode, quint64 modifiers) override;
 
 private:
     X11QuickConfirmHotKey(_XDisplay* display, xcb_connection_t* connection, QObject* parent);

@@ -1,4 +1,5 @@
 #include "model/BuildInfo.h"
+#include "platform/linux/QtPlatformChoice.h"
 #include "platform/linux/SingleInstanceLock.h"
 #include "platform/linux/SingleInstanceService.h"
 #include "shell/RestbeaconApp.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    QtPlatformChoice::applyBeforeApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Restbeacon"));
     // The program lives in the tray: closing its last window never ends it.

@@ -44,6 +44,10 @@ private:
 
 // The desktop portal's global shortcuts as a desktop offers them. Each request is answered
 // with its Response signal before the method's reply, the tightest order a portal can use.
+// By default it registers shortcuts through BindShortcuts only (as GNOME's does); with
+// `takesShortcutsFromSession` it behaves as KDE Plasma 5.27's: it registers the shortcuts
+// listed in CreateSession and answers with them, and BindShortcuts only opens the
+// desktop's shortcut settings and answers an empty list.
 class FakePortal : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
@@ -57,10 +61,14 @@ public:
     };
 
     QStringList sessions;
+    QList<QList<PortalShortcut>> sessionShortcuts; // what each CreateSession listed
     QList<Bind> binds;
     QStringList closed;
     uint bindResponse = 0;      // 1: the user cancelled the dialog
     bool keepsShortcuts = true; // false: the user left our shortcut out
+    bool takesShortcutsFromSession = false;
+    QString takenTrigger; // held by another program: listed without a trigger
+    int settingsWindowsOpened = 0;
 
     uint version() const { return 1; }
 
@@ -71,15 +79,25 @@ public Q_SLOTS:
                                     .arg(kPath, senderElement(),
                                          options.value(QStringLiteral("session_handle_token")).toString());
         sessions << session;
+        const auto listed = qdbus_cast<QList<PortalShortcut>>(options.value(QStringLiteral("shortcuts")));
+        sessionShortcuts << listed;
         connection().registerObject(session, new FakePortalSession(session, closed, this),
                                     QDBusConnection::ExportAllSlots);
-        return respond(options, 0, {{QStringLiteral("session_handle"), session}});
+        QVariantMap results{{QStringLiteral("session_handle"), session}};
+        if (takesShortcutsFromSession)
+            results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(registered(listed)));
+        return respond(options, 0, results);
     }
 
     QDBusObjectPath BindShortcuts(const QDBusObjectPath& session, const QList<PortalShortcut>& shortcuts,
                                   const QString& parentWindow, const QVariantMap& options)
     {
         binds.append({session.path(), shortcuts, parentWindow});
+        if (takesShortcutsFromSession) {
+            ++settingsWindowsOpened;
+            return respond(options, 0,
+                           {{QStringLiteral("shortcuts"), QVariant::fromValue(QList<PortalShortcut>())}});
+        }
         QList<PortalShortcut> bound;
         if (keepsShortcuts) {
             for (const PortalShortcut& shortcut : shortcuts)
@@ -92,6 +110,20 @@ public Q_SLOTS:
     }
 
 private:
+    QList<PortalShortcut> registered(const QList<PortalShortcut>& listed) const
+    {
+        QList<PortalShortcut> result;
+        for (const PortalShortcut& shortcut : listed) {
+            const QString trigger = shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
+            result.append(
+                {shortcut.id,
+                 {{QStringLiteral("description"), shortcut.properties.value(QStringLiteral("description"))},
+                  {QStringLiteral("trigger_description"),
+                   trigger == takenTrigger ? QString() : QStringLiteral("Meta+Return")}}});
+        }
+        return result;
+    }
+
     QString senderElement() const
     {
         QString sender = message().service().mid(1);
@@ -208,6 +240,8 @@ private Q_SLOTS:
         startPortal();
         QCOMPARE(PortalQuickConfirmHotKey::trigger(10, kCommand), std::nullopt);
         PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        hotKey.prepare(10, kCommand);
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::refused);
         hotKey.registerHotKey(10, kCommand, [] {});
         QCOMPARE(hotKey.status(), HotKeyStatus::refused);
         QVERIFY(becomes(hotKey, HotKeyStatus::refused));
@@ -222,6 +256,8 @@ private Q_SLOTS:
         QTest::newRow("Chinese") << AppLanguage::zh << QStringLiteral("确认开始休息或已回来");
     }
 
+    // A portal that registers only through BindShortcuts: the prepared combination is
+    // bound, and the registration that follows is answered at once.
     void bindingOffersTheTriggerAndDescription()
     {
         QFETCH(AppLanguage, language);
@@ -229,26 +265,112 @@ private Q_SLOTS:
         L::lang = language;
         startPortal();
         PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
-        QSignalSpy statuses(&hotKey, &QuickConfirmHotKey::statusChanged);
+        QSignalSpy readiness(&hotKey, &QuickConfirmHotKey::readinessChanged);
 
-        hotKey.registerHotKey(0, kControl | kShift, [] {});
-        QCOMPARE(hotKey.status(), HotKeyStatus::pending);
-        QVERIFY(becomes(hotKey, HotKeyStatus::registered));
+        hotKey.prepare(0, kControl | kShift);
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::pending);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
 
         QCOMPARE(m_portal->sessions.size(), 1);
         QCOMPARE(m_portal->binds.size(), 1);
         const FakePortal::Bind& bind = m_portal->binds.first();
         QCOMPARE(bind.session, m_portal->sessions.first());
         QCOMPARE(bind.parentWindow, QString());
-        QCOMPARE(bind.shortcuts.size(), 1);
-        QCOMPARE(bind.shortcuts.first().id, QStringLiteral("quick-confirm"));
-        QCOMPARE(bind.shortcuts.first().properties.value(QStringLiteral("description")).toString(),
-                 description);
-        QCOMPARE(bind.shortcuts.first().properties.value(QStringLiteral("preferred_trigger")).toString(),
-                 QStringLiteral("CTRL+SHIFT+a"));
-        QCOMPARE(statuses.size(), 2);
-        QCOMPARE(statuses.at(0).first().value<HotKeyStatus>(), HotKeyStatus::pending);
-        QCOMPARE(statuses.at(1).first().value<HotKeyStatus>(), HotKeyStatus::registered);
+        for (const QList<PortalShortcut>& offered : {m_portal->sessionShortcuts.first(), bind.shortcuts}) {
+            QCOMPARE(offered.size(), 1);
+            QCOMPARE(offered.first().id, QStringLiteral("quick-confirm"));
+            QCOMPARE(offered.first().properties.value(QStringLiteral("description")).toString(), description);
+            QCOMPARE(offered.first().properties.value(QStringLiteral("preferred_trigger")).toString(),
+                     QStringLiteral("CTRL+SHIFT+a"));
+        }
+        QCOMPARE(readiness.size(), 2); // pending, registered
+
+        QSignalSpy statuses(&hotKey, &QuickConfirmHotKey::statusChanged);
+        hotKey.registerHotKey(0, kControl | kShift, [] {});
+        QCOMPARE(hotKey.status(), HotKeyStatus::registered);
+        QCOMPARE(statuses.size(), 1);
+        QCOMPARE(m_portal->binds.size(), 1);
+    }
+
+    void aPortalThatTakesShortcutsFromTheSessionOpensNoWindow_data()
+    {
+        QTest::addColumn<bool>("prepared");
+        QTest::newRow("prepared at start, registered at the alert") << true;
+        QTest::newRow("changed during a break, registered unprepared") << false;
+    }
+
+    // KDE Plasma 5.27: the shortcut is registered from CreateSession; a bind would only open
+    // System Settings (under the break curtain), so none is sent.
+    void aPortalThatTakesShortcutsFromTheSessionOpensNoWindow()
+    {
+        QFETCH(bool, prepared);
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        int fired = 0;
+        if (prepared) {
+            hotKey.prepare(36, kCommand);
+            QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        }
+        hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
+        QVERIFY(becomes(hotKey, HotKeyStatus::registered));
+        QCOMPARE(m_portal->sessions.size(), 1);
+        QCOMPARE(
+            m_portal->sessionShortcuts.first().first().properties.value(QStringLiteral("preferred_trigger")),
+            QVariant(QStringLiteral("LOGO+Return")));
+
+        // Later alerts and another start's preparation ask nothing more of the desktop.
+        hotKey.unregister();
+        hotKey.prepare(36, kCommand);
+        hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
+        QCOMPARE(hotKey.status(), HotKeyStatus::registered);
+        QTest::qWait(50);
+        QCOMPARE(m_portal->binds.size(), 0);
+        QCOMPARE(m_portal->settingsWindowsOpened, 0);
+        QCOMPARE(m_portal->sessions.size(), 1);
+
+        activate(m_portalBus, m_portal->sessions.first(), PortalQuickConfirmHotKey::kShortcutId);
+        QTRY_COMPARE(fired, 1);
+    }
+
+    void aKeyTheSessionCouldNotTakeIsRefusedWithoutAWindow()
+    {
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        m_portal->takenTrigger = QStringLiteral("LOGO+Return");
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::refused);
+        hotKey.registerHotKey(36, kCommand, [] {});
+        QCOMPARE(hotKey.status(), HotKeyStatus::refused);
+        QCOMPARE(m_portal->binds.size(), 0);
+
+        // Another combination gets a session of its own, and this one is free.
+        hotKey.prepare(36, kCommand | kShift);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        QCOMPARE(m_portal->sessions.size(), 2);
+        QCOMPARE(m_portal->binds.size(), 0);
+    }
+
+    // Where only a bind registers the shortcut (and may show a dialog), a registration
+    // never binds: it waits for the combination to be prepared outside the break.
+    void aRegistrationNeverBinds()
+    {
+        startPortal();
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        hotKey.registerHotKey(36, kCommand, [] {});
+        QTRY_COMPARE(m_portal->sessions.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(hotKey.status(), HotKeyStatus::pending);
+        QCOMPARE(m_portal->binds.size(), 0);
+
+        hotKey.unregister();
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        QCOMPARE(m_portal->binds.size(), 1);
+        QCOMPARE(m_portal->sessions.size(), 1);
+        hotKey.registerHotKey(36, kCommand, [] {});
+        QCOMPARE(hotKey.status(), HotKeyStatus::registered);
     }
 
     void onlyOurShortcutFromThePortalRunsTheAction()
@@ -256,6 +378,7 @@ private Q_SLOTS:
         startPortal();
         PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
         int fired = 0;
+        hotKey.prepare(36, kCommand);
         hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
         QVERIFY(becomes(hotKey, HotKeyStatus::registered));
         const QString session = m_portal->sessions.first();
@@ -297,10 +420,12 @@ private Q_SLOTS:
             startPortal(new PortalWithoutShortcuts);
         PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
         int fired = 0;
-        hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
-        QVERIFY(becomes(hotKey, HotKeyStatus::unavailable));
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::unavailable);
 
-        // Once known, later registrations answer at once.
+        // Once known, registrations answer at once.
+        hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
+        QCOMPARE(hotKey.status(), HotKeyStatus::unavailable);
         hotKey.registerHotKey(0, kControl, [&] { ++fired; });
         QCOMPARE(hotKey.status(), HotKeyStatus::unavailable);
         hotKey.unregister();
@@ -308,24 +433,22 @@ private Q_SLOTS:
         QCOMPARE(fired, 0);
     }
 
-    void aRenewalReusesTheBindingAndANewCombinationGetsANewSession()
+    void aNewCombinationGetsANewSession()
     {
         startPortal();
         PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
         int fired = 0;
+        hotKey.prepare(36, kCommand);
         hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
         QVERIFY(becomes(hotKey, HotKeyStatus::registered));
-
-        // The same combination again: no second dialog, registered at once.
         hotKey.unregister();
-        hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
-        QCOMPARE(hotKey.status(), HotKeyStatus::registered);
-        QCOMPARE(m_portal->binds.size(), 1);
 
         // Another combination: the old session is closed, a new one binds it.
+        hotKey.prepare(12, kControl | kOption);
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::pending);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
         hotKey.registerHotKey(12, kControl | kOption, [&] { fired += 10; });
-        QCOMPARE(hotKey.status(), HotKeyStatus::pending);
-        QVERIFY(becomes(hotKey, HotKeyStatus::registered));
+        QCOMPARE(hotKey.status(), HotKeyStatus::registered);
         QCOMPARE(m_portal->sessions.size(), 2);
         QCOMPARE(m_portal->binds.size(), 2);
         QCOMPARE(m_portal->binds.last().session, m_portal->sessions.last());
@@ -359,25 +482,28 @@ private Q_SLOTS:
         m_portal->bindResponse = response;
         m_portal->keepsShortcuts = keepsShortcuts;
         PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
-        hotKey.registerHotKey(36, kCommand, [] {});
-        QVERIFY(becomes(hotKey, HotKeyStatus::refused));
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::refused);
 
         hotKey.registerHotKey(36, kCommand, [] {});
         QCOMPARE(hotKey.status(), HotKeyStatus::refused);
         QCOMPARE(m_portal->binds.size(), 1);
+        hotKey.unregister();
 
         // A changed combination is offered again, and may be accepted this time.
         m_portal->bindResponse = 0;
         m_portal->keepsShortcuts = true;
-        hotKey.registerHotKey(36, kCommand | kShift, [] {});
-        QVERIFY(becomes(hotKey, HotKeyStatus::registered));
+        hotKey.prepare(36, kCommand | kShift);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
         QCOMPARE(m_portal->binds.size(), 2);
     }
 
     void anAnswerAfterUnregisterLeavesItIdle()
     {
         startPortal();
+        m_portal->takesShortcutsFromSession = true;
         PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        hotKey.prepare(36, kCommand);
         hotKey.registerHotKey(36, kCommand, [] {});
         QVERIFY(becomes(hotKey, HotKeyStatus::registered));
 
@@ -389,27 +515,45 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(hotKey.status(), HotKeyStatus::idle);
         QCOMPARE(statuses.size(), 3); // idle, pending, idle
-        QCOMPARE(m_portal->binds.size(), 1);
 
         // The session made meanwhile serves the next registration.
         hotKey.registerHotKey(0, kControl, [] {});
-        QVERIFY(becomes(hotKey, HotKeyStatus::registered));
+        QCOMPARE(hotKey.status(), HotKeyStatus::registered);
         QCOMPARE(m_portal->sessions.size(), 2);
-        QCOMPARE(m_portal->binds.size(), 2);
+    }
+
+    void withdrawingClosesTheSession()
+    {
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        hotKey.withdraw();
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::idle);
+        QTRY_COMPARE(m_portal->closed, m_portal->sessions);
+
+        // Switched on again: a new session holds the key once more.
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        QCOMPARE(m_portal->sessions.size(), 2);
     }
 
     void aPortalThatGoesAwayMakesItUnavailable()
     {
         startPortal();
         PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        hotKey.prepare(36, kCommand);
         hotKey.registerHotKey(36, kCommand, [] {});
         QVERIFY(becomes(hotKey, HotKeyStatus::registered));
         stopPortal();
         QVERIFY(becomes(hotKey, HotKeyStatus::unavailable));
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::unavailable);
 
         // A portal that starts again is asked for a new session.
         startPortal();
         QVERIFY(becomes(hotKey, HotKeyStatus::registered));
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::registered);
         QCOMPARE(m_portal->sessions.size(), 1);
     }
 
@@ -435,6 +579,7 @@ private Q_SLOTS:
         const std::unique_ptr<QuickConfirmHotKey> hotKey =
             LinuxPlatform::quickConfirmHotKey(backend, QDBusConnection::sessionBus());
         QCOMPARE(qobject_cast<PortalQuickConfirmHotKey*>(hotKey.get()) != nullptr, viaPortal);
+        hotKey->prepare(36, kCommand);
         hotKey->registerHotKey(36, kCommand, [] {});
         QVERIFY(becomes(*hotKey, status));
         QCOMPARE(m_portal->binds.size(), viaPortal ? 1 : 0);

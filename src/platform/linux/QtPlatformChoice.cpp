@@ -1,0 +1,49 @@
+#include "platform/linux/QtPlatformChoice.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+
+#include <xcb/xcb.h>
+
+QtPlatformChoice::Decision QtPlatformChoice::decide(const QByteArray& userChoice, bool xServerReachable,
+                                                    bool waylandSession)
+{
+    if (!userChoice.trimmed().isEmpty())
+        return {};
+    if (xServerReachable)
+        return {QByteArrayLiteral("xcb"), {}};
+    if (waylandSession)
+        return {{},
+                QStringLiteral("Restbeacon: no X server (XWayland) answers on DISPLAY, so it draws as a "
+                               "Wayland client: breaks show as ordinary windows, not above everything "
+                               "on the chosen screens. Set QT_QPA_PLATFORM to choose yourself.")};
+    return {{},
+            QStringLiteral("Restbeacon: no X server answers on DISPLAY; Qt chooses how to draw. Set "
+                           "QT_QPA_PLATFORM to choose yourself.")};
+}
+
+bool QtPlatformChoice::xServerReachable()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reachable;
+}
+
+void QtPlatformChoice::applyBeforeApplication()
+{
+    const bool waylandSession =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+        qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0;
+    const QByteArray userChoice = qgetenv("QT_QPA_PLATFORM");
+    // A user's own choice skips the probe: nothing to decide.
+    const Decision decision =
+        decide(userChoice, userChoice.trimmed().isEmpty() && xServerReachable(), waylandSession);
+    if (!decision.platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", decision.platform);
+    if (!decision.warning.isEmpty())
+        std::fprintf(stderr, "%s\n", decision.warning.toLocal8Bit().constData());
+}
