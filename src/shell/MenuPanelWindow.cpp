@@ -88,6 +88,15 @@ void MenuPanelWindow::setDesktopTrayCorner(std::optional<DesktopPointer::TrayCor
     m_trayCorner = corner;
 }
 
+QScreen* MenuPanelWindow::screenUnderPointer() const
+{
+    // A desktop that hides the pointer from us (its tray corner was given instead) leaves
+    // only the place it last left our windows: that says nothing of where the user is.
+    if (m_trayCorner)
+        return nullptr;
+    return QGuiApplication::screenAt(QCursor::pos());
+}
+
 void MenuPanelWindow::toggleFromTray(QPoint clickPosition)
 {
     if (isVisible() && !m_asWindow) {
@@ -115,7 +124,7 @@ void MenuPanelWindow::showAsWindow()
     if (!m_placedAsWindow) {
         m_placedAsWindow = true;
         adjustSize();
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        QScreen* screen = screenUnderPointer();
         if (!screen)
             screen = QGuiApplication::primaryScreen();
         if (screen) {
@@ -423,7 +432,7 @@ void MenuPanelWindow::rescueIfOffScreen()
         if (screen->geometry().intersects(frame))
             return;
     }
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    QScreen* screen = screenUnderPointer();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)

@@ -14,6 +14,7 @@ class AppState;
 class Clock;
 class MenuPanelRoot;
 class Probe;
+class QScreen;
 class UserDefaults;
 
 // The tray panel: a frameless window of ours that drops from the tray icon. Opened by
@@ -43,8 +44,9 @@ public:
     // The tray panel: the user clicked the tray icon at `clickPosition` (null when unknown).
     void toggleFromTray(QPoint clickPosition);
     void showFromTray(QPoint clickPosition);
-    // The window: shown first centred on the screen under the pointer, later where the
-    // user left it; open already, it only comes forward.
+    // The window: shown first centred on the screen under the pointer (the primary one where
+    // the pointer is unknown), later where the user left it; open already, it only comes
+    // forward.
     void showAsWindow();
     bool isShownAsWindow() const { return m_asWindow; }
 
@@ -89,6 +91,8 @@ private:
     };
     Dock dock() const;
     std::optional<double> trayCentre(MenuPanelGeometry::Edge edge) const;
+    // The screen under the pointer, where the pointer is known.
+    QScreen* screenUnderPointer() const;
     // Moves the panel beside the tray icon (or the click point); without either, to the
     // remembered frame or the top-right corner, and waits for the tray.
     void place(QPoint clickPosition);

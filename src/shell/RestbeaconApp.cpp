@@ -171,10 +171,8 @@ MenuPanelWindow& RestbeaconApp::menuPanel()
 {
     // Built the first time it is needed: most runs keep the tray closed for a long time,
     // and an unbuilt panel costs neither start-up time nor memory.
-    if (!m_panel) {
+    if (!m_panel)
         m_panel = makePanel(MenuPanelWindow::Form::trayPanel);
-        m_panel->setTrayGeometrySource([this] { return m_label ? m_label->trayIcon().geometry() : QRect(); });
-    }
     return *m_panel;
 }
 
