@@ -44,13 +44,6 @@ LinuxDesktopPointer::~LinuxDesktopPointer()
     listeners().removeOne(&m_activations);
 }
 
-bool LinuxDesktopPointer::isWaylandSession()
-{
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) ==
-               0;
-}
-
 std::optional<QPoint> LinuxDesktopPointer::position() const
 {
     if (m_waylandSession)

@@ -21,9 +21,6 @@ public:
     LinuxDesktopPointer(const LinuxDesktopPointer&) = delete;
     LinuxDesktopPointer& operator=(const LinuxDesktopPointer&) = delete;
 
-    // For this process's session.
-    static bool isWaylandSession();
-
     std::optional<QPoint> position() const override;
     std::optional<QPoint> takeTrayActivation() override;
     TrayCorner trayCorner() const override;

@@ -85,7 +85,7 @@ PlatformServices LinuxPlatform::create(const BuildInfo& build)
     services.desktopLook = std::make_unique<PortalDesktopLook>(session);
     services.trayHost = std::make_unique<TrayHostMonitor>(session);
     services.desktopPointer = std::make_unique<LinuxDesktopPointer>(
-        LinuxDesktopPointer::isWaylandSession(), qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+        backend == Backend::wayland, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
     services.runningInstance =
         std::make_unique<SingleInstanceService>(session, SingleInstanceService::serviceName(build));
     auto desktopNotifier = std::make_unique<DBusDesktopNotifier>(session, trace);

@@ -1,5 +1,7 @@
 #include "platform/linux/QtPlatformChoice.h"
 
+#include "platform/linux/LinuxPlatform.h"
+
 #include <QtGlobal>
 
 #include <cstdio>
@@ -35,9 +37,10 @@ bool QtPlatformChoice::xServerReachable()
 
 void QtPlatformChoice::applyBeforeApplication()
 {
-    const bool waylandSession =
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-        qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0;
+    // Qt has chosen nothing yet: the session alone decides.
+    const bool waylandSession = LinuxPlatform::backendFor(qEnvironmentVariable("XDG_SESSION_TYPE"),
+                                                          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
+                                                          QString()) == LinuxPlatform::Backend::wayland;
     const QByteArray userChoice = qgetenv("QT_QPA_PLATFORM");
     // A user's own choice skips the probe: nothing to decide.
     const Decision decision =
