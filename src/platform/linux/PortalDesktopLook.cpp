@@ -1,9 +1,10 @@
 #include "platform/linux/PortalDesktopLook.h"
 
+#include "platform/linux/BusNameOwner.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 namespace {
@@ -52,19 +53,9 @@ PortalDesktopLook::PortalDesktopLook(QDBusConnection bus, QObject* parent)
     qRegisterMetaType<QDBusVariant>();
     m_bus.connect(service, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
                   SLOT(onSettingChanged(QString, QString, QDBusVariant)));
-    auto* appearing =
-        new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
-    connect(appearing, &QDBusServiceWatcher::serviceRegistered, this, &PortalDesktopLook::readAll);
-    // Asking the bus who owns the name starts nothing.
-    QDBusMessage owned = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    owned << service;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(owned), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        const QDBusPendingReply<bool> reply = *call;
-        if (!reply.isError() && reply.value())
+    auto* portal = new BusNameOwner(m_bus, service, this);
+    connect(portal, &BusNameOwner::ownerChanged, this, [this](const QString& owner) {
+        if (!owner.isEmpty())
             readAll();
     });
 }

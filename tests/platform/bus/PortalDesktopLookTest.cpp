@@ -1,13 +1,11 @@
 #include "platform/linux/PortalDesktopLook.h"
+#include "../../support/StartableServicesBus.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -131,55 +129,22 @@ private Q_SLOTS:
     // there.
     void aPortalNotRunningIsNotStartedButReadWhenItComes()
     {
-        QTemporaryDir dir;
-        const QString services = dir.filePath(QStringLiteral("services"));
-        QVERIFY(QDir().mkpath(services));
-        const auto write = [](const QString& path, const QByteArray& text) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(text);
-        };
-        // Two services the bus can start: the portal, and one the test starts to know
-        // that the bus has run what it was asked to.
-        const auto service = [&](const char* name) {
-            write(services + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".service"),
-                  "[D-BUS Service]\nName=" + QByteArray(name) + "\nExec=/usr/bin/touch " +
-                      dir.filePath(QLatin1String(name)).toUtf8() + "\n");
-        };
-        service("org.freedesktop.portal.Desktop");
-        service("test.Sentinel");
-        write(
-            dir.filePath(QStringLiteral("bus.conf")),
-            "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-            "<servicedir>" +
-                services.toUtf8() +
-                "</servicedir><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
-        QProcess daemon;
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                      QStringLiteral("--config-file=") + dir.filePath(QStringLiteral("bus.conf"))});
-        QVERIFY(daemon.waitForReadyRead(10000));
-        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        StartableServicesBus desktop({kPortal});
+        QVERIFY(!desktop.address().isEmpty());
         {
-            const QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("look"));
+            const QDBusConnection bus =
+                QDBusConnection::connectToBus(desktop.address(), QStringLiteral("look"));
             m_portal.values.insert(kGnome + QStringLiteral(" enable-animations"), false);
             PortalDesktopLook look(bus);
             QTest::qWait(100);
-            offerPortal(address);
+            offerPortal(desktop.address());
             QTRY_VERIFY(!look.animationsEnabled());
 
-            QDBusMessage wake =
-                QDBusMessage::createMethodCall(QStringLiteral("test.Sentinel"), QStringLiteral("/"),
-                                               QStringLiteral("test.Sentinel"), QStringLiteral("Ping"));
-            bus.call(wake, QDBus::NoBlock);
-            QTRY_VERIFY(QFile::exists(dir.filePath(QStringLiteral("test.Sentinel"))));
-            QVERIFY(!QFile::exists(dir.filePath(kPortal)));
+            QVERIFY(desktop.settle(bus));
+            QVERIFY(!desktop.wasStarted(kPortal));
         }
         cleanup();
         QDBusConnection::disconnectFromBus(QStringLiteral("look"));
-        daemon.kill();
-        daemon.waitForFinished();
     }
 
     void withoutAPortalNothingChanges()
