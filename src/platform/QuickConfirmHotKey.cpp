@@ -25,8 +25,12 @@ void QuickConfirmHotKey::registerHotKey(quint16 keyCode, quint64 modifiers, Acti
 void QuickConfirmHotKey::prepare(quint16 keyCode, quint64 modifiers)
 {
     const Combination combination{keyCode, modifiers & kModifierBits};
-    if (m_prepared == combination)
+    if (m_prepared == combination) {
+        // Still unanswered: a desktop that let the question lapse is asked again.
+        if (m_readiness == HotKeyStatus::pending)
+            setReadiness(retryOffer());
         return;
+    }
     if (m_prepared)
         withdrawOffer();
     m_prepared = combination;

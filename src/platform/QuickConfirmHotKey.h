@@ -40,7 +40,8 @@ public:
     // Removes the hot key and forgets the action; harmless when nothing is registered.
     void unregister();
 
-    // Makes the combination known to the desktop; repeating the prepared one does nothing.
+    // Makes the combination known to the desktop. Repeating the prepared one asks nothing
+    // more of the desktop, unless a question it never answered is to be asked again.
     void prepare(quint16 keyCode, quint64 modifiers);
     // Gives the prepared combination back to the desktop.
     void withdraw();
@@ -69,6 +70,9 @@ protected:
     virtual HotKeyStatus offer(quint16 keyCode, quint64 modifiers) = 0;
     // Gives back what offer() set up. Called only after an offer().
     virtual void withdrawOffer() {}
+    // The prepared combination was prepared again before the desktop answered: a backend
+    // whose question went unanswered asks again. Returns the readiness, as offer() does.
+    virtual HotKeyStatus retryOffer() { return HotKeyStatus::pending; }
     // Backends call this when the combination was pressed.
     void pressed();
     // Backends whose desktop answers later report the outcome of the current grab() here;

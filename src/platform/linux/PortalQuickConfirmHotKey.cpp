@@ -2,13 +2,15 @@
 
 #include "model/L.h"
 #include "platform/MacKeyCodes.h"
+#include "platform/linux/BusNameOwner.h"
 #include "platform/linux/PortalShortcut.h"
 
+#include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QStringList>
 
@@ -22,6 +24,8 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+const QString kRegistryService = QStringLiteral("org.kde.kglobalaccel");
+const QString kRegistryComponentInterface = QStringLiteral("org.kde.kglobalaccel.Component");
 const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
 const char* const kClosedSlot = SLOT(onSessionClosed(QVariantMap, QDBusMessage));
 
@@ -52,6 +56,56 @@ bool holds(const QVariant& listed)
                (!trigger.isValid() || !trigger.toString().isEmpty());
     });
 }
+
+// Whether an error answer says that the portal has no global shortcuts. GLib names the
+// missing interface in an InvalidArgs or UnknownMethod error, Qt in UnknownInterface.
+bool namesMissingInterface(const QDBusError& error)
+{
+    switch (error.type()) {
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownMethod:
+    case QDBusError::UnknownProperty:
+    case QDBusError::InvalidArgs:
+        return error.message().contains(kInterface);
+    default:
+        return false;
+    }
+}
+
+// The component the KDE portal registers a session's shortcuts under in kglobalaccel (the
+// session's token, for a program without an application id), as the registry names its
+// object: every character but ASCII letters and digits becomes "_".
+QString registryComponentPath(const QString& session)
+{
+    QString name = session.section(QLatin1Char('/'), -1);
+    for (QChar& ch : name) {
+        if (ch.unicode() > 127 || !ch.isLetterOrNumber())
+            ch = QLatin1Char('_');
+    }
+    return QStringLiteral("/component/") + name;
+}
+
+// The registry's answer for our shortcut (allShortcutInfos, a(ssssssaiai): action id,
+// action name, component id and name, context id and name, active keys, default keys):
+// whether it has an active key; no value when the component does not list it.
+std::optional<bool> hasActiveKey(const QDBusArgument& infos)
+{
+    std::optional<bool> result;
+    infos.beginArray();
+    while (!infos.atEnd()) {
+        QString action;
+        QString ignored;
+        QList<int> keys;
+        QList<int> defaultKeys;
+        infos.beginStructure();
+        infos >> action >> ignored >> ignored >> ignored >> ignored >> ignored >> keys >> defaultKeys;
+        infos.endStructure();
+        if (action == PortalQuickConfirmHotKey::kShortcutId)
+            result = std::any_of(keys.cbegin(), keys.cend(), [](int key) { return key != 0; });
+    }
+    infos.endArray();
+    return result;
+}
 } // namespace
 
 const QString PortalQuickConfirmHotKey::kShortcutId = QStringLiteral("quick-confirm");
@@ -66,12 +120,10 @@ PortalQuickConfirmHotKey::PortalQuickConfirmHotKey(QDBusConnection sessionBus, Q
         m_portal = Portal::absent;
         return;
     }
-    auto* watcher = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString&, const QString&, const QString& newOwner) { ownerChanged(newOwner); });
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
                   SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap, QDBusMessage)));
-    probe();
+    m_portalName = new BusNameOwner(m_bus, kService, this);
+    connect(m_portalName, &BusNameOwner::ownerChanged, this, &PortalQuickConfirmHotKey::ownerChanged);
 }
 
 PortalQuickConfirmHotKey::~PortalQuickConfirmHotKey()
@@ -130,10 +182,7 @@ HotKeyStatus PortalQuickConfirmHotKey::offer(quint16 keyCode, quint64 modifiers)
     m_target = *wanted;
     m_offered = true;
     m_bindAllowed = true;
-    if (const std::optional<HotKeyStatus> status = settled())
-        return *status;
-    proceed();
-    return HotKeyStatus::pending;
+    return retryOffer();
 }
 
 void PortalQuickConfirmHotKey::withdrawOffer()
@@ -144,6 +193,20 @@ void PortalQuickConfirmHotKey::withdrawOffer()
         return;
     m_target.clear();
     closeSession();
+}
+
+// Preparing (outside breaks) is when a question the portal let lapse is asked again.
+HotKeyStatus PortalQuickConfirmHotKey::retryOffer()
+{
+    if (m_unanswered) {
+        m_unanswered = false;
+        if (m_portal == Portal::asking)
+            probe();
+    }
+    if (const std::optional<HotKeyStatus> status = settled())
+        return *status;
+    proceed();
+    return HotKeyStatus::pending;
 }
 
 // Whether the portal, through the answers it has given, already decides the target.
@@ -182,7 +245,8 @@ void PortalQuickConfirmHotKey::advance()
 
 void PortalQuickConfirmHotKey::proceed()
 {
-    if (m_portal != Portal::offered || !m_requests.isEmpty() || m_target.isEmpty())
+    if (m_portal != Portal::offered || m_unanswered || m_checking || !m_requests.isEmpty() ||
+        m_target.isEmpty())
         return; // the answer still to come calls advance()
     if (!m_session.isEmpty() && m_sessionTrigger != m_target)
         closeSession(); // a session holds what it was made for; another combination needs its own
@@ -194,38 +258,51 @@ void PortalQuickConfirmHotKey::proceed()
 
 void PortalQuickConfirmHotKey::probe()
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    QDBusMessage get = m_portalName->methodCall(kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                QStringLiteral("Get"));
     get << kInterface << QStringLiteral("version");
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(get), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, &PortalQuickConfirmHotKey::probed);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, question = ++m_question](QDBusPendingCallWatcher* call) { probed(call, question); });
 }
 
-void PortalQuickConfirmHotKey::probed(QDBusPendingCallWatcher* call)
+void PortalQuickConfirmHotKey::probed(QDBusPendingCallWatcher* call, quint64 question)
 {
     call->deleteLater();
+    if (question != m_question)
+        return; // asked of a portal that has gone since
     const QDBusPendingReply<QDBusVariant> reply = *call;
-    if (reply.isError() || reply.value().variant().toUInt() == 0) {
-        m_portal = Portal::absent;
-    } else {
-        m_portal = Portal::offered;
-        m_owner = reply.reply().service();
+    if (reply.isError()) {
+        failed(reply.error());
+        return;
     }
+    m_portal = reply.value().variant().toUInt() == 0 ? Portal::absent : Portal::offered;
     advance();
 }
 
-// A portal that went away took our session with it; one that (re)started is asked again.
+// A portal that went away took our session with it; one that (re)started is asked again,
+// and whatever was asked of the one before no longer counts.
 void PortalQuickConfirmHotKey::ownerChanged(const QString& newOwner)
 {
-    if (newOwner == m_owner)
-        return;
+    ++m_question;
     for (const QString& path : m_requests.keys())
         forgetRequest(path);
     dropSession();
-    m_owner.clear();
+    m_unanswered = false;
     m_portal = newOwner.isEmpty() ? Portal::absent : Portal::asking;
     if (m_portal == Portal::asking)
         probe();
+    advance();
+}
+
+// Only a portal that names the missing interface lacks global shortcuts; anything else
+// (a call that timed out while the desktop was still starting) is asked again later.
+void PortalQuickConfirmHotKey::failed(const QDBusError& error)
+{
+    if (namesMissingInterface(error))
+        m_portal = Portal::absent;
+    else
+        m_unanswered = true;
     advance();
 }
 
@@ -262,8 +339,7 @@ void PortalQuickConfirmHotKey::createSession(const QString& trigger)
     const QString token = nextToken();
     const QString path = requestPath(token);
     watchRequest(path, {Step::createSession, trigger});
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CreateSession"));
+    QDBusMessage call = m_portalName->methodCall(kPath, kInterface, QStringLiteral("CreateSession"));
     call << QVariantMap{
         {QStringLiteral("handle_token"), token},
         {QStringLiteral("session_handle_token"), token},
@@ -278,8 +354,7 @@ void PortalQuickConfirmHotKey::bind(const QString& trigger)
     const QString token = nextToken();
     const QString path = requestPath(token);
     watchRequest(path, {Step::bindShortcuts, trigger});
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("BindShortcuts"));
+    QDBusMessage call = m_portalName->methodCall(kPath, kInterface, QStringLiteral("BindShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(m_session))
          << QVariant::fromValue(QList<PortalShortcut>{shortcut(trigger)}) << QString()
          << QVariantMap{{QStringLiteral("handle_token"), token}};
@@ -299,10 +374,7 @@ void PortalQuickConfirmHotKey::sent(QDBusPendingCallWatcher* call, const QString
     const QDBusPendingReply<QDBusObjectPath> reply = *call;
     if (reply.isError()) {
         forgetRequest(expectedPath);
-        if (request.step == Step::createSession)
-            sessionCreated(2, {}, request.trigger);
-        else
-            shortcutsBound(2, {}, request.trigger);
+        failed(reply.error());
         return;
     }
     const QString path = reply.value().path();
@@ -315,7 +387,7 @@ void PortalQuickConfirmHotKey::sent(QDBusPendingCallWatcher* call, const QString
 void PortalQuickConfirmHotKey::onResponse(uint response, const QVariantMap& results,
                                           const QDBusMessage& message)
 {
-    if (message.service() != m_owner || !m_requests.contains(message.path()))
+    if (message.service() != m_portalName->owner() || !m_requests.contains(message.path()))
         return;
     const Request request = m_requests.value(message.path());
     forgetRequest(message.path());
@@ -330,9 +402,8 @@ void PortalQuickConfirmHotKey::sessionCreated(uint response, const QVariantMap& 
 {
     const QString session = objectPath(results.value(QStringLiteral("session_handle")));
     if (response != 0 || session.isEmpty()) {
-        // The desktop will not give us a session: no global shortcuts for this program.
-        m_portal = Portal::absent;
-        advance();
+        // The desktop will not give this combination a session.
+        settle(trigger, false);
         return;
     }
     m_session = session;
@@ -341,17 +412,17 @@ void PortalQuickConfirmHotKey::sessionCreated(uint response, const QVariantMap& 
     m_bindTried = false;
     m_bus.connect(kService, m_session, kSessionInterface, QStringLiteral("Closed"), this, kClosedSlot);
     const QVariant listed = results.value(QStringLiteral("shortcuts"));
-    if (listed.isValid()) {
-        // This portal takes shortcuts from the session itself, and its answer is final:
-        // binding there would only open the desktop's settings.
-        m_bindTried = true;
-        m_held = holds(listed);
-        if (!m_held)
-            m_declined = trigger;
-        else if (m_declined == trigger)
-            m_declined.clear();
+    if (!listed.isValid()) {
+        advance();
+        return;
     }
-    advance();
+    // This portal takes shortcuts from the session itself, and its answer is final:
+    // binding there would only open the desktop's settings.
+    m_bindTried = true;
+    if (holds(listed))
+        checkRegistry(trigger);
+    else
+        settle(trigger, false);
 }
 
 void PortalQuickConfirmHotKey::shortcutsBound(uint response, const QVariantMap& results,
@@ -363,20 +434,56 @@ void PortalQuickConfirmHotKey::shortcutsBound(uint response, const QVariantMap& 
     // The desktop lists what it bound; a shortcut the user left out is not ours to use.
     if (ours && listed.isValid())
         ours = holds(listed);
-    if (ours) {
-        m_held = trigger == m_sessionTrigger;
+    if (ours)
+        checkRegistry(trigger);
+    else
+        settle(trigger, false);
+}
+
+// Asked only while the registry runs (never started for us); a registry that does not
+// know the component leaves the portal's word standing.
+void PortalQuickConfirmHotKey::checkRegistry(const QString& trigger)
+{
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(kRegistryService, registryComponentPath(m_session),
+                                       kRegistryComponentInterface, QStringLiteral("allShortcutInfos"));
+    ask.setAutoStartService(false);
+    m_checking = true;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, question = ++m_question, trigger](QDBusPendingCallWatcher* call) {
+                registryAnswered(call, question, trigger);
+            });
+}
+
+void PortalQuickConfirmHotKey::registryAnswered(QDBusPendingCallWatcher* call, quint64 question,
+                                                const QString& trigger)
+{
+    call->deleteLater();
+    if (question != m_question || !m_checking)
+        return;
+    m_checking = false;
+    const QDBusMessage reply = call->reply();
+    std::optional<bool> active;
+    if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("a(ssssssaiai)"))
+        active = hasActiveKey(qvariant_cast<QDBusArgument>(reply.arguments().constFirst()));
+    settle(trigger, active.value_or(true));
+}
+
+void PortalQuickConfirmHotKey::settle(const QString& trigger, bool held)
+{
+    m_held = held && trigger == m_sessionTrigger;
+    if (held && m_declined == trigger)
         m_declined.clear();
-    } else {
-        m_held = false;
+    else if (!held)
         m_declined = trigger;
-    }
     advance();
 }
 
 void PortalQuickConfirmHotKey::onActivated(const QDBusObjectPath& session, const QString& shortcutId,
                                            qulonglong, const QVariantMap&, const QDBusMessage& message)
 {
-    if (message.service() != m_owner || m_session.isEmpty() || session.path() != m_session ||
+    if (message.service() != m_portalName->owner() || m_session.isEmpty() || session.path() != m_session ||
         shortcutId != kShortcutId || m_armed != m_sessionTrigger || status() != HotKeyStatus::registered)
         return;
     pressed();
@@ -384,7 +491,7 @@ void PortalQuickConfirmHotKey::onActivated(const QDBusObjectPath& session, const
 
 void PortalQuickConfirmHotKey::onSessionClosed(const QVariantMap&, const QDBusMessage& message)
 {
-    if (message.service() != m_owner || message.path() != m_session)
+    if (message.service() != m_portalName->owner() || message.path() != m_session)
         return;
     dropSession();
     // The desktop ended it: what it held is refused until the combination changes.
@@ -396,8 +503,7 @@ void PortalQuickConfirmHotKey::closeSession()
 {
     if (m_session.isEmpty())
         return;
-    m_bus.send(
-        QDBusMessage::createMethodCall(kService, m_session, kSessionInterface, QStringLiteral("Close")));
+    m_bus.send(m_portalName->methodCall(m_session, kSessionInterface, QStringLiteral("Close")));
     dropSession();
 }
 
@@ -409,4 +515,5 @@ void PortalQuickConfirmHotKey::dropSession()
     m_sessionTrigger.clear();
     m_held = false;
     m_bindTried = false;
+    m_checking = false;
 }

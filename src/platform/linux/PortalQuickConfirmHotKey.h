@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class BusNameOwner;
+class QDBusError;
 class QDBusMessage;
 class QDBusObjectPath;
 class QDBusPendingCallWatcher;
@@ -33,6 +35,17 @@ class QDBusPendingCallWatcher;
 // combination gets a new session; a declined one is not asked again until it changes;
 // withdraw() closes the session, so the desktop no longer holds the key for us.
 // Signals count only when they come from the portal's current owner and name our session.
+//
+// The portal is asked only while its name has an owner, and asked again whenever that
+// changes: a call to an unowned name would have the bus start the whole portal stack.
+// Until a portal runs the hot key is unavailable. Only a portal that names the missing
+// interface means it offers no global shortcuts; a question that went unanswered (a busy
+// login) leaves the key pending, and it is asked again at the next prepare().
+//
+// A portal may echo the key it was offered although the desktop gave it to another
+// program (KDE Plasma 5.27 does): where the desktop's shortcut registry (KDE's
+// kglobalaccel) runs and knows our session's component, its active key is believed
+// over the portal's answer, and none is a refusal.
 class PortalQuickConfirmHotKey final : public QuickConfirmHotKey {
     Q_OBJECT
 
@@ -52,6 +65,7 @@ protected:
     void release() override;
     HotKeyStatus offer(quint16 keyCode, quint64 modifiers) override;
     void withdrawOffer() override;
+    HotKeyStatus retryOffer() override;
 
 private Q_SLOTS:
     // Named for QDBusConnection::connect.
@@ -69,8 +83,9 @@ private:
     };
 
     void probe();
-    void probed(QDBusPendingCallWatcher* call);
+    void probed(QDBusPendingCallWatcher* call, quint64 question);
     void ownerChanged(const QString& newOwner);
+    void failed(const QDBusError& error);
     std::optional<HotKeyStatus> settled() const;
     void advance();
     void proceed();
@@ -85,10 +100,16 @@ private:
     void dropSession();
     void sessionCreated(uint response, const QVariantMap& results, const QString& trigger);
     void shortcutsBound(uint response, const QVariantMap& results, const QString& trigger);
+    void checkRegistry(const QString& trigger);
+    void registryAnswered(QDBusPendingCallWatcher* call, quint64 question, const QString& trigger);
+    void settle(const QString& trigger, bool held);
 
     QDBusConnection m_bus;
+    BusNameOwner* m_portalName = nullptr;
     Portal m_portal = Portal::asking;
-    QString m_owner;                    // the portal's unique bus name
+    quint64 m_question = 0;             // numbers the probe and registry questions; older answers are stale
+    bool m_checking = false;            // the registry is asked whether the session holds its key
+    bool m_unanswered = false;          // a question timed out; asked again at the next prepare()
     QString m_target;                   // the trigger the session should hold; empty when none
     bool m_offered = false;             // m_target was prepared, not only registered
     QString m_armed;                    // the registered trigger, whose presses count; empty when none

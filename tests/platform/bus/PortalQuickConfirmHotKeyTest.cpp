@@ -1,4 +1,5 @@
 #include "platform/linux/PortalQuickConfirmHotKey.h"
+#include "../../support/StartableServicesBus.h"
 #include "model/L.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/PortalShortcut.h"
@@ -7,7 +8,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusVirtualObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,7 +22,70 @@ constexpr quint64 kShift = QuickConfirmHotKey::kShiftBit;
 constexpr quint64 kControl = QuickConfirmHotKey::kControlBit;
 constexpr quint64 kOption = QuickConfirmHotKey::kOptionBit;
 constexpr quint64 kCommand = QuickConfirmHotKey::kCommandBit;
+const QString kRegistry = QStringLiteral("org.kde.kglobalaccel");
+constexpr int kMetaReturn = 0x10000000 | 0x01000004; // Qt::META | Qt::Key_Return
 } // namespace
+
+// One entry of the shortcut registry's list (KDE's kglobalaccel), D-Bus type (ssssssaiai).
+struct RegistryShortcut {
+    QString action;
+    QString actionName;
+    QString component;
+    QString componentName;
+    QString context = QStringLiteral("default");
+    QString contextName = QStringLiteral("Default Context");
+    QList<int> keys; // the active ones
+    QList<int> defaultKeys;
+};
+Q_DECLARE_METATYPE(RegistryShortcut)
+
+QDBusArgument& operator<<(QDBusArgument& argument, const RegistryShortcut& shortcut)
+{
+    argument.beginStructure();
+    argument << shortcut.action << shortcut.actionName << shortcut.component << shortcut.componentName
+             << shortcut.context << shortcut.contextName << shortcut.keys << shortcut.defaultKeys;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, RegistryShortcut& shortcut)
+{
+    argument.beginStructure();
+    argument >> shortcut.action >> shortcut.actionName >> shortcut.component >> shortcut.componentName >>
+        shortcut.context >> shortcut.contextName >> shortcut.keys >> shortcut.defaultKeys;
+    argument.endStructure();
+    return argument;
+}
+
+// KDE's shortcut registry as the portal leaves it: each component at /component/<name>
+// lists its shortcuts with their active and default keys. A key another component holds
+// is the action's default, but not among its active keys.
+class FakeShortcutRegistry : public QDBusVirtualObject {
+public:
+    QHash<QString, RegistryShortcut> components; // by object path
+    QStringList keysTaken;                       // portal triggers another component holds
+
+    void add(const QString& component, const QString& action, const QString& trigger)
+    {
+        const QList<int> key{kMetaReturn};
+        components.insert(QStringLiteral("/component/") + component,
+                          {action, QStringLiteral("Confirm"), component, component, QStringLiteral("default"),
+                           QStringLiteral("Default Context"),
+                           keysTaken.contains(trigger) ? QList<int>() : key, key});
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.interface() != QStringLiteral("org.kde.kglobalaccel.Component") ||
+            message.member() != QStringLiteral("allShortcutInfos") || !components.contains(message.path()))
+            return false;
+        connection.send(message.createReply(
+            QVariant::fromValue(QList<RegistryShortcut>{components.value(message.path())})));
+        return true;
+    }
+};
 
 class FakePortal;
 
@@ -64,10 +130,14 @@ public:
     QList<QList<PortalShortcut>> sessionShortcuts; // what each CreateSession listed
     QList<Bind> binds;
     QStringList closed;
+    int failedSessions = 0;     // CreateSession calls answered with an error
     uint bindResponse = 0;      // 1: the user cancelled the dialog
     bool keepsShortcuts = true; // false: the user left our shortcut out
     bool takesShortcutsFromSession = false;
-    QString takenTrigger; // held by another program: listed without a trigger
+    QString takenTrigger;                     // held by another program: listed without a trigger
+    FakeShortcutRegistry* registry = nullptr; // where sessions' shortcuts are registered, if any
+    QString createSessionError;               // CreateSession answers this error instead,
+    QString createSessionErrorText;           // with this text
     int settingsWindowsOpened = 0;
 
     uint version() const { return 1; }
@@ -75,6 +145,11 @@ public:
 public Q_SLOTS:
     QDBusObjectPath CreateSession(const QVariantMap& options)
     {
+        if (!createSessionError.isEmpty()) {
+            ++failedSessions;
+            sendErrorReply(createSessionError, createSessionErrorText);
+            return {};
+        }
         const QString session = QStringLiteral("%1/session/%2/%3")
                                     .arg(kPath, senderElement(),
                                          options.value(QStringLiteral("session_handle_token")).toString());
@@ -84,6 +159,11 @@ public Q_SLOTS:
         connection().registerObject(session, new FakePortalSession(session, closed, this),
                                     QDBusConnection::ExportAllSlots);
         QVariantMap results{{QStringLiteral("session_handle"), session}};
+        if (registry) {
+            for (const PortalShortcut& shortcut : listed)
+                registry->add(options.value(QStringLiteral("session_handle_token")).toString(), shortcut.id,
+                              shortcut.properties.value(QStringLiteral("preferred_trigger")).toString());
+        }
         if (takesShortcutsFromSession)
             results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(registered(listed)));
         return respond(options, 0, results);
@@ -143,6 +223,22 @@ private:
     }
 };
 
+// A portal that holds back its answer to the version question until the test sends it.
+class PortalThatAnswersLate : public QDBusVirtualObject {
+public:
+    QDBusMessage question;
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
+    {
+        if (message.member() != QStringLiteral("Get"))
+            return false;
+        question = message;
+        return true;
+    }
+};
+
 // A portal process that offers other interfaces but no global shortcuts.
 class PortalWithoutShortcuts : public QObject {
     Q_OBJECT
@@ -160,19 +256,21 @@ private:
     FakePortal* m_portal = nullptr;
     QObject* m_exported = nullptr;
 
-    void startPortal(QObject* exported)
+    void startPortal(QObject* exported, const QString& address = QString())
     {
-        m_portalBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal"));
+        m_portalBus = address.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                                        QStringLiteral("portal"))
+                                        : QDBusConnection::connectToBus(address, QStringLiteral("portal"));
         m_exported = exported;
         QVERIFY(m_portalBus.registerObject(
             kPath, exported, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
         QVERIFY(m_portalBus.registerService(kService));
     }
 
-    void startPortal()
+    void startPortal(const QString& address = QString())
     {
         m_portal = new FakePortal;
-        startPortal(m_portal);
+        startPortal(m_portal, address);
     }
 
     void stopPortal()
@@ -202,7 +300,12 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { PortalShortcut::registerDBusTypes(); }
+    void initTestCase()
+    {
+        PortalShortcut::registerDBusTypes();
+        qDBusRegisterMetaType<RegistryShortcut>();
+        qDBusRegisterMetaType<QList<RegistryShortcut>>();
+    }
 
     void cleanup()
     {
@@ -555,6 +658,176 @@ private Q_SLOTS:
         QVERIFY(becomes(hotKey, HotKeyStatus::registered));
         QCOMPARE(hotKey.readiness(), HotKeyStatus::registered);
         QCOMPARE(m_portal->sessions.size(), 1);
+    }
+
+    // Asking a portal that is not running would have the bus start the whole portal stack:
+    // the hot key waits until something else has started it, and neither the portal nor
+    // the shortcut registry is started for it.
+    void aPortalNotRunningIsNotStartedButUsedWhenItComes()
+    {
+        StartableServicesBus desktop({kService, kRegistry});
+        QVERIFY(!desktop.address().isEmpty());
+        {
+            const QDBusConnection bus =
+                QDBusConnection::connectToBus(desktop.address(), QStringLiteral("app"));
+            PortalQuickConfirmHotKey hotKey(bus);
+            int fired = 0;
+            hotKey.prepare(36, kCommand);
+            hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
+            QVERIFY(becomes(hotKey, HotKeyStatus::unavailable));
+            QVERIFY(desktop.settle(bus));
+            QVERIFY(!desktop.wasStarted(kService));
+
+            startPortal(desktop.address());
+            m_portal->takesShortcutsFromSession = true;
+            QVERIFY(becomes(hotKey, HotKeyStatus::registered));
+            QCOMPARE(hotKey.readiness(), HotKeyStatus::registered);
+            activate(m_portalBus, m_portal->sessions.first(), PortalQuickConfirmHotKey::kShortcutId);
+            QTRY_COMPARE(fired, 1);
+            QVERIFY(desktop.settle(bus));
+            QVERIFY(!desktop.wasStarted(kService));
+            QVERIFY(!desktop.wasStarted(kRegistry));
+        }
+        stopPortal();
+        QDBusConnection::disconnectFromBus(QStringLiteral("app"));
+    }
+
+    void theShortcutRegistryIsBelievedOverThePortalsEcho_data()
+    {
+        QTest::addColumn<bool>("keyTaken");
+        QTest::addColumn<bool>("componentKnown");
+        QTest::addColumn<HotKeyStatus>("readiness");
+        QTest::newRow("another component holds the key") << true << true << HotKeyStatus::refused;
+        QTest::newRow("the key is ours") << false << true << HotKeyStatus::registered;
+        QTest::newRow("the registry does not know the session") << true << false << HotKeyStatus::registered;
+    }
+
+    // KDE Plasma 5.27's portal answers the session with the key it was offered even when
+    // another component holds it, and kglobalaccel then gives us no key at all.
+    void theShortcutRegistryIsBelievedOverThePortalsEcho()
+    {
+        QFETCH(bool, keyTaken);
+        QFETCH(bool, componentKnown);
+        QFETCH(HotKeyStatus, readiness);
+        FakeShortcutRegistry registry;
+        registry.keysTaken << QStringLiteral("LOGO+Return");
+        QDBusConnection registryBus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("registry"));
+        QVERIFY(registryBus.registerVirtualObject(QStringLiteral("/component"), &registry,
+                                                  QDBusConnection::SubPath));
+        QVERIFY(registryBus.registerService(kRegistry));
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        if (componentKnown)
+            m_portal->registry = &registry;
+        if (!keyTaken)
+            registry.keysTaken.clear();
+        {
+            PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+            hotKey.prepare(36, kCommand);
+            QTRY_COMPARE(hotKey.readiness(), readiness);
+            hotKey.registerHotKey(36, kCommand, [] {});
+            QCOMPARE(hotKey.status(), readiness);
+            QCOMPARE(m_portal->binds.size(), 0);
+
+            // The portal still echoes the key; the registry decides for another one too.
+            hotKey.prepare(36, kCommand | kShift);
+            QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("registry"));
+    }
+
+    void anAnswerFromAPortalThatHasGoneIsDropped_data()
+    {
+        QTest::addColumn<bool>("lateAnswerIsAnError");
+        QTest::newRow("the version") << false;
+        QTest::newRow("no such interface") << true;
+    }
+
+    // The version question went to a portal that restarted before it answered; its late
+    // answer must not stand for the portal running now.
+    void anAnswerFromAPortalThatHasGoneIsDropped()
+    {
+        QFETCH(bool, lateAnswerIsAnError);
+        PortalThatAnswersLate oldPortal;
+        QDBusConnection oldBus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("old"));
+        QVERIFY(oldBus.registerVirtualObject(kPath, &oldPortal));
+        QVERIFY(oldBus.registerService(kService));
+        {
+            PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+            int fired = 0;
+            hotKey.prepare(36, kCommand);
+            QTRY_VERIFY(oldPortal.question.type() == QDBusMessage::MethodCallMessage);
+
+            QVERIFY(oldBus.unregisterService(kService));
+            QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::unavailable);
+            startPortal();
+            m_portal->takesShortcutsFromSession = true;
+            QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
+
+            QVERIFY(oldBus.send(lateAnswerIsAnError
+                                    ? oldPortal.question.createErrorReply(
+                                          QDBusError::UnknownInterface,
+                                          QStringLiteral("No such interface '%1'").arg(kInterface))
+                                    : oldPortal.question.createReply(QVariant::fromValue(QDBusVariant(1u)))));
+            hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
+            QCOMPARE(hotKey.status(), HotKeyStatus::registered);
+            QTest::qWait(50);
+            activate(m_portalBus, m_portal->sessions.first(), PortalQuickConfirmHotKey::kShortcutId);
+            QTRY_COMPARE(fired, 1);
+            QCOMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("old"));
+    }
+
+    void onlyAPortalNamingTheMissingInterfaceLacksShortcuts_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<HotKeyStatus>("readiness");
+        const QString noInterface =
+            QStringLiteral("No such interface “%1” on object at path %2").arg(kInterface, kPath);
+        QTest::newRow("timed out while the login was busy")
+            << QStringLiteral("org.freedesktop.DBus.Error.NoReply")
+            << QStringLiteral("Did not receive a reply.") << HotKeyStatus::pending;
+        QTest::newRow("no such method (GLib)") << QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")
+                                               << noInterface << HotKeyStatus::unavailable;
+        QTest::newRow("no such interface (Qt)")
+            << QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface") << noInterface
+            << HotKeyStatus::unavailable;
+    }
+
+    // A session the portal did not answer is asked for again when the shortcut is next
+    // prepared (the next start of work); a portal without the interface is not asked again.
+    void onlyAPortalNamingTheMissingInterfaceLacksShortcuts()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, text);
+        QFETCH(HotKeyStatus, readiness);
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        m_portal->createSessionError = error;
+        m_portal->createSessionErrorText = text;
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(m_portal->failedSessions, 1);
+        QTest::qWait(50);
+        QCOMPARE(hotKey.readiness(), readiness);
+        hotKey.registerHotKey(36, kCommand, [] {});
+        QCOMPARE(hotKey.status(), readiness);
+        QTest::qWait(50);
+        QCOMPARE(m_portal->failedSessions, 1); // not asked again during the break
+        hotKey.unregister();
+
+        m_portal->createSessionError.clear();
+        hotKey.prepare(36, kCommand);
+        const bool askedAgain = readiness == HotKeyStatus::pending;
+        if (askedAgain)
+            QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        QTest::qWait(50);
+        QCOMPARE(m_portal->sessions.size(), askedAgain ? 1 : 0);
+        QCOMPARE(hotKey.readiness(), askedAgain ? HotKeyStatus::registered : readiness);
     }
 
     void theBackendChoosesTheHotKey_data()
