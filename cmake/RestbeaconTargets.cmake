@@ -36,6 +36,6 @@ function(restbeacon_tests dir)
         add_test(NAME ${prefix}.${test_name} COMMAND ${command})
         set_tests_properties(${prefix}.${test_name} PROPERTIES
             TIMEOUT 120
-            ENVIRONMENT "QT_QPA_PLATFORM=${platform};LC_ALL=C.UTF-8;TZ=UTC")
+            ENVIRONMENT "QT_QPA_PLATFORM=${platform};LC_ALL=C.UTF-8;TZ=UTC;XDG_CURRENT_DESKTOP=")
     endforeach()
 endfunction()

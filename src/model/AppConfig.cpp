@@ -15,7 +15,7 @@ QString AppConfig::shortcutDisplay() const
     if (shortcutModifiers & shiftModifier)
         text += QStringLiteral("Shift+");
     if (shortcutModifiers & commandModifier)
-        text += QStringLiteral("Super+");
+        text += commandModifierName() + QLatin1Char('+');
     return text + keyCodeToString(shortcutKeyCode);
 }
 
@@ -73,4 +73,16 @@ QString keyCodeToString(quint16 keyCode)
         {126, QStringLiteral("Up")},
     };
     return names.value(keyCode, QStringLiteral("?"));
+}
+
+QString commandModifierName(const QString& currentDesktops)
+{
+    const QStringList desktops = currentDesktops.split(QLatin1Char(':'));
+    return desktops.contains(QStringLiteral("KDE"), Qt::CaseInsensitive) ? QStringLiteral("Meta")
+                                                                         : QStringLiteral("Super");
+}
+
+QString commandModifierName()
+{
+    return commandModifierName(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 }

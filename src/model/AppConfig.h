@@ -82,9 +82,10 @@ struct AppConfig {
 
     bool operator==(const AppConfig&) const = default;
 
-    // The shortcut in the desktop's words: "Ctrl+", "Alt+", "Shift+", "Super+" in that order
-    // (control, option, shift, command bits), then the key's name, e.g. "Super+Return".
-    // Other bits are ignored.
+    // The shortcut in the desktop's words: "Ctrl+", "Alt+", "Shift+", then the command key's
+    // name (commandModifierName()) and "+", in that order (control, option, shift, command
+    // bits), then the key's name, e.g. "Super+Return" ("Meta+Return" on KDE). Other bits
+    // are ignored.
     QString shortcutDisplay() const;
 
     // The two reminders a fresh record starts with, in `language` (zh, else English).
@@ -96,3 +97,9 @@ struct AppConfig {
 // Display text of a shortcut key code, as the desktop names the key ("Return", "K",
 // "F1"); "?" for a key the table does not name.
 QString keyCodeToString(quint16 keyCode);
+
+// The desktop's name for the modifier stored as command (the key with the logo): "Meta" on
+// KDE, as its settings and its portal call it, "Super" elsewhere. `currentDesktops` is
+// XDG_CURRENT_DESKTOP's colon-separated list; without it, this session's.
+QString commandModifierName(const QString& currentDesktops);
+QString commandModifierName();

@@ -108,8 +108,9 @@ void ShortcutRecorder::refresh()
                                    palette.primary().name(QColor::HexArgb)));
     if (m_recording) {
         m_hint->setText(m_needsModifier
-                            ? L::pick(QStringLiteral("请同时按住 Ctrl、Alt 或 Super…"),
-                                      QStringLiteral("Hold Ctrl, Alt or Super with the key…"))
+                            ? L::pick(QStringLiteral("请同时按住 Ctrl、Alt 或 %1…"),
+                                      QStringLiteral("Hold Ctrl, Alt or %1 with the key…"))
+                                  .arg(commandModifierName())
                             : L::pick(QStringLiteral("请按下按键…"), QStringLiteral("Press a key…")));
         m_hint->setFont(Fonts::system(11));
         m_hint->setStyleSheet(

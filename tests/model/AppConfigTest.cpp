@@ -128,6 +128,39 @@ private Q_SLOTS:
                  text);
     }
 
+    // KDE calls the logo key Meta, in its settings and in its portal's answers.
+    void theCommandKeyIsNamedAsTheDesktopNamesIt_data()
+    {
+        QTest::addColumn<QString>("desktops");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none said") << QString() << QStringLiteral("Super") << QStringLiteral("Ctrl+Super+K");
+        QTest::newRow("GNOME") << QStringLiteral("GNOME") << QStringLiteral("Super")
+                               << QStringLiteral("Ctrl+Super+K");
+        QTest::newRow("Ubuntu's GNOME")
+            << QStringLiteral("ubuntu:GNOME") << QStringLiteral("Super") << QStringLiteral("Ctrl+Super+K");
+        QTest::newRow("KDE") << QStringLiteral("KDE") << QStringLiteral("Meta")
+                             << QStringLiteral("Ctrl+Meta+K");
+        QTest::newRow("KDE in a list")
+            << QStringLiteral("X-Custom:KDE") << QStringLiteral("Meta") << QStringLiteral("Ctrl+Meta+K");
+        QTest::newRow("a name containing KDE")
+            << QStringLiteral("NotKDE") << QStringLiteral("Super") << QStringLiteral("Ctrl+Super+K");
+    }
+
+    void theCommandKeyIsNamedAsTheDesktopNamesIt()
+    {
+        QFETCH(QString, desktops);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QCOMPARE(commandModifierName(desktops), name);
+        const QByteArray saved = qgetenv("XDG_CURRENT_DESKTOP");
+        qputenv("XDG_CURRENT_DESKTOP", desktops.toUtf8());
+        const QString shown =
+            AppConfig{.shortcutKeyCode = 40, .shortcutModifiers = 0x140000}.shortcutDisplay();
+        qputenv("XDG_CURRENT_DESKTOP", saved);
+        QCOMPARE(shown, text);
+    }
+
     void keyCodeNames_data()
     {
         QTest::addColumn<quint16>("keyCode");

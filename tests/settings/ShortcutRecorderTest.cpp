@@ -121,12 +121,26 @@ private Q_SLOTS:
             QCOMPARE(r.hint(), QStringLiteral("Click to edit"));
     }
 
+    void aKeyWithoutCtrlAltOrSuperSaysWhatIsMissing_data()
+    {
+        QTest::addColumn<QByteArray>("desktop");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("GNOME") << QByteArray("GNOME")
+                               << QStringLiteral("Hold Ctrl, Alt or Super with the key…");
+        QTest::newRow("KDE") << QByteArray("KDE") << QStringLiteral("Hold Ctrl, Alt or Meta with the key…");
+    }
+
     void aKeyWithoutCtrlAltOrSuperSaysWhatIsMissing()
     {
+        QFETCH(QByteArray, desktop);
+        QFETCH(QString, hint);
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
         RecorderWorld r;
         r.recorder->startRecording();
         r.press(Qt::Key_K, Qt::ShiftModifier, 45, QStringLiteral("K"));
-        QCOMPARE(r.hint(), QStringLiteral("Hold Ctrl, Alt or Super with the key…"));
+        const QString shown = r.hint();
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        QCOMPARE(shown, hint);
         r.press(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, 45);
         QCOMPARE(r.state->config().shortcutModifiers, quint64(0x60000));
         QCOMPARE(r.keys(), QStringLiteral("Ctrl+Shift+K"));
