@@ -674,9 +674,9 @@ private Q_SLOTS:
             int fired = 0;
             hotKey.prepare(36, kCommand);
             hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
-            QVERIFY(becomes(hotKey, HotKeyStatus::unavailable));
             QVERIFY(desktop.settle(bus));
             QVERIFY(!desktop.wasStarted(kService));
+            QCOMPARE(hotKey.status(), HotKeyStatus::unavailable);
 
             startPortal(desktop.address());
             m_portal->takesShortcutsFromSession = true;
