@@ -51,8 +51,9 @@ bool listen(xcb_connection_t* connection, xcb_window_t window, quint32 mask)
         return true;
     xcb_generic_error_t* error = xcb_request_check(
         connection, xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &wanted));
+    const bool listening = error == nullptr;
     std::free(error);
-    return error == nullptr;
+    return listening;
 }
 } // namespace
 
