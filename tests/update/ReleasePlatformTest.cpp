@@ -77,7 +77,8 @@ private Q_SLOTS:
         QFile keys(build.filePath("keys"));
         QVERIFY(keys.open(QIODevice::ReadOnly));
         for (const QByteArray& line : keys.readAll().split('\n')) {
-            const qsizetype equals = line.indexOf('=');
+            // Flags may hold '=' themselves; a key never does.
+            const qsizetype equals = line.lastIndexOf('=');
             if (equals > 0)
                 m_buildKeys.insert(QString::fromUtf8(line.left(equals)),
                                    QString::fromUtf8(line.mid(equals + 1)));
