@@ -16,8 +16,12 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initializatio
 
 all: build
 
+# What the packages are for: "run" is the program alone, "test" that and what the tests
+# and benchmarks need besides. `make run` asks only for the first.
+DEPS_MODE ?= test
+
 deps:
-	@bash scripts/deps.sh
+	@bash scripts/deps.sh $(DEPS_MODE)
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DRESTBEACON_DEV_BUILD=$(DEV_BUILD) \
@@ -27,6 +31,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Only the program: the tests and benchmarks are built by `make test` and `make bench`.
+run: DEPS_MODE = run
 run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target restbeacon
 	$(BUILD_DIR)/src/shell/restbeacon

@@ -18,28 +18,31 @@ function(restbeacon_release_key out)
         s390x "defined(__s390x__)"
         loongarch64 "defined(__loongarch64) && defined(__loongarch_lp64)"
         mips64el "defined(__mips64) && defined(__MIPSEL__) && _MIPS_SIM == _ABI64")
-    # One compile names the kind: the key is left as text in the object.
+    # The preprocessor alone names the kind: the compile stops at the #error that carries
+    # the key, and the key is read from the compiler's message. Nothing is generated, so
+    # flags that change what an object holds (LTO makes it bitcode) cannot hide it.
     set(source "#if 0\n")
     while(kinds)
         list(POP_FRONT kinds key condition)
-        string(APPEND source "#elif ${condition}\n#define RESTBEACON_KEY \"${key}\"\n")
+        string(APPEND source "#elif ${condition}\n#error RESTBEACON_KEY[${key}]\n")
     endwhile()
-    string(APPEND source "#else\n#define RESTBEACON_KEY \"\"\n#endif\n"
-        "extern const char restbeacon_key[] = \"RESTBEACON_KEY[\" RESTBEACON_KEY \"]\";\n")
+    string(APPEND source "#else\n#error RESTBEACON_KEY[]\n#endif\n")
     set(dir "${CMAKE_BINARY_DIR}/CMakeFiles/RestbeaconReleaseKey")
     file(WRITE "${dir}/key.cpp" "${source}")
     # Nothing is linked, so a cross target needs no libraries.
     set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-    try_compile(compiled "${dir}/build" SOURCES "${dir}/key.cpp" COPY_FILE "${dir}/key.a")
+    try_compile(compiled "${dir}/build" SOURCES "${dir}/key.cpp" OUTPUT_VARIABLE output)
     set(key "")
-    if(compiled)
-        file(STRINGS "${dir}/key.a" found REGEX "RESTBEACON_KEY\\[[0-9a-z_]*\\]")
-        string(REGEX REPLACE ".*RESTBEACON_KEY\\[([0-9a-z_]*)\\].*" "\\1" key "${found}")
+    if(output MATCHES "RESTBEACON_KEY\\[([0-9a-z_]*)\\]")
+        set(key "${CMAKE_MATCH_1}")
     endif()
     if(NOT key)
         string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" processor)
         string(REGEX REPLACE "[^0-9a-z_]" "" processor "${processor}")
         set(key "unknown-${processor}")
+        message(WARNING "The compiler builds for a kind of machine Restbeacon has no release key "
+            "for: the release archive is named \"${key}\", and the program it holds never finds "
+            "an update.")
     endif()
     set(${out} "${key}" PARENT_SCOPE)
 endfunction()

@@ -11,8 +11,8 @@
 #include <utility>
 
 namespace {
-// Compiler targets and the key each is packaged under; an empty key for a kind the program
-// does not know.
+// Compiler targets (with more flags, where a row needs them) and the key each is packaged
+// under; an empty key for a kind the program does not know.
 constexpr std::pair<const char*, const char*> kTargets[] = {
     {"x86_64-linux-gnu", "x86_64"},
     {"x86_64-linux-gnux32", "x32"},
@@ -27,6 +27,10 @@ constexpr std::pair<const char*, const char*> kTargets[] = {
     {"mips64el-linux-gnuabi64", "mips64el"},
     {"mips64el-linux-gnuabin32", ""},
     {"sparc64-linux-gnu", ""},
+    // Link-time optimisation makes objects bitcode, with no text left to read a key from.
+    {"x86_64-linux-gnu -flto", "x86_64"},
+    {"x86_64-linux-gnu -flto=thin", "x86_64"},
+    {"aarch64-linux-gnu -flto=thin", "aarch64"},
 };
 
 // The first 20 bytes of an ELF file: class, byte order, type and machine.
@@ -73,7 +77,8 @@ private Q_SLOTS:
         QFile keys(build.filePath("keys"));
         QVERIFY(keys.open(QIODevice::ReadOnly));
         for (const QByteArray& line : keys.readAll().split('\n')) {
-            const qsizetype equals = line.indexOf('=');
+            // Flags may hold '=' themselves; a key never does.
+            const qsizetype equals = line.lastIndexOf('=');
             if (equals > 0)
                 m_buildKeys.insert(QString::fromUtf8(line.left(equals)),
                                    QString::fromUtf8(line.mid(equals + 1)));

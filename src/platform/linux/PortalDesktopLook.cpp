@@ -19,6 +19,11 @@ const Setting kColorScheme{"org.freedesktop.appearance", "color-scheme"};
 const Setting kGnomeAnimations{"org.gnome.desktop.interface", "enable-animations"};
 const Setting kKdeAnimationFactor{"org.kde.kdeglobals.KDE", "AnimationDurationFactor"};
 
+QString nameOf(const QString& group, const QString& key)
+{
+    return group + QLatin1Char(' ') + key;
+}
+
 bool is(const Setting& setting, const QString& group, const QString& key)
 {
     return group == QLatin1String(setting.group) && key == QLatin1String(setting.key);
@@ -76,13 +81,15 @@ void PortalDesktopLook::readAll()
         // Sent only to the owner of the moment: should it have gone meanwhile, the bus
         // answers with an error instead of starting another.
         read.setAutoStartService(false);
+        const quint64 changesBefore = m_changesSeen.value(nameOf(group, key));
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(read), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                [this, group, key](QDBusPendingCallWatcher* call) {
+                [this, group, key, changesBefore](QDBusPendingCallWatcher* call) {
                     call->deleteLater();
                     const QDBusPendingReply<QVariant> reply = *call;
-                    // A desktop without the key keeps what was known.
-                    if (!reply.isError())
+                    // A desktop without the key keeps what was known. A change signalled
+                    // since the question was sent is newer than its answer.
+                    if (!reply.isError() && m_changesSeen.value(nameOf(group, key)) == changesBefore)
                         take(group, key, reply.value());
                 });
     }
@@ -90,6 +97,7 @@ void PortalDesktopLook::readAll()
 
 void PortalDesktopLook::onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
 {
+    ++m_changesSeen[nameOf(group, key)];
     take(group, key, value.variant());
 }
 

@@ -3,6 +3,7 @@
 #include "platform/DesktopLook.h"
 
 #include <QDBusConnection>
+#include <QHash>
 
 #include <optional>
 
@@ -37,6 +38,9 @@ private:
     void take(const QString& group, const QString& key, const QVariant& value);
 
     QDBusConnection m_bus;
+    // "group key" to the SettingChanged signals seen for it: a Read answer is dropped when
+    // one came after the Read was sent.
+    QHash<QString, quint64> m_changesSeen;
     std::optional<bool> m_gnomeAnimations;
     std::optional<double> m_kdeAnimationFactor;
     ColorScheme m_scheme = ColorScheme::noPreference;

@@ -35,7 +35,7 @@ bool QtPlatformChoice::xServerReachable()
     return reachable;
 }
 
-void QtPlatformChoice::applyBeforeApplication()
+QtPlatformChoice::QtPlatformChoice(int argc, char* argv[])
 {
     // Qt has chosen nothing yet: the session alone decides.
     const bool waylandSession = LinuxPlatform::backendFor(qEnvironmentVariable("XDG_SESSION_TYPE"),
@@ -45,8 +45,17 @@ void QtPlatformChoice::applyBeforeApplication()
     // A user's own choice skips the probe: nothing to decide.
     const Decision decision =
         decide(userChoice, userChoice.trimmed().isEmpty() && xServerReachable(), waylandSession);
-    if (!decision.platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", decision.platform);
     if (!decision.warning.isEmpty())
         std::fprintf(stderr, "%s\n", decision.warning.toLocal8Bit().constData());
+    m_platform = decision.platform;
+    m_argv.assign(argv, argv + argc);
+    if (!m_platform.isEmpty()) {
+        // Qt reads the arguments after the program's name.
+        if (m_argv.empty())
+            m_argv.push_back(m_programName.data());
+        // Right after the name: a "-platform" the user gave comes later, and wins.
+        m_argv.insert(m_argv.begin() + 1, {m_option.data(), m_platform.data()});
+    }
+    m_argc = int(m_argv.size());
+    m_argv.push_back(nullptr);
 }

@@ -37,20 +37,23 @@ xcb_atom_t atom(xcb_connection_t* connection, const QByteArray& name)
 
 // Adds `mask` to the events this connection takes from `window`, keeping the others (Qt's
 // own on the root window among them). Checked, so a window that is already gone costs no
-// error on Qt's connection.
-void listen(xcb_connection_t* connection, xcb_window_t window, quint32 mask)
+// error on Qt's connection; false then.
+bool listen(xcb_connection_t* connection, xcb_window_t window, quint32 mask)
 {
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
     if (!attributes)
-        return;
+        return false;
     const quint32 wanted = attributes->your_event_mask | mask;
     const bool missing = wanted != attributes->your_event_mask;
     std::free(attributes);
-    if (missing) {
-        std::free(xcb_request_check(connection, xcb_change_window_attributes_checked(
-                                                    connection, window, XCB_CW_EVENT_MASK, &wanted)));
-    }
+    if (!missing)
+        return true;
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &wanted));
+    const bool listening = error == nullptr;
+    std::free(error);
+    return listening;
 }
 } // namespace
 
@@ -136,9 +139,14 @@ quint32 TrayHostMonitor::xTrayOwner() const
 
 void TrayHostMonitor::watchXTray(quint32 window)
 {
-    if (window != XCB_NONE && window != m_xTray) {
-        if (QNativeInterface::QX11Application* x = x11())
-            listen(x->connection(), window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    QNativeInterface::QX11Application* x = x11();
+    // A window that ended before it could be listened to would never tell its end: the
+    // tray is whoever owns the selection now. Each try that fails found a window gone, so
+    // a few suffice; a manager that comes later announces itself.
+    for (int tries = 0; x && window != XCB_NONE && window != m_xTray; ++tries) {
+        if (listen(x->connection(), window, XCB_EVENT_MASK_STRUCTURE_NOTIFY))
+            break;
+        window = tries < 3 ? xTrayOwner() : XCB_NONE;
     }
     m_xTray = window;
     update();

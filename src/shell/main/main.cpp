@@ -11,8 +11,8 @@
 
 int main(int argc, char* argv[])
 {
-    QtPlatformChoice::applyBeforeApplication();
-    QApplication application(argc, argv);
+    QtPlatformChoice platform(argc, argv);
+    QApplication application(platform.argc(), platform.argv());
     QApplication::setApplicationName(QStringLiteral("Restbeacon"));
     // The program lives in the tray: closing its last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);

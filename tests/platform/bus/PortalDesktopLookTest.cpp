@@ -24,11 +24,23 @@ class FakePortalSettings : public QObject, protected QDBusContext {
 
 public:
     QMap<QString, QVariant> values; // "group key" → value
+    // Changed as the key is read: the change is signalled, then the value from before it
+    // is answered, as a portal that reads while the desktop switches does.
+    QMap<QString, QVariant> changedWhileRead;
 
 public Q_SLOTS:
     QDBusVariant Read(const QString& group, const QString& key)
     {
-        const auto found = values.constFind(group + QLatin1Char(' ') + key);
+        const QString name = group + QLatin1Char(' ') + key;
+        if (changedWhileRead.contains(name)) {
+            QDBusMessage signal = QDBusMessage::createSignal(
+                message().path(), QStringLiteral("org.freedesktop.portal.Settings"),
+                QStringLiteral("SettingChanged"));
+            signal << group << key << QVariant::fromValue(QDBusVariant(changedWhileRead.take(name)));
+            connection().send(signal);
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(values.value(name))));
+        }
+        const auto found = values.constFind(name);
         if (found == values.constEnd()) {
             sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
                            QStringLiteral("no such key"));
@@ -69,6 +81,7 @@ private Q_SLOTS:
         m_desktop.unregisterObject(kPortalPath);
         QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
         m_portal.values.clear();
+        m_portal.changedWhileRead.clear();
     }
 
     // Each desktop's own key, read at start and followed when it changes.
@@ -122,6 +135,24 @@ private Q_SLOTS:
         QTRY_VERIFY(look.animationsEnabled() == animatesLater && look.colorScheme() == schemeLater);
         QCOMPARE(animationChanges.size(), animatesAtStart == animatesLater ? 0 : 2);
         QCOMPARE(schemeChanges.size(), schemeAtStart == schemeLater ? 0 : 2);
+    }
+
+    // A theme switched while the program starts: the change signalled after the first Read
+    // was sent is newer than that Read's answer.
+    void aChangeDuringTheFirstReadWinsOverItsAnswer()
+    {
+        const QString scheme = kAppearance + QStringLiteral(" color-scheme");
+        m_portal.values.insert(scheme, 2u);
+        m_portal.changedWhileRead.insert(scheme, 1u);
+        // Read after the colour scheme and answered after it: once this is known, so is
+        // the colour scheme's answer.
+        m_portal.values.insert(kGnome + QStringLiteral(" enable-animations"), false);
+        offerPortal();
+        PortalDesktopLook look;
+        QSignalSpy schemeChanges(&look, &DesktopLook::colorSchemeChanged);
+        QTRY_VERIFY(!look.animationsEnabled());
+        QCOMPARE(look.colorScheme(), DesktopLook::ColorScheme::dark);
+        QCOMPARE(schemeChanges.size(), 1);
     }
 
     // A portal that is not running is not started by asking it: on a bare window manager

@@ -1,5 +1,7 @@
 #include "platform/linux/TrayHostMonitor.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QSignalSpy>
 #include <QTest>
@@ -62,6 +64,24 @@ private:
     xcb_connection_t* m_connection;
     xcb_window_t m_window;
 };
+
+// Counts the client messages that reach this program's X connection, tray announcements
+// among them: once one is counted, every filter has seen it.
+class ClientMessages final : public QAbstractNativeEventFilter {
+public:
+    ClientMessages() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~ClientMessages() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    int seen = 0;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType == "xcb_generic_event_t" &&
+            (static_cast<const xcb_generic_event_t*>(message)->response_type & ~0x80) == XCB_CLIENT_MESSAGE)
+            ++seen;
+        return false;
+    }
+};
 } // namespace
 
 // An X tray manager is found when it starts and when it was there first, and its end is
@@ -88,6 +108,24 @@ private Q_SLOTS:
         tray.quit();
         QTRY_COMPARE(monitor.kind(), TrayHost::Kind::none);
         QTRY_COMPARE(changed.count(), 2);
+    }
+
+    // A tray that announced itself and ended before the announcement was read: its window
+    // cannot be followed, and the screen has no tray.
+    void anXTrayGoneBeforeItIsHeardIsNoTray()
+    {
+        TrayHostMonitor monitor(m_noBus);
+        ClientMessages messages;
+        {
+            FakeTrayManager tray;
+            tray.quit();
+        }
+        QTRY_COMPARE(messages.seen, 1);
+        QCOMPARE(monitor.kind(), TrayHost::Kind::none);
+
+        // A tray that starts afterwards is still found.
+        FakeTrayManager tray;
+        QTRY_COMPARE(monitor.kind(), TrayHost::Kind::xembed);
     }
 
     void anXTrayThereFirstIsFound()
