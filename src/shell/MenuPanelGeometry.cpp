@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-double MenuPanelGeometry::clamped(double start, double length, double low, double high)
+double MenuPanelGeometry::clamped(double start, double length, double low, double high, bool lowWins)
 {
-    if (start <= low + sideMargin)
-        start = low + sideMargin;
-    // Applied last: a panel longer than the room sticks to the far margin.
-    return std::min(start, high - length - sideMargin);
+    const double first = low + sideMargin;
+    const double last = high - length - sideMargin;
+    // The bound applied last holds for a panel longer than the room.
+    return lowWins ? std::max(std::min(start, last), first) : std::min(std::max(start, first), last);
 }
 
 MenuPanelGeometry::Edge MenuPanelGeometry::edgeFor(const QRectF& anchor, const QRectF& screen)
@@ -29,7 +29,7 @@ MenuPanelGeometry::Edge MenuPanelGeometry::edgeFor(const QRectF& anchor, const Q
     return nearest.second;
 }
 
-QRectF MenuPanelGeometry::usableArea(const QRectF& visible, const QRectF& tray, Edge edge)
+QRectF MenuPanelGeometry::usableArea(const QRectF& visible, const QRectF& tray, Edge edge, QSizeF panel)
 {
     if (tray.isEmpty())
         return visible;
@@ -48,8 +48,11 @@ QRectF MenuPanelGeometry::usableArea(const QRectF& visible, const QRectF& tray, 
         area.setRight(std::min(visible.right(), tray.left()));
         break;
     }
-    // A tray icon placed oddly far inside the screen never leaves less than no room.
-    return area.isValid() ? area : visible;
+    // A place far inside the screen is no strip along its edge: the panel beside it would
+    // leave the screen, so it may cover the place instead.
+    const double room = isHorizontal(edge) ? area.height() : area.width();
+    const double needed = (isHorizontal(edge) ? panel.height() : panel.width()) + bandGap;
+    return area.isValid() && room >= needed ? area : visible;
 }
 
 bool MenuPanelGeometry::isInBand(const QRectF& frame, const QRectF& area, Edge edge)
@@ -90,15 +93,19 @@ std::optional<QRectF> MenuPanelGeometry::bandCorrection(const QRectF& frame, con
         if (usable(centre))
             along = centre - length / 2;
     }
-    return inBand(frame.size(), clamped(along, length, low, high), area, edge);
+    const QRectF corrected = inBand(frame.size(), clamped(along, length, low, high, !horizontal), area, edge);
+    // A panel taller than the area is never in band: where it already stands is its place.
+    if (std::abs(corrected.x() - frame.x()) < 1 && std::abs(corrected.y() - frame.y()) < 1)
+        return std::nullopt;
+    return corrected;
 }
 
 QRectF MenuPanelGeometry::anchoredFrame(QSizeF size, const QRectF& anchor, const QRectF& area, Edge edge)
 {
-    const double along =
-        isHorizontal(edge)
-            ? clamped(anchor.center().x() - size.width() / 2, size.width(), area.left(), area.right())
-            : clamped(anchor.center().y() - size.height() / 2, size.height(), area.top(), area.bottom());
+    const double along = isHorizontal(edge) ? clamped(anchor.center().x() - size.width() / 2, size.width(),
+                                                      area.left(), area.right(), false)
+                                            : clamped(anchor.center().y() - size.height() / 2, size.height(),
+                                                      area.top(), area.bottom(), true);
     return inBand(size, along, area, edge);
 }
 
@@ -108,11 +115,12 @@ QRectF MenuPanelGeometry::inBand(QSizeF size, double along, const QRectF& area, 
     case Edge::top:
         return QRectF(QPointF(along, area.top() + bandGap), size);
     case Edge::bottom:
-        return QRectF(QPointF(along, area.bottom() - bandGap - size.height()), size);
+        // Hung from the bottom, a panel taller than the area would start above the screen.
+        return QRectF(QPointF(along, std::max(area.bottom() - bandGap - size.height(), area.top())), size);
     case Edge::left:
         return QRectF(QPointF(area.left() + bandGap, along), size);
     case Edge::right:
-        return QRectF(QPointF(area.right() - bandGap - size.width(), along), size);
+        return QRectF(QPointF(std::max(area.right() - bandGap - size.width(), area.left()), along), size);
     }
     return QRectF(QPointF(along, area.top() + bandGap), size);
 }

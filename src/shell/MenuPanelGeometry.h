@@ -41,16 +41,17 @@ public:
 
     // `visible` without the strip between the screen edge and the far side of `tray` (a
     // tray that reserves no space of its own lies inside the visible area). An empty
-    // `tray` leaves `visible` as it is.
-    static QRectF usableArea(const QRectF& visible, const QRectF& tray, Edge edge);
+    // `tray` leaves `visible` as it is, and so does one lying so far inside the screen (a
+    // click's place, mid-screen) that a `panel` beside it would not fit in what is left.
+    static QRectF usableArea(const QRectF& visible, const QRectF& tray, Edge edge, QSizeF panel);
 
     static bool isInBand(const QRectF& frame, const QRectF& area, Edge edge = Edge::top);
 
     // Absent when `frame` is in band and inside `area` along the edge (one point of slack
-    // at each end); otherwise the same size moved into the band, centred on the first
-    // usable anchor centre (the tray icon, then the remembered frame; usable only strictly
-    // inside the area, x along a top or bottom edge, y along a side), and kept
-    // `sideMargin` away from the ends.
+    // at each end), or already where a correction would put it; otherwise the same size moved into the band,
+    // centred on the first usable anchor centre (the tray icon, then the remembered frame; usable only
+    // strictly inside the area, x along a top or bottom edge, y along a side), and kept `sideMargin` away
+    // from the ends.
     static std::optional<QRectF> bandCorrection(const QRectF& frame, const QRectF& area, Edge edge,
                                                 std::optional<double> trayCentre,
                                                 std::optional<QRectF> lastFrame);
@@ -64,7 +65,8 @@ public:
                                             const QRectF& screen);
 
     // Where a panel of `size` opens beside `anchor` (the tray icon, or the click point):
-    // centred on it along the edge, in the band of `area`, kept inside the area.
+    // centred on it along the edge, in the band of `area`, kept inside the area. A panel
+    // taller than the area keeps its top at the area's top, where its header shows.
     static QRectF anchoredFrame(QSizeF size, const QRectF& anchor, const QRectF& area, Edge edge);
 
     // Top-left corner for a panel that lies on no screen: under the remembered frame's
@@ -88,9 +90,10 @@ public:
     static std::optional<QRectF> parseFrameText(const QString& text);
 
 private:
-    // `start` of a span `length` long, kept `sideMargin` inside [low, high]; the high
-    // end wins for a span longer than the room.
-    static double clamped(double start, double length, double low, double high);
+    // `start` of a span `length` long, kept `sideMargin` inside [low, high]. For a span
+    // longer than the room the high end wins across the screen and the low end (the
+    // panel's top) wins down it.
+    static double clamped(double start, double length, double low, double high, bool lowWins);
     // A panel of `size` in the band of `edge`, starting at `along` along the edge.
     static QRectF inBand(QSizeF size, double along, const QRectF& area, Edge edge);
 };

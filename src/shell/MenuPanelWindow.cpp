@@ -225,7 +225,7 @@ void MenuPanelWindow::probeDumpPanelFrame(const QString& context)
 void MenuPanelWindow::probeCorruptPanelFrame(const QString& mode)
 {
     const QRectF frame = geometry();
-    const QRectF visible = dock().visible;
+    const QRectF visible = dock(size()).visible;
     if (visible.isEmpty())
         return;
     const QRectF corrupted =
@@ -254,7 +254,7 @@ QRectF MenuPanelWindow::trayRect() const
     return m_trayRect;
 }
 
-MenuPanelWindow::Dock MenuPanelWindow::dock() const
+MenuPanelWindow::Dock MenuPanelWindow::dock(QSizeF panel) const
 {
     const QRectF tray = trayRect();
     QScreen* screen = tray.isEmpty() ? nullptr : QGuiApplication::screenAt(tray.center().toPoint());
@@ -272,7 +272,7 @@ MenuPanelWindow::Dock MenuPanelWindow::dock() const
         return where;
     }
     where.edge = MenuPanelGeometry::edgeFor(tray, screen->geometry());
-    where.area = MenuPanelGeometry::usableArea(where.visible, tray, where.edge);
+    where.area = MenuPanelGeometry::usableArea(where.visible, tray, where.edge, panel);
     return where;
 }
 
@@ -294,7 +294,7 @@ void MenuPanelWindow::place(QPoint clickPosition)
         primary ? QRectF(primary->geometry()) : QRectF());
     if (tray) {
         m_trayRect = *tray;
-        const Dock where = dock();
+        const Dock where = dock(size());
         moveTo(MenuPanelGeometry::anchoredFrame(size(), *tray, where.area, where.edge));
         return;
     }
@@ -340,7 +340,7 @@ void MenuPanelWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The layout grows and shrinks the window from its top-left corner; above a bottom
     // tray the edge next to the tray stays where it was put instead.
-    if (m_asWindow || !m_keptBottom || dock().edge != MenuPanelGeometry::Edge::bottom)
+    if (m_asWindow || !m_keptBottom || dock(size()).edge != MenuPanelGeometry::Edge::bottom)
         return;
     const int top = *m_keptBottom - height();
     if (top != geometry().y())
@@ -367,7 +367,7 @@ void MenuPanelWindow::trayWaitTick()
     }
     m_trayWait.stop();
     m_trayRect = tray;
-    const Dock where = dock();
+    const Dock where = dock(size());
     const QRectF frame = MenuPanelGeometry::anchoredFrame(size(), tray, where.area, where.edge);
     trace(QStringLiteral("trayWait: icon at %1 -> %2")
               .arg(MenuPanelGeometry::frameText(tray), MenuPanelGeometry::frameText(frame)));
@@ -378,7 +378,7 @@ void MenuPanelWindow::repairFrame(const QString& reason)
 {
     const QRectF frame = geometry();
     const QSizeF measured = sizeHint();
-    const Dock where = dock();
+    const Dock where = dock(measured);
     const auto repair = MenuPanelGeometry::repair(frame, measured, where.edge);
     switch (repair.kind) {
     case MenuPanelGeometry::RepairKind::noMeasure:
@@ -412,7 +412,7 @@ void MenuPanelWindow::repairFrame(const QString& reason)
 void MenuPanelWindow::enforceBand(const QString& context)
 {
     const QRectF frame = geometry();
-    const Dock where = dock();
+    const Dock where = dock(size());
     if (where.area.isEmpty())
         return;
     const auto corrected =

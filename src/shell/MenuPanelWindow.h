@@ -83,13 +83,13 @@ protected:
 
 private:
     // The screen side the panel belongs to: the visible area, the part of it beside the
-    // tray, and the tray's edge.
+    // tray where a panel of `panel` size fits, and the tray's edge.
     struct Dock {
         QRectF visible;
         QRectF area;
         MenuPanelGeometry::Edge edge = MenuPanelGeometry::Edge::top;
     };
-    Dock dock() const;
+    Dock dock(QSizeF panel) const;
     std::optional<double> trayCentre(MenuPanelGeometry::Edge edge) const;
     // The screen under the pointer, where the pointer is known.
     QScreen* screenUnderPointer() const;

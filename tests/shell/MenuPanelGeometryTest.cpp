@@ -122,7 +122,7 @@ private Q_SLOTS:
 
         const QRectF screen(0, 0, 1440, 900);
         QCOMPARE(Geometry::edgeFor(tray, screen), edge);
-        const QRectF area = Geometry::usableArea(visible, tray, edge);
+        const QRectF area = Geometry::usableArea(visible, tray, edge, QSizeF(240, 400));
         const QRectF frame = Geometry::anchoredFrame(QSizeF(240, 400), tray, area, edge);
         QCOMPARE(frame, expected);
         QVERIFY(!frame.intersects(tray));
@@ -187,17 +187,75 @@ private Q_SLOTS:
         // starts right of this one.
         QVERIFY(screen.toRect().contains(anchor->center().toPoint()));
         const Geometry::Edge edge = Geometry::edgeFor(*anchor, screen);
-        const QRectF frame = Geometry::anchoredFrame(QSizeF(240, 400), *anchor,
-                                                     Geometry::usableArea(visible, *anchor, edge), edge);
+        const QRectF frame = Geometry::anchoredFrame(
+            QSizeF(240, 400), *anchor, Geometry::usableArea(visible, *anchor, edge, QSizeF(240, 400)), edge);
         QCOMPARE(frame, *expected);
         QVERIFY(visible.contains(frame));
+    }
+
+    // Short screens: a click's place near the middle leaves no room for the panel on
+    // either side of it, and a panel taller than the screen's usable height. The panel
+    // stays within the visible area, its top first; the band keeper then leaves it there.
+    void staysOnShortScreens_data()
+    {
+        QTest::addColumn<QRectF>("screen");
+        QTest::addColumn<QRectF>("visible");
+        QTest::addColumn<QRectF>("anchor");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<QRectF>("expected");
+
+        const QSizeF panel(240, 409);
+        const QRectF wxga(0, 0, 1280, 800);
+        const QRectF hd(0, 0, 1280, 720);
+        const QRectF laptop(0, 0, 1366, 768);
+        QTest::newRow("1280x800, just below the middle")
+            << wxga << wxga << QRectF(640, 401, 1, 1) << panel << QRectF(520.5, 387, 240, 409);
+        QTest::newRow("1280x800, just above the middle")
+            << wxga << wxga << QRectF(640, 399, 1, 1) << panel << QRectF(520.5, 4, 240, 409);
+        QTest::newRow("1280x720, just below the middle")
+            << hd << hd << QRectF(640, 361, 1, 1) << panel << QRectF(520.5, 307, 240, 409);
+        QTest::newRow("1280x720 under a 32-point top bar, just below the middle")
+            << hd << QRectF(0, 32, 1280, 688) << QRectF(900, 380, 1, 1) << panel
+            << QRectF(780.5, 307, 240, 409);
+        QTest::newRow("1366x768, a little below the middle")
+            << laptop << laptop << QRectF(700, 390, 1, 1) << panel << QRectF(580.5, 355, 240, 409);
+        QTest::newRow("1366x768, room above the place")
+            << laptop << laptop << QRectF(700, 600, 1, 1) << panel << QRectF(580.5, 187, 240, 409);
+        QTest::newRow("taller than a bottom tray leaves: top at the visible top")
+            << hd << QRectF(0, 0, 1280, 676) << QRectF(1200, 690, 24, 24) << QSizeF(240, 700)
+            << QRectF(1032, 0, 240, 700);
+        QTest::newRow("taller than beside a right tray: top at the visible top")
+            << hd << QRectF(0, 0, 1248, 720) << QRectF(1256, 360, 24, 24) << QSizeF(240, 730)
+            << QRectF(1004, 8, 240, 730);
+    }
+
+    void staysOnShortScreens()
+    {
+        QFETCH(QRectF, screen);
+        QFETCH(QRectF, visible);
+        QFETCH(QRectF, anchor);
+        QFETCH(QSizeF, size);
+        QFETCH(QRectF, expected);
+
+        const Geometry::Edge edge = Geometry::edgeFor(anchor, screen);
+        const QRectF area = Geometry::usableArea(visible, anchor, edge, size);
+        const QRectF frame = Geometry::anchoredFrame(size, anchor, area, edge);
+        QCOMPARE(frame, expected);
+        QVERIFY(frame.top() >= visible.top());
+        if (size.height() <= visible.height())
+            QVERIFY(visible.contains(frame));
+        const QPointF centre = anchor.center();
+        QCOMPARE(Geometry::bandCorrection(
+                     frame, area, edge, Geometry::isHorizontal(edge) ? centre.x() : centre.y(), std::nullopt),
+                 OptRect());
     }
 
     // A panel dragged onto a bottom tray's icon is moved back above it.
     void bandCorrectionClearsABottomTrayIcon()
     {
         const QRectF tray(1400, 876, 24, 24);
-        const QRectF area = Geometry::usableArea(QRectF(0, 0, 1440, 900), tray, Geometry::Edge::bottom);
+        const QRectF area =
+            Geometry::usableArea(QRectF(0, 0, 1440, 900), tray, Geometry::Edge::bottom, QSizeF(240, 390));
         const auto corrected = Geometry::bandCorrection(
             QRectF(1150, 500, 240, 390), area, Geometry::Edge::bottom, tray.center().x(), std::nullopt);
         QVERIFY(corrected);

@@ -138,22 +138,83 @@ private Q_SLOTS:
         QCOMPARE(world.notifier.notices().size(), 1);
 
         // Once per run: gone again later, it is not told again.
-        world.host.setKind(TrayHost::Kind::statusNotifier);
+        world.host.setKind(TrayHost::Kind::xembed);
         world.host.setKind(TrayHost::Kind::none);
         world.clock.advance(1h);
         QCOMPARE(world.notifier.notices().size(), 1);
         QCOMPARE(world.changed(), (QList<bool>{true, false, true, false, true, false}));
     }
 
-    // One kind of tray replacing the other leaves the icon shown.
-    void aTrayOfAnotherKindInPlaceOfTheFirstKeepsTheIcon()
+    // The icon is made for the first tray's kind, for the run: a tray of the other kind in
+    // its place cannot show it. That is no tray: the notice says so (restart to see the
+    // icon) and a second start opens the panel as a window. The first kind back shows it.
+    void aTrayOfAnotherKindInPlaceOfTheFirstIsNoTray_data()
+    {
+        QTest::addColumn<TrayHost::Kind>("first");
+        QTest::addColumn<TrayHost::Kind>("other");
+        QTest::newRow("X tray, then a StatusNotifierItem host")
+            << TrayHost::Kind::xembed << TrayHost::Kind::statusNotifier;
+        QTest::newRow("StatusNotifierItem host, then an X tray")
+            << TrayHost::Kind::statusNotifier << TrayHost::Kind::xembed;
+    }
+
+    void aTrayOfAnotherKindInPlaceOfTheFirstIsNoTray()
+    {
+        QFETCH(TrayHost::Kind, first);
+        QFETCH(TrayHost::Kind, other);
+        TrayWorld world;
+        world.host.setKind(first);
+        world.tray.start();
+        QCOMPARE(world.tray.iconKind(), first);
+
+        world.host.setKind(other);
+        QVERIFY(!world.tray.isAvailable());
+        QCOMPARE(world.tray.iconKind(), first);
+        QCOMPARE(world.changed(), (QList<bool>{true, false}));
+        world.clock.advance(TrayAvailability::kNoticeDelay);
+        QCOMPARE(world.notifier.notices().size(), 1);
+        const FakeDesktopNotifier::Notice notice = world.notifier.notices().constFirst();
+        QCOMPARE(notice.title, QStringLiteral("No tray for Restbeacon's icon"));
+        QVERIFY(notice.body.contains(QStringLiteral("another kind")));
+        QVERIFY(notice.body.contains(QStringLiteral("start it again")));
+
+        world.host.setKind(first);
+        QVERIFY(world.tray.isAvailable());
+        QCOMPARE(world.changed(), (QList<bool>{true, false, true}));
+    }
+
+    // With both kinds there, only the one the icon was made for counts.
+    void withBothKindsOnlyTheIconsOwnCounts()
     {
         TrayWorld world;
         world.host.setKind(TrayHost::Kind::xembed);
         world.tray.start();
-        world.host.setKind(TrayHost::Kind::statusNotifier);
+        world.host.setHosts(true, true);
         QVERIFY(world.tray.isAvailable());
-        QCOMPARE(world.changed(), QList<bool>{true});
+        world.host.setHosts(true, false);
+        QVERIFY(!world.tray.isAvailable());
+        QCOMPARE(world.changed(), (QList<bool>{true, false}));
+
+        // Qt picks a StatusNotifierItem where both are there at the start.
+        TrayWorld both;
+        both.host.setHosts(true, true);
+        both.tray.start();
+        QCOMPARE(both.tray.iconKind(), TrayHost::Kind::statusNotifier);
+        both.host.setHosts(false, true);
+        QVERIFY(!both.tray.isAvailable());
+    }
+
+    // No tray at the start: the first one that comes fixes the kind.
+    void theFirstTrayThatComesFixesTheKind()
+    {
+        TrayWorld world;
+        world.tray.start();
+        QCOMPARE(world.tray.iconKind(), TrayHost::Kind::none);
+        world.host.setKind(TrayHost::Kind::statusNotifier);
+        QCOMPARE(world.tray.iconKind(), TrayHost::Kind::statusNotifier);
+        world.host.setKind(TrayHost::Kind::xembed);
+        QVERIFY(!world.tray.isAvailable());
+        QCOMPARE(world.changed(), (QList<bool>{true, false}));
     }
 
     void nothingIsFollowedBeforeTheStart()

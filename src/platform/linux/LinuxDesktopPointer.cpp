@@ -5,13 +5,15 @@
 #include <QList>
 #include <QStringList>
 
-#include <mutex>
+#include <algorithm>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
-// Exported by Qt D-Bus (its headers that declare it are not installed). A hook runs on the
-// main thread for every method call the process receives, before the call reaches its
-// object; hooks cannot be removed.
-void qDBusAddSpyHook(void (*hook)(const QDBusMessage&));
+// Exported by Qt D-Bus builds as a private symbol (no installed header declares it). A hook
+// runs on the main thread for every method call the process receives, before the call
+// reaches its object; hooks cannot be removed. Weak, so that a build without it still
+// loads us: the symbol's address is then null.
+__attribute__((weak)) void qDBusAddSpyHook(void (*hook)(const QDBusMessage&));
 QT_END_NAMESPACE
 
 namespace {
@@ -31,11 +33,24 @@ QStringList desktopNames(const QString& desktop)
 }
 } // namespace
 
-LinuxDesktopPointer::LinuxDesktopPointer(bool waylandSession, QString desktop)
+LinuxDesktopPointer::SpyHookInstaller LinuxDesktopPointer::qtSpyHookInstaller()
+{
+    return &qDBusAddSpyHook;
+}
+
+LinuxDesktopPointer::LinuxDesktopPointer(bool waylandSession, QString desktop, SpyHookInstaller installer)
     : m_waylandSession(waylandSession), m_desktop(std::move(desktop))
 {
-    static std::once_flag installed;
-    std::call_once(installed, [] { qDBusAddSpyHook(&LinuxDesktopPointer::spy); });
+    // On X11 the pointer itself is known: no hook spies on every call the process gets.
+    if (!m_waylandSession || !installer)
+        return;
+    // A hook installed twice would see every call twice.
+    static std::vector<SpyHookInstaller> used;
+    if (std::find(used.begin(), used.end(), installer) == used.end()) {
+        used.push_back(installer);
+        installer(&LinuxDesktopPointer::spy);
+    }
+    m_hearsActivations = true;
     listeners().append(&m_activations);
 }
 
@@ -94,12 +109,13 @@ bool LinuxDesktopPointer::clickOpensMenuOn(const QString& desktop)
 
 void LinuxDesktopPointer::spy(const QDBusMessage& call)
 {
-    if (call.interface() != QLatin1String("org.kde.StatusNotifierItem") ||
-        call.member() != QLatin1String("Activate"))
+    // Only a call that reaches our item is followed by a click: one sent to any other
+    // object would hand its place to the next real click, and on to every click after.
+    if (call.path() != QLatin1String(kTrayItemPath) ||
+        call.interface() != QLatin1String("org.kde.StatusNotifierItem") ||
+        call.member() != QLatin1String("Activate") || call.signature() != QLatin1String("ii"))
         return;
     const QList<QVariant> arguments = call.arguments();
-    if (arguments.size() != 2)
-        return;
     const QPoint place(arguments.at(0).toInt(), arguments.at(1).toInt());
     for (QList<std::optional<QPoint>>* activations : std::as_const(listeners())) {
         // A host that knows no place (a keyboard activation) sends 0, 0.

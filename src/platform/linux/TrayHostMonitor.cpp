@@ -179,12 +179,35 @@ bool TrayHostMonitor::nativeEventFilter(const QByteArray& eventType, void* messa
 
 void TrayHostMonitor::update()
 {
-    const Kind kind = m_statusNotifierHost ? Kind::statusNotifier : m_xTray ? Kind::xembed : Kind::none;
-    if (kind == m_kind)
+    const bool xTray = m_xTray != 0;
+    if (m_statusNotifierHost == m_toldStatusNotifier && xTray == m_toldXTray)
         return;
+    m_toldStatusNotifier = m_statusNotifierHost;
+    m_toldXTray = xTray;
+    const Kind kind = m_statusNotifierHost ? Kind::statusNotifier : xTray ? Kind::xembed : Kind::none;
+    const bool kindChanged = kind != m_kind;
     m_kind = kind;
     // Out of the event being handled: whoever listens may make a tray icon at once, with
     // calls of its own on the bus or the X connection.
     QMetaObject::invokeMethod(
-        this, [this, kind] { Q_EMIT kindChanged(kind); }, Qt::QueuedConnection);
+        this,
+        [this, kind, kindChanged] {
+            if (kindChanged)
+                Q_EMIT this->kindChanged(kind);
+            Q_EMIT hostsChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+bool TrayHostMonitor::hasHost(Kind kind) const
+{
+    switch (kind) {
+    case Kind::statusNotifier:
+        return m_toldStatusNotifier;
+    case Kind::xembed:
+        return m_toldXTray;
+    case Kind::none:
+        return !m_toldStatusNotifier && !m_toldXTray;
+    }
+    return false;
 }

@@ -25,6 +25,7 @@ public:
     ~TrayHostMonitor() override;
 
     Kind kind() const override { return m_kind; }
+    bool hasHost(Kind kind) const override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -47,4 +48,7 @@ private:
     quint32 m_traySelection = 0;
     quint32 m_managerAtom = 0;
     Kind m_kind = Kind::none;
+    // The hosts of each kind as last told.
+    bool m_toldStatusNotifier = false;
+    bool m_toldXTray = false;
 };

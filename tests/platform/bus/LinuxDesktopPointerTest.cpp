@@ -7,8 +7,15 @@
 Q_DECLARE_METATYPE(DesktopPointer::TrayCorner)
 
 namespace {
-const QString kItemPath = QStringLiteral("/StatusNotifierItem");
+const QString kItemPath = QString::fromLatin1(LinuxDesktopPointer::kTrayItemPath);
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+
+// Stands in for Qt D-Bus's installer: counts the installations, installs nothing.
+int installations = 0;
+void countingInstaller(LinuxDesktopPointer::SpyHook)
+{
+    ++installations;
+}
 } // namespace
 
 // The tray icon's object as Qt's tray serves it: its Activate(x, y) keeps only the click,
@@ -33,11 +40,11 @@ class LinuxDesktopPointerTest : public QObject {
     Q_OBJECT
 
 private:
-    static void activate(const QDBusConnection& tray, int x, int y)
+    static void activate(const QDBusConnection& tray, int x, int y, const QString& path = kItemPath)
     {
         QDBusConnection host =
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("host"));
-        QDBusMessage call = QDBusMessage::createMethodCall(tray.baseService(), kItemPath, kItemInterface,
+        QDBusMessage call = QDBusMessage::createMethodCall(tray.baseService(), path, kItemInterface,
                                                            QStringLiteral("Activate"));
         call << x << y;
         // Not waited for: the item answers on this same thread.
@@ -52,16 +59,19 @@ private Q_SLOTS:
     }
 
     // The place each Activate carries is there when Qt hands the call to the tray icon,
-    // and it is taken only once.
+    // and it is taken only once. A call to another object, which never reaches the icon,
+    // leaves no place for the next click to take.
     void theTrayHostsPlaceReachesTheClick()
     {
         QDBusConnection tray =
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tray"));
         QVERIFY(tray.isConnected());
         LinuxDesktopPointer pointer(true, QStringLiteral("KDE"));
+        QVERIFY(pointer.hearsTrayActivations());
         TrayItem item(pointer);
         QVERIFY(tray.registerObject(kItemPath, &item, QDBusConnection::ExportAllSlots));
 
+        activate(tray, 40, 40, QStringLiteral("/org/ayatana/NotificationItem/other"));
         activate(tray, 1300, 880);
         activate(tray, 0, 0); // a host that knows no place
         activate(tray, 2700, 12);
@@ -70,6 +80,32 @@ private Q_SLOTS:
                  (QList<std::optional<QPoint>>{QPoint(1300, 880), std::nullopt, QPoint(2700, 12)}));
         QCOMPARE(pointer.takeTrayActivation(), std::nullopt);
         tray.unregisterObject(kItemPath);
+    }
+
+    // Without Qt D-Bus's spy hook nothing is heard of the tray host's places: every click
+    // names none, and the panel opens in the tray's corner. On X11, where the pointer is
+    // known, the hook is never installed; on Wayland once, however many pointers there are.
+    void theSpyHookIsInstalledOnlyWhereItIsNeeded()
+    {
+        QDBusConnection tray =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tray"));
+        LinuxDesktopPointer withoutHook(true, QStringLiteral("KDE"), nullptr);
+        QVERIFY(!withoutHook.hearsTrayActivations());
+        TrayItem item(withoutHook);
+        QVERIFY(tray.registerObject(kItemPath, &item, QDBusConnection::ExportAllSlots));
+        activate(tray, 1300, 880);
+        QTRY_COMPARE(item.seen.size(), 1);
+        QCOMPARE(item.seen.first(), std::nullopt);
+        tray.unregisterObject(kItemPath);
+
+        installations = 0;
+        LinuxDesktopPointer x11(false, QStringLiteral("XFCE"), &countingInstaller);
+        QVERIFY(!x11.hearsTrayActivations());
+        QCOMPARE(installations, 0);
+        LinuxDesktopPointer first(true, QStringLiteral("GNOME"), &countingInstaller);
+        LinuxDesktopPointer second(true, QStringLiteral("GNOME"), &countingInstaller);
+        QVERIFY(first.hearsTrayActivations());
+        QCOMPARE(installations, 1);
     }
 
     void thePointerIsKnownOnlyOnX11()

@@ -62,16 +62,23 @@ private Q_SLOTS:
     {
         TrayHostMonitor monitor(QDBusConnection::sessionBus());
         QSignalSpy changed(&monitor, &TrayHost::kindChanged);
+        QSignalSpy hosts(&monitor, &TrayHost::hostsChanged);
         QCOMPARE(monitor.kind(), TrayHost::Kind::none);
+        QVERIFY(monitor.hasHost(TrayHost::Kind::none));
 
         startWatcher(true);
         QTRY_COMPARE(monitor.kind(), TrayHost::Kind::statusNotifier);
         QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(changed.constFirst().constFirst().value<TrayHost::Kind>(), TrayHost::Kind::statusNotifier);
+        QTRY_COMPARE(hosts.count(), 1);
+        QVERIFY(monitor.hasHost(TrayHost::Kind::statusNotifier));
+        QVERIFY(!monitor.hasHost(TrayHost::Kind::xembed));
 
         stopWatcher();
         QTRY_COMPARE(monitor.kind(), TrayHost::Kind::none);
         QTRY_COMPARE(changed.count(), 2);
+        QTRY_COMPARE(hosts.count(), 2);
+        QVERIFY(!monitor.hasHost(TrayHost::Kind::statusNotifier));
     }
 
     // A watcher shows nothing until the panel that draws the icons registers with it.

@@ -133,6 +133,8 @@ private Q_SLOTS:
         FakeTrayManager tray;
         TrayHostMonitor monitor(m_noBus);
         QCOMPARE(monitor.kind(), TrayHost::Kind::xembed);
+        QVERIFY(monitor.hasHost(TrayHost::Kind::xembed));
+        QVERIFY(!monitor.hasHost(TrayHost::Kind::statusNotifier));
         tray.quit();
         QTRY_COMPARE(monitor.kind(), TrayHost::Kind::none);
     }
