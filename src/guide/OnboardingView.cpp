@@ -575,11 +575,12 @@ QWidget* OnboardingView::summaryPage()
     // working hours on another.
     QLabel* note =
         Labels::text(L::pick(QStringLiteral("时长和每日目标随时可在「设置 → 计时」中修改，"
-                                            "工作时间在「设置 → 作息」中"),
+                                            "工作时间在「设置 → 作息」中修改"),
                              QStringLiteral("You can change the lengths and the goal anytime in "
-                                            "Settings → Timing, the work hours in Settings → Hours")),
+                                            "Settings → Timing, and the work hours in Settings → Hours")),
                      11, QFont::Normal, palette.primary(0.35), page);
     note->setObjectName(QStringLiteral("settingsNote"));
+    note->setWordWrap(true);
     column->addWidget(note);
     column->addStretch();
     return page;

@@ -190,7 +190,7 @@ private Q_SLOTS:
                                                 "7 times",
                                                 "Recommended: 7 times/day",
                                                 "You can change the lengths and the goal anytime in "
-                                                "Settings → Timing, the work hours in Settings → Hours",
+                                                "Settings → Timing, and the work hours in Settings → Hours",
                                                 "Get Started",
                                                 "Back"};
         QTest::newRow("Chinese")
@@ -200,7 +200,7 @@ private Q_SLOTS:
                            "2 分钟",
                            "7 次",
                            "推荐每日 7 次",
-                           "时长和每日目标随时可在「设置 → 计时」中修改，工作时间在「设置 → 作息」中",
+                           "时长和每日目标随时可在「设置 → 计时」中修改，工作时间在「设置 → 作息」中修改",
                            "开始使用",
                            "上一步"};
     }
@@ -223,9 +223,14 @@ private Q_SLOTS:
                                 view.findChild<QPushButton*>(QStringLiteral("getStartedButton"))->text(),
                                 view.findChild<QToolButton*>(QStringLiteral("backButton"))->text()};
         QCOMPARE(shown, values);
-        // The pages are named as the settings window names them.
+        // The pages are named as the settings window names them, and the whole note shows.
         for (const SettingsView::Tab page : {SettingsView::Tab::rhythm, SettingsView::Tab::schedule})
             QVERIFY(text(view, "settingsNote").contains(QStringLiteral("→ ") + SettingsView::title(page)));
+        const auto* note = view.findChild<QLabel*>(QStringLiteral("settingsNote"));
+        QTRY_VERIFY(note->isVisible());
+        const QRect needed = note->fontMetrics().boundingRect(
+            note->contentsRect(), Qt::TextWordWrap | Qt::AlignCenter, note->text());
+        QVERIFY(note->contentsRect().contains(needed));
         L::lang = AppLanguage::en;
     }
 
