@@ -572,12 +572,12 @@ QWidget* OnboardingView::summaryPage()
     column->addWidget(m_recommendation);
     column->addSpacing(4);
     // Named as the settings window names its pages: the lengths and the goal are on one, the
-    // working hours on another.
+    // working hours on another. Broken between the two, so wrapping leaves no word alone.
     QLabel* note =
-        Labels::text(L::pick(QStringLiteral("时长和每日目标随时可在「设置 → 计时」中修改，"
+        Labels::text(L::pick(QStringLiteral("时长和每日目标随时可在「设置 → 计时」中修改，\n"
                                             "工作时间在「设置 → 作息」中修改"),
                              QStringLiteral("You can change the lengths and the goal anytime in "
-                                            "Settings → Timing, and the work hours in Settings → Hours")),
+                                            "Settings → Timing,\nand the work hours in Settings → Hours")),
                      11, QFont::Normal, palette.primary(0.35), page);
     note->setObjectName(QStringLiteral("settingsNote"));
     note->setWordWrap(true);

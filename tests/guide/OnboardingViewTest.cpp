@@ -190,7 +190,7 @@ private Q_SLOTS:
                                                 "7 times",
                                                 "Recommended: 7 times/day",
                                                 "You can change the lengths and the goal anytime in "
-                                                "Settings → Timing, and the work hours in Settings → Hours",
+                                                "Settings → Timing,\nand the work hours in Settings → Hours",
                                                 "Get Started",
                                                 "Back"};
         QTest::newRow("Chinese")
@@ -200,7 +200,7 @@ private Q_SLOTS:
                            "2 分钟",
                            "7 次",
                            "推荐每日 7 次",
-                           "时长和每日目标随时可在「设置 → 计时」中修改，工作时间在「设置 → 作息」中修改",
+                           "时长和每日目标随时可在「设置 → 计时」中修改，\n工作时间在「设置 → 作息」中修改",
                            "开始使用",
                            "上一步"};
     }
@@ -231,6 +231,9 @@ private Q_SLOTS:
         const QRect needed = note->fontMetrics().boundingRect(
             note->contentsRect(), Qt::TextWordWrap | Qt::AlignCenter, note->text());
         QVERIFY(note->contentsRect().contains(needed));
+        // Each of its two lines fits whole: the label wraps nothing further.
+        for (const QString& line : note->text().split(QLatin1Char('\n')))
+            QVERIFY(note->fontMetrics().horizontalAdvance(line) <= note->contentsRect().width());
         L::lang = AppLanguage::en;
     }
 
