@@ -55,6 +55,31 @@ QWidget* spacer(int height)
     return space;
 }
 
+// A text too wide for one line, broken after the end of one of its sentences when every part
+// then fits on a line of its own; the most even such break wins. Wrapped at the width
+// instead, the last line may hold a word or two alone ("吗？" under a whole line of Chinese).
+QString brokenAtSentence(const QString& text, const QFont& font, int width)
+{
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    static const QString sentenceEnds = QStringLiteral("！？。；!?;");
+    QString best;
+    qreal bestWidest = width + 1;
+    for (qsizetype at = 1; at + 1 < text.size(); ++at) {
+        if (!sentenceEnds.contains(text.at(at - 1)))
+            continue;
+        const QString first = text.first(at).trimmed();
+        const QString second = text.sliced(at).trimmed();
+        const qreal widest = std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+        if (second.isEmpty() || widest > width || widest >= bestWidest)
+            continue;
+        bestWidest = widest;
+        best = first + QLatin1Char('\n') + second;
+    }
+    return best.isEmpty() ? text : best;
+}
+
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color)
 {
     auto* label = new QLabel(text);
@@ -207,7 +232,7 @@ QWidget* BreakCardView::symbol(const QString& name, int size, const QColor& colo
 
 QLabel* BreakCardView::wrappedLabel(const QString& text, const QFont& font, const QColor& color, int width)
 {
-    QLabel* label = textLabel(text, font, color);
+    QLabel* label = textLabel(brokenAtSentence(text, font, width), font, color);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     // On the curtain a short text keeps its natural width; a long one wraps at `width`.
@@ -437,9 +462,10 @@ QWidget* BreakCardView::buildWaiting()
         column->setSpacing(20);
         column->addWidget(padded(
             symbol(QStringLiteral("checkmark.circle.fill"), 64, m_palette.color(NamedColor::green)), 16));
-        column->addWidget(
-            wrappedLabel(message, Fonts::title3(), Palette::withOpacity(Qt::white, 0.7), fullscreenTextWidth),
-            0, Qt::AlignHCenter);
+        QLabel* prompt =
+            wrappedLabel(message, Fonts::title3(), Palette::withOpacity(Qt::white, 0.7), fullscreenTextWidth);
+        prompt->setObjectName(QStringLiteral("returnPrompt"));
+        column->addWidget(prompt, 0, Qt::AlignHCenter);
         column->addWidget(confirm, 0, Qt::AlignHCenter);
         return body;
     }
@@ -449,8 +475,10 @@ QWidget* BreakCardView::buildWaiting()
     column->setSpacing(0);
     column->addWidget(
         padded(symbol(QStringLiteral("checkmark.circle.fill"), 40, m_palette.color(NamedColor::green)), 32));
-    column->addWidget(padded(
-        wrappedLabel(message, Fonts::system(14), m_palette.cardSecondaryText(), compactWidth - 40), 14, 20));
+    QLabel* prompt =
+        wrappedLabel(message, Fonts::system(14), m_palette.cardSecondaryText(), compactWidth - 40);
+    prompt->setObjectName(QStringLiteral("returnPrompt"));
+    column->addWidget(padded(prompt, 14, 20));
     column->addWidget(padded(confirm, 20, 24, true));
     column->addWidget(spacer(28));
     return body;

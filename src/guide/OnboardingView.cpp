@@ -571,10 +571,16 @@ QWidget* OnboardingView::summaryPage()
     m_recommendation->setObjectName(QStringLiteral("recommendation"));
     column->addWidget(m_recommendation);
     column->addSpacing(4);
-    QLabel* note = Labels::text(L::pick(QStringLiteral("以上设置随时可在「设置 → 通用」中修改"),
-                                        QStringLiteral("You can change these anytime in Settings → General")),
-                                11, QFont::Normal, palette.primary(0.35), page);
+    // Named as the settings window names its pages: the lengths and the goal are on one, the
+    // working hours on another. Broken between the two, so wrapping leaves no word alone.
+    QLabel* note =
+        Labels::text(L::pick(QStringLiteral("时长和每日目标随时可在「设置 → 计时」中修改，\n"
+                                            "工作时间在「设置 → 作息」中修改"),
+                             QStringLiteral("You can change the lengths and the goal anytime in "
+                                            "Settings → Timing,\nand the work hours in Settings → Hours")),
+                     11, QFont::Normal, palette.primary(0.35), page);
     note->setObjectName(QStringLiteral("settingsNote"));
+    note->setWordWrap(true);
     column->addWidget(note);
     column->addStretch();
     return page;

@@ -24,14 +24,17 @@ AppDelegate::~AppDelegate()
         qApp->removeEventFilter(this);
 }
 
-void AppDelegate::applicationDidFinishLaunching()
+void AppDelegate::applyApplicationIcon()
 {
     // The installed icon when the desktop has it, else our own drawing.
     QIcon icon = QIcon::fromTheme(QStringLiteral("restbeacon"));
     if (icon.isNull())
         icon = TrayIconArt::icon(AppPhase::working, false);
     QApplication::setWindowIcon(icon);
+}
 
+void AppDelegate::applicationDidFinishLaunching()
+{
     QPointer<AppDelegate> self(this);
     m_firstCheck = m_clock.scheduleOnce(kFirstUpdateCheck, [self] {
         if (self)

@@ -27,6 +27,9 @@ public:
                 QObject* parent = nullptr);
     ~AppDelegate() override;
 
+    // Gives the toolkit the program's icon, which its windows and its desktop notices show:
+    // set before anything of the program can show, a notice at start-up included.
+    static void applyApplicationIcon();
     void applicationDidFinishLaunching();
 
     // False while the user has one of our titled windows open.

@@ -56,6 +56,7 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, PlatformServices platform, 
       m_router(new WindowRouter(this)), m_dialogs(std::make_unique<SystemDialogs>()),
       m_settingsServices(m_clock)
 {
+    AppDelegate::applyApplicationIcon();
     m_overlay->setPointer(m_platform.desktopPointer.get());
     m_storeHealth = std::make_unique<StoreHealthNotices>(m_database, *m_platform.desktopNotifier);
     m_state = std::make_unique<AppState>(AppStateDependencies{

@@ -2,6 +2,7 @@
 
 #include "engine/AppState.h"
 #include "model/L.h"
+#include "model/PrivateFile.h"
 #include "model/PrivateFolder.h"
 #include "stats/PreviewButton.h"
 #include "stats/ShareCardData.h"
@@ -15,6 +16,7 @@
 #include "widgets/LookWatcher.h"
 #include "widgets/Palette.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -27,12 +29,7 @@
 #include <QSaveFile>
 #include <QShortcut>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QWindow>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 constexpr int kHeaderTop = 24;
@@ -269,21 +266,11 @@ std::optional<QString> SharePreviewView::writePicture(const QString& path) const
 
 std::optional<QString> SharePreviewView::writeNewPicture(const QString& folder, const QString& name) const
 {
-    // Created anew (never an existing name), then renamed into place: a rename replaces a
-    // link planted under `name` itself, never the file it points at.
-    QTemporaryFile file(folder + QStringLiteral("/.card-XXXXXX.png"));
-    if (!file.open())
-        return file.errorString();
-    if (!m_cardImage.save(&file, "PNG") || !file.flush())
-        return file.error() == QFileDevice::NoError
-                   ? L::pick(QStringLiteral("无法编码图片"),
-                             QStringLiteral("the picture could not be encoded"))
-                   : file.errorString();
-    const QString path = folder + QLatin1Char('/') + name;
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    file.setAutoRemove(false);
-    return std::nullopt;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !m_cardImage.save(&buffer, "PNG"))
+        return L::pick(QStringLiteral("无法编码图片"), QStringLiteral("the picture could not be encoded"));
+    return PrivateFile::write(folder, name, png);
 }
 
 void SharePreviewView::reportSaveFailure(const QString& reason)
@@ -341,8 +328,8 @@ void SharePreviewView::share()
     // A private folder of ours, as is the folder holding it, not a fixed name in a folder
     // every user can write to; a link planted in place of either is not followed.
     const QString folder = shareFolder();
-    if (!PrivateFolder::ensure(QFileInfo(folder).absolutePath()) || !PrivateFolder::ensure(folder)) {
-        reportSaveFailure(folder);
+    if (const std::optional<FolderRefusal> refusal = PrivateFolder::claimWithParent(folder)) {
+        reportSaveFailure(refusal->message());
         return;
     }
     const QString path = folder + QLatin1Char('/') + saveFileName();

@@ -100,7 +100,7 @@ private:
     QRectF cardRect() const;
     // Writes the picture through a save file; the reason on failure.
     std::optional<QString> writePicture(const QString& path) const;
-    // Writes the picture to a new file in `folder` and renames it to `name`; the reason on
+    // Writes the picture as `name` in our private `folder` (PrivateFile); the reason on
     // failure.
     std::optional<QString> writeNewPicture(const QString& folder, const QString& name) const;
     void reportSaveFailure(const QString& reason);

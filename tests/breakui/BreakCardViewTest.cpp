@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTextLayout>
+
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -541,6 +544,47 @@ private Q_SLOTS:
                                  << "5 min"
                                  << "Skip (0/3)"
                                  << "I'm back";
+    }
+
+    // Laid out in the card's own font and width, every line of the return prompt holds a
+    // good part of the sentence: no word, or last character or two, left alone below.
+    void theReturnPromptLeavesNoShortLastLine_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<bool>("fullscreen");
+        QTest::newRow("Chinese card") << AppLanguage::zh << false;
+        QTest::newRow("English card") << AppLanguage::en << false;
+        QTest::newRow("Chinese curtain") << AppLanguage::zh << true;
+        QTest::newRow("English curtain") << AppLanguage::en << true;
+    }
+
+    void theReturnPromptLeavesNoShortLastLine()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(bool, fullscreen);
+        CardWorld world(language);
+        world.toReturnPrompt();
+        BreakCardView card(*world.state, fullscreen);
+        const QLabel* prompt = find<QLabel>(card, "returnPrompt");
+        QVERIFY(prompt);
+        // As the label lays out its text: wrapped at its width, at its explicit breaks too.
+        QTextLayout layout(QString(prompt->text()).replace(QLatin1Char('\n'), QChar::LineSeparator),
+                           prompt->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(prompt->contentsRect().width());
+            lines.append(layout.text().mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        const qsizetype whole = prompt->text().size();
+        for (const QString& line : std::as_const(lines))
+            QVERIFY2(line.size() * 2 >= whole / lines.size(), qPrintable(lines.join(QLatin1Char('|'))));
+        // All of it shows: the label is as tall as its lines.
+        QVERIFY(prompt->height() >= int(layout.boundingRect().height()));
     }
 
     void textsFollowTheLanguage()

@@ -7,6 +7,7 @@
 #include "guide/SlidingPages.h"
 #include "model/L.h"
 #include "model/ManualClock.h"
+#include "settings/SettingsView.h"
 #include "widgets/Motion.h"
 
 #include <QApplication>
@@ -188,14 +189,20 @@ private Q_SLOTS:
                                                 "2 min",
                                                 "7 times",
                                                 "Recommended: 7 times/day",
-                                                "You can change these anytime in Settings → General",
+                                                "You can change the lengths and the goal anytime in "
+                                                "Settings → Timing,\nand the work hours in Settings → Hours",
                                                 "Get Started",
                                                 "Back"};
-        QTest::newRow("Chinese") << int(AppLanguage::zh)
-                                 << QStringList{"480 分钟",      "60 分钟",
-                                                "2 分钟",        "7 次",
-                                                "推荐每日 7 次", "以上设置随时可在「设置 → 通用」中修改",
-                                                "开始使用",      "上一步"};
+        QTest::newRow("Chinese")
+            << int(AppLanguage::zh)
+            << QStringList{"480 分钟",
+                           "60 分钟",
+                           "2 分钟",
+                           "7 次",
+                           "推荐每日 7 次",
+                           "时长和每日目标随时可在「设置 → 计时」中修改，\n工作时间在「设置 → 作息」中修改",
+                           "开始使用",
+                           "上一步"};
     }
     void summaryInBothLanguages()
     {
@@ -216,6 +223,17 @@ private Q_SLOTS:
                                 view.findChild<QPushButton*>(QStringLiteral("getStartedButton"))->text(),
                                 view.findChild<QToolButton*>(QStringLiteral("backButton"))->text()};
         QCOMPARE(shown, values);
+        // The pages are named as the settings window names them, and the whole note shows.
+        for (const SettingsView::Tab page : {SettingsView::Tab::rhythm, SettingsView::Tab::schedule})
+            QVERIFY(text(view, "settingsNote").contains(QStringLiteral("→ ") + SettingsView::title(page)));
+        const auto* note = view.findChild<QLabel*>(QStringLiteral("settingsNote"));
+        QTRY_VERIFY(note->isVisible());
+        const QRect needed = note->fontMetrics().boundingRect(
+            note->contentsRect(), Qt::TextWordWrap | Qt::AlignCenter, note->text());
+        QVERIFY(note->contentsRect().contains(needed));
+        // Each of its two lines fits whole: the label wraps nothing further.
+        for (const QString& line : note->text().split(QLatin1Char('\n')))
+            QVERIFY(note->fontMetrics().horizontalAdvance(line) <= note->contentsRect().width());
         L::lang = AppLanguage::en;
     }
 

@@ -1,6 +1,7 @@
 #include "../support/ScopedUmask.h"
 #include "../support/TempHome.h"
 
+#include "model/L.h"
 #include "model/PrivateFolder.h"
 
 #include <QDir>
@@ -30,17 +31,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("found");
         QTest::addColumn<bool>("ready");
-        QTest::newRow("nothing") << "nothing" << true;
-        QTest::newRow("our folder open to everyone") << "open folder" << true;
-        QTest::newRow("a link to a folder") << "link" << false;
-        QTest::newRow("a file") << "file" << false;
-        QTest::newRow("someone else's folder") << "foreign folder" << false;
+        // What the user is told, with %1 for the folder.
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("chinese");
+        QTest::newRow("nothing") << "nothing" << true << QString() << QString();
+        QTest::newRow("our folder open to everyone") << "open folder" << true << QString() << QString();
+        QTest::newRow("a link to a folder")
+            << "link" << false
+            << "“%1” is a link, not a folder of Restbeacon's own; nothing is written through it."
+            << "“%1”是一个链接，不是 Restbeacon 自己的文件夹，不会写入其中。";
+        QTest::newRow("a file") << "file" << false << "“%1” is not a folder."
+                                << "“%1”不是文件夹。";
+        QTest::newRow("someone else's folder")
+            << "foreign folder" << false << "The folder “%1” belongs to another user."
+            << "文件夹“%1”属于另一个用户。";
+        QTest::newRow("a file where a folder above it should be")
+            << "file above" << false << "The folder “%1” cannot be used: Not a directory"
+            << "无法使用文件夹“%1”：Not a directory";
     }
 
     void onlyARealFolderOfOursIsMadePrivate()
     {
         QFETCH(QString, found);
         QFETCH(bool, ready);
+        QFETCH(QString, english);
+        QFETCH(QString, chinese);
         // Folders are made under the widest mask a user may have set.
         const ScopedUmask mask(0);
         const TempHome home;
@@ -49,7 +64,7 @@ private Q_SLOTS:
         const QString elsewhere = home.path() + "/elsewhere";
         QVERIFY(QDir().mkpath(elsewhere));
         QCOMPARE(chmod(QFile::encodeName(elsewhere).constData(), 0755), 0);
-        if (found != QLatin1String("nothing"))
+        if (found != QLatin1String("nothing") && found != QLatin1String("file above"))
             QVERIFY(QDir().mkpath(cache));
         if (found == QLatin1String("open folder")) {
             QVERIFY(QDir().mkdir(folder));
@@ -59,6 +74,9 @@ private Q_SLOTS:
         } else if (found == QLatin1String("file")) {
             QFile file(folder);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
+        } else if (found == QLatin1String("file above")) {
+            QFile file(home.path() + "/missing");
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
         } else if (found == QLatin1String("foreign folder")) {
             QVERIFY(QDir().mkdir(folder));
             QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0755), 0);
@@ -66,7 +84,8 @@ private Q_SLOTS:
                 QSKIP("Only root can give a folder to someone else");
         }
 
-        QCOMPARE(PrivateFolder::ensure(folder), ready);
+        const std::optional<FolderRefusal> refusal = PrivateFolder::claim(folder);
+        QCOMPARE(!refusal, ready);
         if (ready) {
             QCOMPARE(modeOf(folder), 0700);
             // The folders made above it are private too.
@@ -74,6 +93,14 @@ private Q_SLOTS:
                 QCOMPARE(modeOf(home.path() + "/missing"), 0700);
             return;
         }
+        // The refused folder is named, the one that a missing folder above stood in the way of.
+        const QString named = found == QLatin1String("file above") ? cache : folder;
+        const AppLanguage language = L::lang;
+        L::lang = AppLanguage::en;
+        QCOMPARE(refusal->message(), english.arg(named));
+        L::lang = AppLanguage::zh;
+        QCOMPARE(refusal->message(), chinese.arg(named));
+        L::lang = language;
         // Nothing was changed, through the link or otherwise.
         QCOMPARE(modeOf(elsewhere), 0755);
         QVERIFY(QDir(elsewhere).isEmpty());

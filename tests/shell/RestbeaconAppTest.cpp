@@ -3,6 +3,7 @@
 #include "../support/TempHome.h"
 #include "engine/AppState.h"
 #include "model/L.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/fake/FakeDesktopNotifier.h"
 #include "platform/fake/FakeIdleTimeSource.h"
 #include "platform/fake/FakePlatform.h"
@@ -13,9 +14,22 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QTest>
 
 #include <memory>
+
+namespace {
+// Notes, for each notice, whether the program's icon was there to show with it.
+class IconWitness final : public DesktopNotifier {
+public:
+    void notice(const QString&, const QString&) override
+    {
+        noticesWithIcon.append(!QGuiApplication::windowIcon().isNull());
+    }
+    QList<bool> noticesWithIcon;
+};
+} // namespace
 
 // The whole program in a clean home: it starts, and it quits in order. Run with the
 // sanitizers, quitting catches any part that still uses another one already destroyed.
@@ -83,6 +97,24 @@ private Q_SLOTS:
         QCOMPARE(notifier.notices().size(), notices);
         if (notices)
             QVERIFY(notifier.notices().constFirst().body.contains(QStringLiteral("GNOME's idle monitor")));
+    }
+
+    // A notice at start-up carries the program's icon, as every later one does: the icon is
+    // the toolkit's before anything can be told.
+    void aNoticeAtStartUpHasTheIcon()
+    {
+        TempHome home;
+        QApplication::setWindowIcon(QIcon());
+        PlatformServices platform = FakePlatform::create();
+        // What start-up tells: here that the desktop does not tell idle time.
+        static_cast<FakeIdleTimeSource&>(*platform.idleTime).setAvailable(false);
+        auto notifier = std::make_unique<IconWitness>();
+        const IconWitness& witness = *notifier;
+        platform.desktopNotifier = std::move(notifier);
+        RestbeaconApp app(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
+                          std::move(platform));
+        app.start();
+        QCOMPARE(witness.noticesWithIcon, QList<bool>{true});
     }
 
     // A later start of the program reaches this copy through its running-instance service.

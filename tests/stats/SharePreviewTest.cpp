@@ -425,8 +425,15 @@ private Q_SLOTS:
         QVERIFY(QDir(home + "/elsewhere").isEmpty());
         QCOMPARE(preview.opened.size(), written ? 1 : 0);
         QCOMPARE(preview.dialogs.alertsShown.size(), written ? 0 : 1);
-        if (!written)
+        if (!written) {
+            // The alert names the folder and why it was refused.
+            QCOMPARE(
+                preview.dialogs.alertsShown.constFirst().message,
+                "Could not save the picture: “" + home +
+                    "/.cache/restbeacon” is a link, not a folder of Restbeacon's own; nothing is written "
+                    "through it.");
             return;
+        }
         // The card took the link's place.
         QVERIFY(!QFileInfo(picture).isSymLink());
         QCOMPARE(QImageReader(picture).size(), QSize(750, 1160));

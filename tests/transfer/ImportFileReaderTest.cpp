@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -144,6 +146,30 @@ private Q_SLOTS:
                                          {QStringLiteral("appearance"), QStringLiteral("system")},
                                          {QStringLiteral("reminders"), QStringLiteral("[\"休息\"]")}}}})
                 .replace("\xe4\xbc\x91\xe6\x81\xaf", "\xd0\xdd\xcf\xa2");
+        // A whole export, as an editor re-saves it in UTF-16 with its byte-order mark.
+        QJsonArray records;
+        for (int day = 1; day <= 28; ++day)
+            records.append(QJsonObject{
+                {QStringLiteral("timestamp"),
+                 QStringLiteral("2026-03-%1T08:00:00Z").arg(day, 2, 10, QLatin1Char('0'))},
+                {QStringLiteral("date"), QStringLiteral("2026-03-%1").arg(day, 2, 10, QLatin1Char('0'))}});
+        const QString whole = QString::fromUtf8(DataExporter::toJson(
+            QJsonObject{{QStringLiteral("version"), 1}, {QStringLiteral("records"), records}}));
+        QByteArray utf16le("\xff\xfe");
+        QByteArray utf16be("\xfe\xff");
+        for (const QChar c : whole) {
+            utf16le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+            utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+        }
+        const QByteArray prose =
+            QStringLiteral("休息是为了走更远的路。每工作一个小时，起身活动几分钟，看看窗外的远处，"
+                           "喝一杯水，让眼睛和肩膀都放松下来。坚持下去，身体会感谢你。")
+                .toUtf8();
+        // The first sentences of the same prose, as GB18030 writes them.
+        const QByteArray proseGb18030 = QByteArray::fromHex(
+            "d0ddcfa2cac7ceaac1cbd7dfb8fcd4b6b5c4c2b7a1a3c3bfb9a4d7f7d2bbb8f6d0a1cab1a3acc6f0c9edbbeeb6af"
+            "bcb8b7d6d6d3a3acbfb4bfb4b4b0cde2b5c4d4b6b4a6a3acbac8d2bbb1adcbaea3acc8c3d1dbbea6bacdbce7b0f2"
+            "b6bcb7c5cbc9cfc2c0b4a1a3");
         QTest::newRow("export cut short") << cut << false;
         QTest::newRow("export edited by hand")
             << QByteArray("{\"version\": 1, \"records\": [], \"sessions\": [], \"config\": {},}") << false;
@@ -157,6 +183,13 @@ private Q_SLOTS:
         QTest::newRow("short export with a zero-filled tail")
             << QByteArray("{\"version\": 1, \"rec") + QByteArray(4096, '\0') << false;
         QTest::newRow("zeros only") << QByteArray(4096, '\0') << false;
+        QTest::newRow("export whose first kilobytes became zeros")
+            << whole.toUtf8().replace(0, 2048, QByteArray(2048, '\0')) << false;
+        QTest::newRow("export saved as UTF-16") << utf16le << false;
+        QTest::newRow("export saved as UTF-16, big-endian") << utf16be << false;
+        QTest::newRow("export saved as UTF-16, cut") << utf16le.first(600) << false;
+        QTest::newRow("Chinese prose in UTF-8") << prose << false;
+        QTest::newRow("Chinese prose in GB18030") << proseGb18030 << false;
         QTest::newRow("HTML page") << QByteArray(
                                           "<!DOCTYPE html>\n<html><head><title>404 Not Found</title></head>"
                                           "<body><h1>Not Found</h1></body></html>\n")
@@ -173,6 +206,8 @@ private Q_SLOTS:
             << QByteArray(sealed).replace(0, 3, "\xef\xbb\xbf") << true;
         QTest::newRow("older layout opening with zeros")
             << QByteArray(sealed).replace(0, 16, QByteArray(16, '\0')) << true;
+        QTest::newRow("older layout opening with a UTF-16 byte-order mark")
+            << QByteArray(sealed).replace(0, 2, "\xff\xfe") << true;
     }
 
     void onlyWhatMayBeTheOlderLayoutAsksForAPassword()
@@ -181,6 +216,26 @@ private Q_SLOTS:
         QFETCH(bool, mayBeOlderLayout);
         QVERIFY(!ImportFileReader::plainObject(bytes));
         QCOMPARE(ImportFileReader::mayBeOlderLayout(bytes), mayBeOlderLayout);
+    }
+
+    // Salt, nonce and ciphertext are random bytes: files of random bytes of every size,
+    // also opening the ways the rules look at, all go on to the password.
+    void everyFileOfTheOlderLayoutAsksForAPassword()
+    {
+        QRandomGenerator random(20260315);
+        const QList<QByteArray> openings{
+            "",        "{", "\xef\xbb\xbf", "\xff\xfe", "\xfe\xff", QByteArray(16, '\0'), "\xe4\xbc\x91",
+            "\xd0\xdd"};
+        for (int file = 0; file < 20000; ++file) {
+            QByteArray bytes(46 + qsizetype(random.bounded(2000)), Qt::Uninitialized);
+            random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+            for (qsizetype i = bytes.size() / 4 * 4; i < bytes.size(); ++i)
+                bytes[i] = char(random.bounded(256));
+            const QByteArray& opening = openings.at(file % openings.size());
+            bytes.replace(0, opening.size(), opening);
+            if (!ImportFileReader::mayBeOlderLayout(bytes))
+                QFAIL(qPrintable(QStringLiteral("refused: ") + QString::fromLatin1(bytes.toHex())));
+        }
     }
 };
 

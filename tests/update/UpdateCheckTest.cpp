@@ -176,11 +176,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("silent");
         QTest::addColumn<AppLanguage>("language");
         QTest::addColumn<QString>("error");
+        // What the same error says after the user switched the language.
+        QTest::addColumn<QString>("switched");
         QTest::newRow("asked, English")
-            << false << AppLanguage::en << "Network error: latest.json / Gitee / GitHub";
+            << false << AppLanguage::en << "Network error: latest.json / Gitee / GitHub"
+            << "网络错误: latest.json / Gitee / GitHub";
         QTest::newRow("asked, Chinese")
-            << false << AppLanguage::zh << "网络错误: latest.json / Gitee / GitHub";
-        QTest::newRow("silent") << true << AppLanguage::en << "";
+            << false << AppLanguage::zh << "网络错误: latest.json / Gitee / GitHub"
+            << "Network error: latest.json / Gitee / GitHub";
+        QTest::newRow("silent") << true << AppLanguage::en << ""
+                                << "";
     }
 
     void everySourceFailing()
@@ -188,10 +193,14 @@ private Q_SLOTS:
         QFETCH(bool, silent);
         QFETCH(AppLanguage, language);
         QFETCH(QString, error);
+        QFETCH(QString, switched);
         L::lang = language;
         UpdateWorld world;
         QVERIFY(world.checkAndWait(silent));
         QCOMPARE(world.checker().checkError().value_or(QString()), error);
+        L::lang = language == AppLanguage::en ? AppLanguage::zh : AppLanguage::en;
+        QCOMPARE(world.checker().checkError().value_or(QString()), switched);
+        L::lang = language;
         QVERIFY(world.events.isEmpty());
         QCOMPARE(world.checker().latestVersion(), std::nullopt);
         QCOMPARE(world.api.requestCount(UpdateWorld::hostingApiPath()), 1);

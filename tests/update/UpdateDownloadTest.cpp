@@ -294,14 +294,23 @@ private Q_SLOTS:
     void aFolderThatIsNotOursIsRefused_data()
     {
         QTest::addColumn<QString>("planted");
-        QTest::newRow("a link as the downloads folder") << "/.cache/restbeacon/updates";
-        QTest::newRow("a link as the cache folder") << "/.cache/restbeacon";
-        QTest::newRow("someone else's cache folder") << "";
+        // The message, with %1 for the refused folder.
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a link as the downloads folder") << "/.cache/restbeacon/updates"
+                                                        << "Download failed: “%1” is a link, not a folder of "
+                                                           "Restbeacon's own; nothing is written through it.";
+        QTest::newRow("a link as the cache folder") << "/.cache/restbeacon"
+                                                    << "Download failed: “%1” is a link, not a folder of "
+                                                       "Restbeacon's own; nothing is written through it.";
+        QTest::newRow("someone else's cache folder")
+            << ""
+            << "Download failed: The folder “%1” belongs to another user.";
     }
 
     void aFolderThatIsNotOursIsRefused()
     {
         QFETCH(QString, planted);
+        QFETCH(QString, error);
         UpdateWorld world;
         world.serveFeed(world.feed("2.0", kArchive));
         world.serveArchiveEverywhere("2.0", kArchive);
@@ -321,8 +330,8 @@ private Q_SLOTS:
         }
         world.checker().downloadUpdate();
         QVERIFY(!world.checker().isDownloading());
-        QCOMPARE(world.checker().checkError(),
-                 std::optional<QString>("Download failed: the download folder cannot be created"));
+        const QString refused = world.home.path() + (planted.isEmpty() ? "/.cache/restbeacon" : planted);
+        QCOMPARE(world.checker().checkError(), std::optional<QString>(error.arg(refused)));
         QVERIFY(QDir(landing).isEmpty());
         QCOMPARE(world.site.requestCount(UpdateWorld::siteInstallerPath("2.0")), 0);
     }

@@ -1,6 +1,10 @@
 #include "platform/linux/NoticeIcon.h"
 
-#include <QDir>
+#include "model/PrivateFile.h"
+#include "model/PrivateFolder.h"
+
+#include <QBuffer>
+#include <QDebug>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -38,11 +42,23 @@ QString NoticeIcon::reference()
     const QIcon icon = QGuiApplication::windowIcon();
     if (icon.isNull())
         return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !icon.pixmap(kIconSide, kIconSide).save(&buffer, "PNG"))
+        return {};
+    // Written like every file in our cache: into a folder of ours alone, as a new file
+    // renamed into place, so nothing planted there turns the write towards another file.
     const QString path = cachedIconPath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    const QString folder = QFileInfo(path).absolutePath();
+    if (const std::optional<FolderRefusal> refusal = PrivateFolder::claim(folder)) {
+        qWarning().noquote() << QStringLiteral("Restbeacon: the notices go without their icon.")
+                             << refusal->message();
         return {};
-    if (!icon.pixmap(kIconSide, kIconSide).save(path, "PNG"))
+    }
+    if (const std::optional<QString> failure = PrivateFile::write(folder, QFileInfo(path).fileName(), png)) {
+        qWarning().noquote() << QStringLiteral("Restbeacon: the notices go without their icon:") << *failure;
         return {};
+    }
     written = path;
     return QUrl::fromLocalFile(path).toString();
 }

@@ -18,7 +18,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 UpdateChecker* g_shared = nullptr;
@@ -76,6 +78,13 @@ QString UpdateChecker::resolvedLatestJsonURL() const
             return *override;
     }
     return m_endpoints.feedAddress();
+}
+
+std::optional<QString> UpdateChecker::checkError() const
+{
+    if (!m_checkError)
+        return std::nullopt;
+    return m_checkError->message();
 }
 
 void UpdateChecker::check(bool silent)
@@ -247,8 +256,9 @@ void UpdateChecker::applyRelease(const Finding& finding, bool silent)
 void UpdateChecker::allSourcesFailed(bool silent)
 {
     if (!silent)
-        m_checkError = m_sourceTimedOut ? L::updateCheckTimedOut()
-                                        : L::networkError(QStringLiteral("latest.json / Gitee / GitHub"));
+        m_checkError = m_sourceTimedOut ? UpdateFailure(UpdateFailure::Kind::checkTimedOut)
+                                        : UpdateFailure(UpdateFailure::Kind::noSourceAnswered,
+                                                        QStringLiteral("latest.json / Gitee / GitHub"));
     m_isChecking = false;
     Q_EMIT statusChanged();
 }
@@ -273,37 +283,30 @@ void UpdateChecker::skipVersion()
     Q_EMIT statusChanged();
 }
 
-QString UpdateChecker::incompleteMessage()
-{
-    return L::pick(QStringLiteral("下载不完整或校验失败，请重试"),
-                   QStringLiteral("Download incomplete or failed verification, please retry"));
-}
-
-QString UpdateChecker::failureMessage(DownloadAttempt::Failure failure, const QString& networkError)
+UpdateFailure UpdateChecker::failureOf(DownloadAttempt::Failure failure, const QString& networkError)
 {
     switch (failure) {
     case DownloadAttempt::Failure::checksumMismatch:
-        return L::pick(QStringLiteral("下载的文件与发布的校验值不符，已删除"),
-                       QStringLiteral("The download did not match its published checksum and was deleted."));
+        return UpdateFailure(UpdateFailure::Kind::checksumMismatch);
     case DownloadAttempt::Failure::timedOut:
-        return L::pick(QStringLiteral("请求超时，请检查连接后重试"),
-                       QStringLiteral("The request timed out. Check your connection and try again."));
+        return UpdateFailure(UpdateFailure::Kind::downloadTimedOut);
     case DownloadAttempt::Failure::network:
-        if (!networkError.isEmpty())
-            return networkError;
-        break;
+        return UpdateFailure(UpdateFailure::Kind::downloadNetwork, networkError);
     case DownloadAttempt::Failure::rejected:
         break;
     }
-    return incompleteMessage();
+    return UpdateFailure(UpdateFailure::Kind::downloadIncomplete);
 }
 
-QString UpdateChecker::prepareDownloadFolder() const
+std::optional<FolderRefusal> UpdateChecker::prepareDownloadFolder()
 {
+    m_downloadFolder.clear();
     // The downloads root and the folder holding it ("<user cache>/restbeacon") are ours alone.
-    if (m_downloadsFolder.isEmpty() || !PrivateFolder::ensure(QFileInfo(m_downloadsFolder).absolutePath()) ||
-        !PrivateFolder::ensure(m_downloadsFolder))
-        return {};
+    if (m_downloadsFolder.isEmpty())
+        return FolderRefusal(FolderRefusal::Reason::unusable, m_downloadsFolder,
+                             QString::fromLocal8Bit(std::strerror(ENOENT)));
+    if (std::optional<FolderRefusal> refusal = PrivateFolder::claimWithParent(m_downloadsFolder))
+        return refusal;
     // Earlier downloads are done with: a new one starts from an empty folder. Links are
     // removed themselves, never followed.
     const QString prefix = QLatin1String(kDownloadPrefix);
@@ -313,8 +316,10 @@ QString UpdateChecker::prepareDownloadFolder() const
     QByteArray pattern =
         QFile::encodeName(root.filePath(QLatin1String(kDownloadPrefix) + QStringLiteral("XXXXXX")));
     if (!mkdtemp(pattern.data()))
-        return {};
-    return QFile::decodeName(pattern);
+        return FolderRefusal(FolderRefusal::Reason::unusable, m_downloadsFolder,
+                             QString::fromLocal8Bit(std::strerror(errno)));
+    m_downloadFolder = QFile::decodeName(pattern);
+    return std::nullopt;
 }
 
 void UpdateChecker::downloadUpdate()
@@ -333,11 +338,9 @@ void UpdateChecker::downloadUpdate()
     m_checksumFailed = false;
     m_downloadSha256 = *m_expectedSHA256;
     m_downloadVersion = *m_latestVersion;
-    m_downloadFolder = prepareDownloadFolder();
-    if (m_downloadFolder.isEmpty()) {
+    if (std::optional<FolderRefusal> refusal = prepareDownloadFolder()) {
         m_isDownloading = false;
-        m_checkError = L::downloadFailed(L::pick(QStringLiteral("无法创建下载文件夹"),
-                                                 QStringLiteral("the download folder cannot be created")));
+        m_checkError = UpdateFailure(*std::move(refusal));
         Q_EMIT statusChanged();
         return;
     }
@@ -404,8 +407,8 @@ void UpdateChecker::attemptFailed(DownloadAttempt::Failure failure, const QStrin
         return;
     }
     m_isDownloading = false;
-    m_checkError = L::downloadFailed(failureMessage(
-        m_checksumFailed ? DownloadAttempt::Failure::checksumMismatch : failure, networkError));
+    m_checkError =
+        failureOf(m_checksumFailed ? DownloadAttempt::Failure::checksumMismatch : failure, networkError);
     Q_EMIT statusChanged();
 }
 
@@ -445,7 +448,7 @@ void UpdateChecker::installAndRestart()
         m_downloadComplete = false;
         m_downloadedFile.reset();
         m_verifiedSha256.reset();
-        m_checkError = L::downloadFailed(incompleteMessage());
+        m_checkError = UpdateFailure(UpdateFailure::Kind::downloadIncomplete);
         Q_EMIT statusChanged();
     }
 }

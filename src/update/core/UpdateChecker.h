@@ -4,6 +4,7 @@
 #include "model/BuildInfo.h"
 #include "update/core/DownloadAttempt.h"
 #include "update/core/UpdateEndpoints.h"
+#include "update/core/UpdateFailure.h"
 #include "update/core/UpdateInstaller.h"
 
 #include <QDeadlineTimer>
@@ -81,7 +82,7 @@ public:
     bool isChecking() const override { return m_isChecking; }
     bool hasUpdate() const override { return m_hasUpdate; }
     std::optional<QString> latestVersion() const override { return m_latestVersion; }
-    std::optional<QString> checkError() const override { return m_checkError; }
+    std::optional<QString> checkError() const override;
     void check(bool silent) override;
     void showUpdateWindow() override;
     void closeUpdateWindow();
@@ -139,13 +140,14 @@ private:
     void applyRelease(const Finding& finding, bool silent);
     void allSourcesFailed(bool silent);
 
-    QString prepareDownloadFolder() const;
+    // A fresh folder for this download in m_downloadFolder; why not, when the downloads
+    // folder is not ours to use.
+    std::optional<FolderRefusal> prepareDownloadFolder();
     void startDownloadFrom(const QUrl& url);
     void stopAttempt();
     void attemptFailed(DownloadAttempt::Failure failure, const QString& networkError);
     void attemptSucceeded(const QString& path);
-    static QString incompleteMessage();
-    static QString failureMessage(DownloadAttempt::Failure failure, const QString& networkError);
+    static UpdateFailure failureOf(DownloadAttempt::Failure failure, const QString& networkError);
 
     QNetworkAccessManager& m_network;
     Clock& m_clock;
@@ -171,7 +173,7 @@ private:
     QDeadlineTimer m_checkDeadline;
     bool m_sourceTimedOut = false;
     bool m_hasUpdate = false;
-    std::optional<QString> m_checkError;
+    std::optional<UpdateFailure> m_checkError;
     bool m_isDownloading = false;
     double m_downloadProgress = 0;
     qint64 m_downloadedBytes = 0;
