@@ -40,7 +40,7 @@ constexpr qsizetype kTextOpeningLength = 64;
 // bytes read as UTF-8 text (printable ASCII and whole multi-byte characters) at about 0.47
 // a byte, so 64 bytes suffice; as GB18030 text in its everyday characters (those of GB2312,
 // two bytes of 0xA1–0xFE) at about 0.6 a byte, so 96 bytes; as UTF-16 text after its
-// byte-order mark (itself a chance of 2 in 65536) at about 0.86 a unit of two bytes, so
+// byte-order mark (itself a chance of 2 in 65536) at about 0.85 a unit of two bytes, so
 // 512 bytes. A file shorter than that is not judged by its encoding and still reaches the
 // password.
 constexpr qsizetype kUtf8Proof = 64;
