@@ -63,15 +63,21 @@ bool Database::saveConfig(const AppConfig& config)
     return outcome != WriteOutcome::lost;
 }
 
-void Database::resetConfig()
+Database::ChangeOutcome Database::resetConfig()
 {
     // Settings kept for later go first, or they would overwrite the defaults afterwards.
     if (!writePending())
-        return;
+        return ChangeOutcome::heldElsewhere;
     // Atomic, so a failure half-way never leaves the settings partly deleted.
     SqliteTransaction transaction(m_connection);
-    if (m_connection.exec("DELETE FROM config") == SQLITE_OK && createTables())
-        transaction.commit();
+    if (!transaction.isActive())
+        return changeOutcome(transaction.beginResult());
+    if (const int result = m_connection.exec("DELETE FROM config"); result != SQLITE_OK)
+        return changeOutcome(result);
+    // Inside the transaction the lock is ours: only the disk can refuse the default rows.
+    if (!createTables())
+        return ChangeOutcome::unwritable;
+    return changeOutcome(transaction.commit());
 }
 
 bool Database::isOnboardingCompleted() const
