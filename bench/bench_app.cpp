@@ -20,6 +20,7 @@
 #include "ProcessUsage.h"
 #include "engine/AppState.h"
 #include "model/BuildInfo.h"
+#include "model/WallClock.h"
 #include "shell/RestbeaconApp.h"
 #include "store/Database.h"
 
@@ -91,7 +92,9 @@ int finishGuide(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Restbeacon"));
-    Database::shared().setOnboardingCompleted(true);
+    WallClock clock;
+    Database store(Database::defaultDataDirectory(BuildInfo::current()), clock);
+    store.setOnboardingCompleted(true);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The break-cycle engine in virtual time: the cost of one working tick (the tray panel
-// open), the timers that fire in an hour of work with nothing on screen, and thirty days
-// of default cycles (work, alert, break, return) against a real store.
+// open), the timers that fire in an hour of work with nothing on screen (and in an hour
+// while another program holds the store), and thirty days of default cycles (work, alert,
+// break, return) against a real store.
 //
 // The zone is fixed to UTC, as in the tests, so runs compare across machines (without
 // TZ, every local-time conversion re-reads the zone file). The 30-day figure keeps the
@@ -22,6 +23,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,6 +70,7 @@ public:
         return m_inner.scheduleAt(instant, counted(std::move(callback)));
     }
     void cancel(TimerId id) override { m_inner.cancel(id); }
+    void sleep(std::chrono::milliseconds duration) override { m_inner.sleep(duration); }
 
     int fired = 0;
 
@@ -86,7 +90,7 @@ private:
 struct World {
     explicit World(const QString& directory)
         : clock(QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc())), counting(clock), random(11),
-          db(directory, clock),
+          db(directory, counting),
           probe(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")},
                 directory + QStringLiteral("/probe.log"), &clock),
           state(platform.dependencies(
@@ -142,6 +146,31 @@ int wakeUpsPerIdleHour(const QString& directory)
     return world.counting.fired;
 }
 
+// The same hour while another program holds the store (a backup tool, the sqlite3 shell)
+// with a settings change kept for it: its retries are wake-ups too, fewer the longer it
+// holds.
+int wakeUpsPerStoreHeldHour(const QString& directory)
+{
+    World world(directory);
+    world.state.editConfig([](AppConfig& config) {
+        config.workMinutes = 120;
+        config.preBreakNoticeEnabled = true;
+    });
+    world.state.restartCurrentPhase();
+    world.clock.advance(10s);
+    sqlite3* other = nullptr;
+    sqlite3_open_v2(world.db.dbPath().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+    const bool held = sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    world.state.editConfig([](AppConfig& config) { config.dailyGoal = 6; });
+    world.clock.advance(10s);
+    world.counting.fired = 0;
+    world.clock.advance(1h);
+    const bool kept = world.db.pendingWriteCount() > 0;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    return held && kept ? world.counting.fired : -1;
+}
+
 // Thirty days of default cycles, answered a few seconds after each prompt.
 double thirtyDaysSeconds(const QString& directory, int& checkIns)
 {
@@ -178,14 +207,16 @@ int main(int argc, char** argv)
     }
     const double tick = workingTickMicroseconds(tickDirectory.path());
     const int wakeUps = wakeUpsPerIdleHour(tickDirectory.path() + QStringLiteral("/idle"));
+    const int heldWakeUps = wakeUpsPerStoreHeldHour(tickDirectory.path() + QStringLiteral("/held"));
     int checkIns = 0;
     const double simulation = thirtyDaysSeconds(memoryDirectory.path(), checkIns);
     int diskCheckIns = 0;
     const double diskSimulation = thirtyDaysSeconds(diskDirectory.path(), diskCheckIns);
     std::printf("engine.tick %.3f us\n", tick);
     std::printf("engine.wakeups_per_hour_idle %d count\n", wakeUps);
+    std::printf("engine.wakeups_per_hour_store_held %d count\n", heldWakeUps);
     std::printf("engine.sim_30d %.3f s\n", simulation);
     std::printf("engine.sim_30d_check_ins %d count\n", checkIns);
     std::printf("engine.sim_30d_disk %.3f s\n", diskSimulation);
-    return checkIns > 0 && checkIns == diskCheckIns ? 0 : 1;
+    return checkIns > 0 && checkIns == diskCheckIns && heldWakeUps >= 0 ? 0 : 1;
 }

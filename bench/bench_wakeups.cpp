@@ -12,6 +12,8 @@
 // says they changed. The quick form settles and measures for a few seconds.
 #include "BenchFigures.h"
 #include "ProcessUsage.h"
+#include "model/BuildInfo.h"
+#include "model/WallClock.h"
 #include "store/Database.h"
 
 #include <QCoreApplication>
@@ -53,7 +55,9 @@ int finishGuide(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Restbeacon"));
-    Database::shared().setOnboardingCompleted(true);
+    WallClock clock;
+    Database store(Database::defaultDataDirectory(BuildInfo::current()), clock);
+    store.setOnboardingCompleted(true);
     return 0;
 }
 

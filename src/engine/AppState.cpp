@@ -43,7 +43,7 @@ AppState::~AppState()
     for (Clock::TimerId* timer : {&m_timer, &m_quietCheckTimer, &m_quietCountdownTimer,
                                   &m_offWorkSummaryTimer, &m_autoSaveTimer, &m_restartPromptTimer})
         cancelTimer(*timer);
-    m_db.setPendingWrittenHandler({});
+    m_db.setStoreSettledHandler({});
 }
 
 // --- Helpers ---

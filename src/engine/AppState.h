@@ -407,6 +407,10 @@ private:
     void applyAppearance(AppAppearance appearance);
     // Takes the stored settings as saved and in force, with their language and look.
     void adoptStoredConfig();
+    // The store takes statements again after another program held it.
+    void storeSettled();
+    // The stored settings read after the start ran on defaults, with the changes made since.
+    void adoptLateConfig(const AppConfig& stored);
 
     // Sounds and celebration
     void doShowCelebration(const Badge& badge);
@@ -485,6 +489,10 @@ private:
     // and as last reacted to (language, quiet hours, hot key, restart prompt).
     std::optional<AppConfig> m_lastSavedConfig;
     std::optional<AppConfig> m_appliedConfig;
+    // False while another program's lock has kept the stored settings from being read: the
+    // settings in force are the defaults (and the user's changes on them).
+    bool m_configRead = true;
+    bool m_onboardingUnread = false;
     std::optional<QDateTime> m_screenLockTime;
     bool m_preBreakNoticeFired = false;
     bool m_snoozeActive = false;

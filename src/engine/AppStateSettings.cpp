@@ -3,6 +3,7 @@
 
 #include "engine/AppearanceApplier.h"
 #include "engine/BreakOverlay.h"
+#include "model/ConfigCodec.h"
 #include "model/L.h"
 #include "store/Database.h"
 
@@ -20,8 +21,9 @@ void AppState::autoSave()
     if (!m_lastSavedConfig || !m_appliedConfig)
         return;
     const AppConfig current = m_config;
-    // A write that failed earlier is tried again with whatever is in force now.
-    if (current != *m_lastSavedConfig && m_db.saveConfig(current))
+    // A write that failed earlier is tried again with whatever is in force now. Settings
+    // not read yet are not written: the stored rows would be overwritten unseen.
+    if (m_configRead && current != *m_lastSavedConfig && m_db.saveConfig(*m_lastSavedConfig, current))
         m_lastSavedConfig = current;
 
     const AppConfig old = *m_appliedConfig;
@@ -115,7 +117,9 @@ void AppState::reloadAfterImport(bool configChanged)
 
 void AppState::adoptStoredConfig()
 {
-    setConfig(m_db.loadConfig());
+    const std::optional<AppConfig> stored = m_db.readConfig();
+    m_configRead = stored.has_value();
+    setConfig(stored ? *stored : ConfigCodec::decode({}));
     m_lastSavedConfig = m_config;
     m_appliedConfig = m_config;
     L::lang = m_config.language;

@@ -3,6 +3,7 @@
 #include "engine/AppState.h"
 
 #include "engine/BreakOverlay.h"
+#include "model/ConfigCodec.h"
 #include "model/L.h"
 #include "platform/PreBreakNotifier.h"
 #include "platform/SessionEvents.h"
@@ -25,8 +26,12 @@ void AppState::start()
         return;
     m_started = true;
 
-    // The loaded settings go in directly: loading is not a change to save.
-    m_config = m_db.loadConfig();
+    // The loaded settings go in directly: loading is not a change to save. Settings that
+    // another program's lock keeps from being read run on the defaults, known as unread:
+    // nothing is saved over the rows until they are read (storeSettled).
+    const std::optional<AppConfig> stored = m_db.readConfig();
+    m_configRead = stored.has_value();
+    m_config = stored ? *stored : ConfigCodec::decode({});
     L::lang = m_config.language;
     after(std::chrono::milliseconds(0), [this] { applyAppearance(m_config.appearance); });
     m_lastSavedConfig = m_config;
@@ -49,16 +54,55 @@ void AppState::start()
     if (m_config.preBreakNoticeEnabled)
         after(kPermissionRequestDelay, [this] { m_preBreakNotifier.requestAuthorization([](bool) {}); });
     refreshHolidayCalendarIfStale();
-    if (!m_db.isOnboardingCompleted())
+    // A flag that could not be read is no unfinished guide: it is asked again once read.
+    const std::optional<bool> onboarded = m_db.onboardingCompleted();
+    m_onboardingUnread = !onboarded;
+    if (onboarded == false)
         after(kOnboardingDelay, [this] { setShowOnboarding(true); });
 
-    // Sessions and check-ins kept while another program held the store count once written.
-    m_db.setPendingWrittenHandler([this] { refreshStats(); });
+    // Once the store takes statements again: its kept writes count (or are gone), and what
+    // could not be read is read.
+    m_db.setStoreSettledHandler([this] { after(std::chrono::milliseconds(0), [this] { storeSettled(); }); });
 
     connect(&m_sessionEvents, &SessionEvents::screenLocked, this, &AppState::handleScreenLock);
     connect(&m_sessionEvents, &SessionEvents::screenUnlocked, this, &AppState::handleScreenUnlock);
     connect(&m_sessionEvents, &SessionEvents::didWake, this, &AppState::handleWake);
     connect(&m_sessionEvents, &SessionEvents::terminationRequested, this, &AppState::handleTermination);
+}
+
+void AppState::storeSettled()
+{
+    if (const std::optional<AppConfig> stored = m_db.readConfig()) {
+        if (!m_configRead) {
+            adoptLateConfig(*stored);
+        } else {
+            // What the store holds is what was saved: settings lost on the way (a disk
+            // that filled while they were kept) are saved again once it writes.
+            m_lastSavedConfig = *stored;
+            if (m_config != *stored && m_db.storeState() == Database::StoreState::writable)
+                restartAutoSaveDebounce();
+        }
+    }
+    if (m_onboardingUnread) {
+        if (const std::optional<bool> onboarded = m_db.onboardingCompleted()) {
+            m_onboardingUnread = false;
+            if (!*onboarded)
+                setShowOnboarding(true);
+        }
+    }
+    refreshStats();
+}
+
+void AppState::adoptLateConfig(const AppConfig& stored)
+{
+    // The user's changes made on the defaults go on top of the stored settings, and are
+    // all that is written; the auto-save then applies the whole difference (language,
+    // look, quiet hours) as for any change.
+    const ConfigRows changes = ConfigCodec::changedRows(*m_lastSavedConfig, m_config);
+    m_configRead = true;
+    m_lastSavedConfig = stored;
+    setConfig(ConfigCodec::decode(changes, stored));
+    trace(QStringLiteral("settings read late; %1 changes made meanwhile kept").arg(changes.size()));
 }
 
 // --- Statistics ---
@@ -257,6 +301,8 @@ void AppState::handleWake()
 
 void AppState::handleTermination()
 {
+    // What the end writes and what its last try leaves unwritten are said once, together.
+    m_db.beginLastWrites();
     closeSessionWork();
     m_currentSessionId.reset();
     saveTimerState();

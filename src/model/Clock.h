@@ -29,4 +29,7 @@ public:
     virtual TimerId scheduleRepeating(std::chrono::milliseconds interval, Callback callback) = 0;
     // Cancelling an id that already fired or was cancelled does nothing.
     virtual void cancel(TimerId id) = 0;
+    // Holds the calling thread for `duration` with no timer running meanwhile, as a wait
+    // for another program's lock on the store does. Timers that fall due run afterwards.
+    virtual void sleep(std::chrono::milliseconds duration) = 0;
 };

@@ -401,6 +401,17 @@ ConfigRows ConfigCodec::encode(const AppConfig& config)
     return rows;
 }
 
+ConfigRows ConfigCodec::changedRows(const AppConfig& from, const AppConfig& to)
+{
+    ConfigRows rows;
+    for (const ConfigSetting& s : settings()) {
+        const QString value = s.encode(to);
+        if (value != s.encode(from))
+            rows.append({s.key, value});
+    }
+    return rows;
+}
+
 AppConfig ConfigCodec::decode(const ConfigRows& rows, const AppConfig& base)
 {
     AppConfig config = base;

@@ -30,6 +30,8 @@ public:
 
     // One row per setting, in settings() order.
     static ConfigRows encode(const AppConfig& config);
+    // The rows of `to` whose values differ from those of `from`, in settings() order.
+    static ConfigRows changedRows(const AppConfig& from, const AppConfig& to);
 
     // Loading, rows in table order: unknown keys are skipped; a value that does not
     // parse takes its setting's load fallback; numbers are clamped into their ranges;

@@ -1,5 +1,6 @@
 #include "model/ManualClock.h"
 
+#include <algorithm>
 #include <limits>
 
 ManualClock::ManualClock(QDateTime start) : m_start(std::move(start)) {}
@@ -47,6 +48,18 @@ void ManualClock::cancel(TimerId id)
     m_timers.erase(id);
 }
 
+void ManualClock::sleep(std::chrono::milliseconds duration)
+{
+    m_elapsedMs += std::max<qint64>(0, duration.count());
+    if (m_sleepObserver)
+        m_sleepObserver(duration);
+}
+
+void ManualClock::setSleepObserver(std::function<void(std::chrono::milliseconds)> observer)
+{
+    m_sleepObserver = std::move(observer);
+}
+
 void ManualClock::advance(std::chrono::milliseconds duration)
 {
     const qint64 target = m_elapsedMs + std::max<qint64>(0, duration.count());
@@ -63,7 +76,8 @@ void ManualClock::advance(std::chrono::milliseconds duration)
         }
         if (next == m_timers.end() || earliest > target)
             break;
-        m_elapsedMs = earliest;
+        // A sleep may have moved time past a timer's due moment: it runs late, as it would.
+        m_elapsedMs = std::max(m_elapsedMs, earliest);
         Callback callback = next->second.callback;
         if (next->second.repeating)
             next->second.dueMs += next->second.interval.count();

@@ -16,6 +16,9 @@ public:
     TimerId scheduleRepeating(std::chrono::milliseconds interval, Callback callback) override;
     TimerId scheduleAt(const QDateTime& instant, Callback callback) override;
     void cancel(TimerId id) override;
+    // Virtual time moves on by `duration` at once; timers that fall due meanwhile run at
+    // the next advance, at that moment.
+    void sleep(std::chrono::milliseconds duration) override;
 
     // Moves time forward by `duration`, firing every timer due on the way.
     void advance(std::chrono::milliseconds duration);
@@ -27,6 +30,9 @@ public:
     void jump(std::chrono::milliseconds duration);
 
     int pendingTimers() const { return static_cast<int>(m_timers.size()); }
+    // Told of every sleep, after virtual time moved on (a test lets another program's lock
+    // go while the store waits for it).
+    void setSleepObserver(std::function<void(std::chrono::milliseconds)> observer);
 
 private:
     struct Entry {
@@ -44,5 +50,6 @@ private:
     qint64 m_elapsedMs = 0;    // virtual monotonic time since m_start
     qint64 m_wallOffsetMs = 0; // extra wall-clock time added by jumps
     std::map<TimerId, Entry> m_timers;
+    std::function<void(std::chrono::milliseconds)> m_sleepObserver;
     TimerId m_nextId = 1;
 };

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <thread>
 
 #ifdef Q_OS_LINUX
 #include <sys/timerfd.h>
@@ -19,6 +20,11 @@ WallClock::~WallClock()
 {
     while (!m_wallTimers.empty())
         cancel(m_wallTimers.begin()->first);
+}
+
+void WallClock::sleep(std::chrono::milliseconds duration)
+{
+    std::this_thread::sleep_for(duration);
 }
 
 QDateTime WallClock::now() const

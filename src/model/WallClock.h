@@ -24,6 +24,7 @@ public:
     TimerId scheduleRepeating(std::chrono::milliseconds interval, Callback callback) override;
     TimerId scheduleAt(const QDateTime& instant, Callback callback) override;
     void cancel(TimerId id) override;
+    void sleep(std::chrono::milliseconds duration) override;
 
 private:
     TimerId start(std::chrono::milliseconds interval, bool repeating, Callback callback);

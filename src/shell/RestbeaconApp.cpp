@@ -47,8 +47,21 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, QObject* parent)
 }
 
 RestbeaconApp::RestbeaconApp(const BuildInfo& build, PlatformServices platform, QObject* parent)
-    : QObject(parent), m_build(build), m_platform(std::move(platform)), m_database(Database::shared()),
-      m_appearance(std::make_unique<ShellAppearance>(m_platform.desktopLook.get())),
+    : RestbeaconApp(build, std::move(platform), std::make_unique<WallClock>(), nullptr, parent)
+{
+}
+
+RestbeaconApp::RestbeaconApp(const BuildInfo& build, PlatformServices platform, Clock& clock, QObject* parent)
+    : RestbeaconApp(build, std::move(platform), nullptr, &clock, parent)
+{
+}
+
+RestbeaconApp::RestbeaconApp(const BuildInfo& build, PlatformServices platform,
+                             std::unique_ptr<WallClock> wallClock, Clock* clock, QObject* parent)
+    : QObject(parent), m_build(build), m_wallClock(std::move(wallClock)),
+      m_clock(clock ? *clock : *m_wallClock), m_platform(std::move(platform)),
+      m_store(std::make_unique<Database>(Database::defaultDataDirectory(build), m_clock, &Probe::shared())),
+      m_database(*m_store), m_appearance(std::make_unique<ShellAppearance>(m_platform.desktopLook.get())),
       m_celebration(std::make_unique<CelebrationPanel>(m_clock, m_random)),
       m_overlay(std::make_unique<BreakOverlayManager>(Probe::shared(), m_platform.sessionEvents.get())),
       m_network(std::make_unique<QNetworkAccessManager>()),

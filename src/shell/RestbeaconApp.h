@@ -39,6 +39,9 @@ public:
     explicit RestbeaconApp(const BuildInfo& build, QObject* parent = nullptr);
     // With the services given (fakes, in tests).
     RestbeaconApp(const BuildInfo& build, PlatformServices platform, QObject* parent = nullptr);
+    // With the services and the clock given (virtual time, in tests); the clock must
+    // outlive the program.
+    RestbeaconApp(const BuildInfo& build, PlatformServices platform, Clock& clock, QObject* parent = nullptr);
     ~RestbeaconApp() override;
 
     // Starts the state's start-up sequence, shows the tray icon once a tray is there and
@@ -56,6 +59,9 @@ public:
     MenuPanelWindow& panelWindow();
 
 private:
+    RestbeaconApp(const BuildInfo& build, PlatformServices platform, std::unique_ptr<WallClock> wallClock,
+                  Clock* clock, QObject* parent);
+
     // Opens a window by identifier and brings the program to the user.
     void openWindow(const QString& identifier);
     std::unique_ptr<MenuPanelWindow> makePanel(MenuPanelWindow::Form form);
@@ -73,9 +79,12 @@ private:
     void noticeIdleTimeMissing();
 
     BuildInfo m_build;
-    WallClock m_clock;
+    // The clock of everything below, the store included; owned here unless given.
+    std::unique_ptr<WallClock> m_wallClock;
+    Clock& m_clock;
     RandomSource m_random;
     PlatformServices m_platform;
+    std::unique_ptr<Database> m_store;
     Database& m_database;
     std::unique_ptr<StoreHealthNotices> m_storeHealth;
     std::unique_ptr<ShellAppearance> m_appearance;

@@ -2,21 +2,37 @@
 
 #include "model/L.h"
 #include "platform/DesktopNotifier.h"
-#include "store/Database.h"
 
 #include <QDebug>
 #include <QDir>
 
+namespace {
+
+QString notSavedTitle()
+{
+    return L::pick(QStringLiteral("有改动未能保存"), QStringLiteral("Some changes were not saved"));
+}
+
+// One check-in or one work session alone is "it"; anything more is "they".
+bool isSingle(const Database::UnsavedWork& work)
+{
+    return !work.settings && !work.countdown && work.checkIns + work.sessions == 1;
+}
+
+} // namespace
+
 StoreHealthNotices::StoreHealthNotices(Database& database, DesktopNotifier& notifier)
     : m_database(database), m_notifier(notifier)
 {
-    m_database.setWriteFailureHandler([this] { reportWriteFailure(); });
-    m_database.setUnwrittenAtQuitHandler([this](int writes) { reportUnwrittenAtQuit(writes); });
+    m_database.setStoreStateHandler(
+        [this](Database::StoreState state, const Database::UnsavedWork& lost) { reportState(state, lost); });
+    m_database.setUnwrittenAtQuitHandler(
+        [this](const Database::UnsavedWork& unwritten) { reportUnwrittenAtQuit(unwritten); });
 }
 
 StoreHealthNotices::~StoreHealthNotices()
 {
-    m_database.setWriteFailureHandler({});
+    m_database.setStoreStateHandler({});
     m_database.setUnwrittenAtQuitHandler({});
 }
 
@@ -33,39 +49,127 @@ void StoreHealthNotices::reportStartup()
                           .arg(shown));
 }
 
-void StoreHealthNotices::reportWriteFailure()
+QString StoreHealthNotices::describe(const Database::UnsavedWork& work)
 {
-    const QString title = L::pick(QStringLiteral("无法保存记录"), QStringLiteral("Can't save your history"));
-    if (m_database.writeFailure() == Database::WriteFailure::heldElsewhere) {
+    QStringList parts;
+    if (work.checkIns > 0)
+        parts.append(L::pick(QStringLiteral("%1 次打卡"), work.checkIns == 1 ? QStringLiteral("%1 check-in")
+                                                                             : QStringLiteral("%1 check-ins"))
+                         .arg(work.checkIns));
+    if (work.sessions > 0)
+        parts.append(L::pick(QStringLiteral("%1 个工作时段"), work.sessions == 1
+                                                                  ? QStringLiteral("%1 work session")
+                                                                  : QStringLiteral("%1 work sessions"))
+                         .arg(work.sessions));
+    if (work.settings)
+        parts.append(L::pick(QStringLiteral("设置改动"), QStringLiteral("your settings")));
+    if (work.countdown)
+        parts.append(L::pick(QStringLiteral("倒计时进度"), QStringLiteral("the countdown")));
+    if (parts.size() < 2)
+        return parts.value(0);
+    const QString last = parts.takeLast();
+    return parts.join(L::pick(QStringLiteral("、"), QStringLiteral(", "))) +
+           L::pick(QStringLiteral("和"), QStringLiteral(" and ")) + last;
+}
+
+void StoreHealthNotices::reportState(Database::StoreState state, const Database::UnsavedWork& lost)
+{
+    const Database::StoreState previous = std::exchange(m_previous, state);
+    const QString cannotSave =
+        L::pick(QStringLiteral("无法保存记录"), QStringLiteral("Can't save your history"));
+    switch (state) {
+    case Database::StoreState::heldElsewhere:
+        if (m_database.isUnreadable()) {
+            m_notifier.notice(
+                L::pick(QStringLiteral("无法读取数据文件"), QStringLiteral("Can't read your data file")),
+                L::pick(
+                    QStringLiteral("另一个程序正占用着数据文件，暂时读不到你的设置和记录。Restbeacon "
+                                   "先按默认设置运行；打卡、工作时段和设置改动已先保留，那个程序放开后会"
+                                   "自动读取并保存。"),
+                    QStringLiteral("Another program is holding the data file, so your settings and history "
+                                   "can't be read for now. Restbeacon runs on its defaults meanwhile; "
+                                   "check-ins, work sessions and settings are kept, and read and saved by "
+                                   "themselves once that program lets go.")));
+            return;
+        }
         m_notifier.notice(
-            title,
+            cannotSave,
             L::pick(QStringLiteral("打卡、工作时段和设置暂时写不进数据文件：另一个程序正占用着它。"
                                    "这些改动已先保留，那个程序放开后会自动保存。"),
                     QStringLiteral("Check-ins, work sessions and settings can't be written to the data "
                                    "file for now: another program is holding it. They are kept, and "
                                    "saved by themselves once that program lets go.")));
         return;
-    }
-    m_notifier.notice(
-        title,
-        L::pick(QStringLiteral(
+    case Database::StoreState::unwritable:
+        if (previous == Database::StoreState::heldElsewhere && !lost.isEmpty()) {
+            // The promise to keep them is broken: said, and what they were.
+            m_notifier.notice(
+                notSavedTitle(),
+                L::pick(QStringLiteral(
+                            "另一个程序已放开数据文件，但期间保留的%1写不进去（磁盘已满或文件夹只读？），"
+                            "已丢失。能写入后会自动继续保存。"),
+                        (isSingle(lost)
+                             ? QStringLiteral("The other program let go of the data file, but %1 "
+                                              "kept meanwhile could not be written to it (disk full "
+                                              "or folder read-only?). It is lost; saving resumes by "
+                                              "itself once it can write again.")
+                             : QStringLiteral("The other program let go of the data file, but %1 "
+                                              "kept meanwhile could not be written to it (disk full "
+                                              "or folder read-only?). They are lost; saving resumes "
+                                              "by itself once it can write again.")))
+                    .arg(describe(lost)));
+            return;
+        }
+        m_notifier.notice(
+            cannotSave,
+            L::pick(
+                QStringLiteral(
                     "打卡和工作时段写不进数据文件（磁盘已满或文件夹只读？）。能写入后会自动继续保存。"),
                 QStringLiteral("Check-ins and work sessions can't be written to the data file (disk full "
                                "or folder read-only?). Saving resumes by itself once it can write again.")));
+        return;
+    case Database::StoreState::writable:
+        if (previous == Database::StoreState::heldElsewhere) {
+            m_notifier.notice(
+                L::pick(QStringLiteral("记录已保存"), QStringLiteral("Your history is saved")),
+                L::pick(QStringLiteral("另一个程序已放开数据文件：期间保留的改动都已保存，"
+                                       "设置和记录照常读取和保存。"),
+                        QStringLiteral("The other program let go of the data file: what was kept "
+                                       "meanwhile is saved, and your settings and history are "
+                                       "read and saved as usual.")));
+            return;
+        }
+        m_notifier.notice(
+            L::pick(QStringLiteral("可以保存了"), QStringLiteral("Saving again")),
+            L::pick(QStringLiteral("数据文件又能写入了，打卡、工作时段和设置照常保存。"),
+                    QStringLiteral("The data file can be written again; check-ins, work sessions "
+                                   "and settings are saved as usual.")));
+        return;
+    }
 }
 
-void StoreHealthNotices::reportUnwrittenAtQuit(int writes)
+void StoreHealthNotices::reportUnwrittenAtQuit(const Database::UnsavedWork& unwritten)
 {
-    const QString body =
-        L::pick(
-            QStringLiteral("退出前仍有 %1 项改动写不进数据文件：另一个程序一直占用着它。这些改动已丢失。"),
-            writes == 1 ? QStringLiteral("%1 change could not be written to the data file before Restbeacon "
-                                         "quit: another program kept holding it. It is lost.")
-                        : QStringLiteral("%1 changes could not be written to the data file before "
-                                         "Restbeacon quit: another program kept holding it. They are lost."))
-            .arg(writes);
+    const bool held = m_database.storeState() == Database::StoreState::heldElsewhere;
+    const QString what = describe(unwritten);
+    QString body;
+    if (L::isChinese()) {
+        body = (held ? QStringLiteral("退出前，%1没能保存：另一个程序一直占用着数据文件。这些改动已丢失。")
+                     : QStringLiteral("退出前，%1没能保存：数据文件写不进去（磁盘已满或文件夹只读？）。"
+                                      "这些改动已丢失。"))
+                   .arg(what);
+    } else {
+        const QString reason = held
+                                   ? QStringLiteral("another program kept holding the data file")
+                                   : QStringLiteral("the data file could not be written (disk full or folder "
+                                                    "read-only?)");
+        body =
+            QStringLiteral("%1 could not be saved before Restbeacon quit: %2. %3")
+                .arg(what, reason,
+                     isSingle(unwritten) ? QStringLiteral("It is lost.") : QStringLiteral("They are lost."));
+        body[0] = body[0].toUpper();
+    }
     // The notice may not outlive the program; the message on standard error does.
     qWarning().noquote() << body;
-    m_notifier.notice(
-        L::pick(QStringLiteral("有改动未能保存"), QStringLiteral("Some changes were not saved")), body);
+    m_notifier.notice(notSavedTitle(), body);
 }

@@ -1,15 +1,18 @@
 #pragma once
 
-class Database;
+#include "store/Database.h"
+
 class DesktopNotifier;
 
 // Tells the user, by desktop notice, what the store cannot put right by itself: a damaged
-// store that was set aside at start (and where it now lies), writes that cannot be saved
-// or are kept while another program holds the store (once, until a write goes in again),
-// and kept writes still unwritten when the program ends.
+// store that was set aside at start (and where it now lies), every change of the store's
+// state (held by another program, for writes or for reads too; unwritable; writable
+// again), kept writes that could not be saved once the lock went, and what stayed unsaved
+// when the program ended. Unsaved work is named in the user's terms: check-ins, work
+// sessions, settings, the countdown.
 class StoreHealthNotices final {
 public:
-    // Watches the store's writes from now on; both must outlive this object.
+    // Watches the store from now on; both must outlive this object.
     StoreHealthNotices(Database& database, DesktopNotifier& notifier);
     ~StoreHealthNotices();
 
@@ -19,10 +22,14 @@ public:
     // The notice about a store set aside when this run opened it; nothing when it was sound.
     void reportStartup();
 
+    // "2 check-ins, 1 work session and your settings", in the interface language.
+    static QString describe(const Database::UnsavedWork& work);
+
 private:
-    void reportWriteFailure();
-    void reportUnwrittenAtQuit(int writes);
+    void reportState(Database::StoreState state, const Database::UnsavedWork& lost);
+    void reportUnwrittenAtQuit(const Database::UnsavedWork& unwritten);
 
     Database& m_database;
     DesktopNotifier& m_notifier;
+    Database::StoreState m_previous = Database::StoreState::writable;
 };

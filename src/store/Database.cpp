@@ -4,7 +4,6 @@
 #include "model/Clock.h"
 #include "model/L.h"
 #include "model/Probe.h"
-#include "model/WallClock.h"
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 
@@ -107,8 +106,9 @@ int breakMinutesFor(int breakSeconds)
 } // namespace
 
 Database::Database(const QString& dataDirectory, Clock& clock, Probe* probe)
-    : m_clock(clock), m_probe(probe), m_dataDirectory(dataDirectory), m_lockWait(kBusyTimeout)
+    : m_clock(clock), m_probe(probe), m_dataDirectory(dataDirectory), m_lockWait(clock, kBusyTimeout)
 {
+    m_lockWait.setGaveUpHandler([this] { noteLockMet(); });
     open();
 }
 
@@ -116,13 +116,6 @@ Database::~Database()
 {
     if (m_retryTimer != 0)
         m_clock.cancel(m_retryTimer);
-}
-
-Database& Database::shared()
-{
-    static WallClock clock;
-    static Database database(defaultDataDirectory(BuildInfo::current()), clock, &Probe::shared());
-    return database;
 }
 
 QString Database::defaultDataDirectory(const BuildInfo& build)
@@ -175,11 +168,16 @@ void Database::open()
     case OpenOutcome::sound:
         break;
     }
+    // A lock met here refuses writes; whether reads are refused too, the first read says.
+    m_writing = true;
     m_connection.exec("PRAGMA journal_mode=WAL");
-    // One transaction: a fresh store gets its schema and default rows all at once.
-    SqliteTransaction transaction(m_connection);
-    if (createTables())
-        transaction.commit();
+    {
+        // One transaction: a fresh store gets its schema and default rows all at once.
+        SqliteTransaction transaction(m_connection);
+        if (createTables())
+            transaction.commit();
+    }
+    m_writing = false;
 }
 
 Database::OpenOutcome Database::openAndCheck()
@@ -269,34 +267,6 @@ bool Database::setDamagedStoreAside()
     return true;
 }
 
-void Database::setWriteFailureHandler(std::function<void()> handler)
-{
-    m_writeFailureHandler = std::move(handler);
-}
-
-void Database::noteWrite(const char* operation, int result)
-{
-    if (result == SQLITE_DONE || result == SQLITE_OK) {
-        m_writeFailing = false;
-        return;
-    }
-    const int primary = result & 0xff;
-    m_writeFailure = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? WriteFailure::heldElsewhere
-                                                                        : WriteFailure::unwritable;
-    if (m_probe) {
-        m_probe->log([&] {
-            return QStringLiteral("store write failed: %1 (%2 %3)")
-                .arg(QLatin1String(operation))
-                .arg(result)
-                .arg(m_connection.errorMessage());
-        });
-    }
-    if (std::exchange(m_writeFailing, true))
-        return;
-    if (m_writeFailureHandler)
-        m_writeFailureHandler();
-}
-
 bool Database::createTables()
 {
     if (m_connection.exec(kSchema) != SQLITE_OK)
@@ -316,7 +286,7 @@ std::optional<qint64> Database::startSession(int workMinutes, int breakSeconds, 
 {
     const QDateTime start = now();
     const qint64 provisionalId = m_nextProvisionalId--;
-    const WriteOutcome outcome = submit("startSession", [=, this] {
+    const WriteOutcome outcome = submit("startSession", WriteKind::session, provisionalId, [=, this] {
         SqliteStatement insert(
             m_connection, "INSERT INTO sessions (date, work_start, work_minutes, break_minutes, daily_goal) "
                           "VALUES (?, ?, ?, ?, ?)");
@@ -347,10 +317,10 @@ std::optional<qint64> Database::startSession(int workMinutes, int breakSeconds, 
 // between (instants in one text form compare as texts).
 void Database::endWork(qint64 sessionId)
 {
-    submit("endWork", [this, sessionId, end = instantText(now())] {
+    submit("endWork", WriteKind::session, sessionId, [this, sessionId, end = instantText(now())] {
         const auto stored = storedSessionId(sessionId);
         if (!stored)
-            return SQLITE_DONE;
+            return kNothingToDo;
         SqliteStatement update(
             m_connection,
             "UPDATE sessions SET work_end = MAX(work_start, ?) WHERE id = ? AND work_end IS NULL");
@@ -363,19 +333,20 @@ void Database::endWork(qint64 sessionId)
 void Database::closeTodayOrphanSessions()
 {
     const QDateTime end = now();
-    submit("closeTodayOrphanSessions", [this, end = instantText(end), day = dayKey(end)] {
-        SqliteStatement update(
-            m_connection,
-            "UPDATE sessions SET work_end = MAX(work_start, ?) WHERE date = ? AND work_end IS NULL");
-        update.bindText(1, end);
-        update.bindText(2, day);
-        return update.run();
-    });
+    submit("closeTodayOrphanSessions", WriteKind::other, std::nullopt,
+           [this, end = instantText(end), day = dayKey(end)] {
+               SqliteStatement update(
+                   m_connection,
+                   "UPDATE sessions SET work_end = MAX(work_start, ?) WHERE date = ? AND work_end IS NULL");
+               update.bindText(1, end);
+               update.bindText(2, day);
+               return update.run();
+           });
 }
 
 void Database::closeEarlierOpenSessions(const QString& today)
 {
-    submit("closeEarlierOpenSessions", [this, today] {
+    submit("closeEarlierOpenSessions", WriteKind::other, std::nullopt, [this, today] {
         SqliteStatement update(
             m_connection, "UPDATE sessions SET work_end = work_start WHERE date < ? AND work_end IS NULL");
         update.bindText(1, today);
@@ -385,10 +356,10 @@ void Database::closeEarlierOpenSessions(const QString& today)
 
 void Database::startSessionBreak(qint64 sessionId)
 {
-    submit("startSessionBreak", [this, sessionId, start = instantText(now())] {
+    submit("startSessionBreak", WriteKind::session, sessionId, [this, sessionId, start = instantText(now())] {
         const auto stored = storedSessionId(sessionId);
         if (!stored)
-            return SQLITE_DONE;
+            return kNothingToDo;
         SqliteStatement update(m_connection, "UPDATE sessions SET break_start = ? WHERE id = ?");
         update.bindText(1, start);
         update.bindInt64(2, *stored);
@@ -398,20 +369,21 @@ void Database::startSessionBreak(qint64 sessionId)
 
 void Database::endSessionBreak(qint64 sessionId, std::optional<int> actualSeconds, bool skipped)
 {
-    submit("endSessionBreak", [this, sessionId, actualSeconds, skipped, end = instantText(now())] {
-        const auto stored = storedSessionId(sessionId);
-        if (!stored)
-            return SQLITE_DONE;
-        SqliteStatement update(
-            m_connection,
-            "UPDATE sessions SET break_end = MAX(COALESCE(break_start, ''), ?), break_actual_seconds = ?, "
-            "skipped = ? WHERE id = ?");
-        update.bindText(1, end);
-        update.bindOptionalInt64(2, actualSeconds);
-        update.bindInt64(3, skipped ? 1 : 0);
-        update.bindInt64(4, *stored);
-        return update.run();
-    });
+    submit("endSessionBreak", WriteKind::session, sessionId,
+           [this, sessionId, actualSeconds, skipped, end = instantText(now())] {
+               const auto stored = storedSessionId(sessionId);
+               if (!stored)
+                   return kNothingToDo;
+               SqliteStatement update(m_connection,
+                                      "UPDATE sessions SET break_end = MAX(COALESCE(break_start, ''), ?), "
+                                      "break_actual_seconds = ?, "
+                                      "skipped = ? WHERE id = ?");
+               update.bindText(1, end);
+               update.bindOptionalInt64(2, actualSeconds);
+               update.bindInt64(3, skipped ? 1 : 0);
+               update.bindInt64(4, *stored);
+               return update.run();
+           });
 }
 
 void Database::addRecord()
@@ -421,7 +393,7 @@ void Database::addRecord()
     // Counted at once, and out of the pending count the moment its row goes in (or is lost).
     countPendingCheckIn(date, 1);
     submit(
-        "addRecord",
+        "addRecord", WriteKind::checkIn, std::nullopt,
         [this, date, timestamp = instantText(instant)] {
             SqliteStatement insert(m_connection, "INSERT INTO records (timestamp, date) VALUES (?, ?)");
             insert.bindText(1, timestamp);
@@ -454,17 +426,22 @@ int Database::totalRecordCount() const
 Database::ChangeOutcome Database::deleteAllRecords()
 {
     // Check-ins kept for later go first, or they would come back after the reset.
-    if (!writePending())
+    if (!writeKeptFirst())
         return ChangeOutcome::heldElsewhere;
-    // Both tables or neither: half a reset would leave sessions without their check-ins.
-    SqliteTransaction transaction(m_connection);
-    if (!transaction.isActive())
-        return changeOutcome(transaction.beginResult());
-    for (const char* sql : {"DELETE FROM records", "DELETE FROM sessions"}) {
-        if (const int result = m_connection.exec(sql); result != SQLITE_OK)
-            return changeOutcome(result);
-    }
-    return changeOutcome(transaction.commit());
+    m_writing = true;
+    const int result = [this] {
+        // Both tables or neither: half a reset would leave sessions without their check-ins.
+        SqliteTransaction transaction(m_connection);
+        if (!transaction.isActive())
+            return transaction.beginResult();
+        for (const char* sql : {"DELETE FROM records", "DELETE FROM sessions"}) {
+            if (const int deleted = m_connection.exec(sql); deleted != SQLITE_OK)
+                return deleted;
+        }
+        return transaction.commit();
+    }();
+    m_writing = false;
+    return noteChange("deleteAllRecords", result);
 }
 
 Database::ChangeOutcome Database::changeOutcome(int result)
@@ -498,7 +475,7 @@ QString Database::refusalText(ChangeOutcome outcome, const QString& dataFile)
 
 void Database::setOnboardingCompleted(bool completed)
 {
-    submit("setOnboardingCompleted", [this, completed] {
+    submit("setOnboardingCompleted", WriteKind::settings, std::nullopt, [this, completed] {
         return writeConfigValue("onboarding_completed",
                                 completed ? QStringLiteral("1") : QStringLiteral("0"));
     });

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 struct BuildInfo;
 class Probe;
@@ -32,21 +33,24 @@ class Probe;
 // Everything runs on the main thread. Failures are quiet by design: a failed query gives
 // its neutral result (0, empty, -1 or a series of zeros), so the application keeps
 // running on what it has. What reaches the user through the program's notices: a damaged
-// store set aside at opening (damagedStorePath), writes that fail
-// (setWriteFailureHandler), and writes still unwritten when the program ends
+// store set aside at opening (damagedStorePath), every change of the store's state
+// (setStoreStateHandler), and writes still unwritten when the program ends
 // (setUnwrittenAtQuitHandler). The changes a user asks for (the resets, import and export)
 // say how they went, so that nothing is shown as done that was not.
 //
 // Writes of check-ins, sessions, settings, the countdown and the onboarding flag that
 // another program's lock refuses are kept, each with its own instants and ids, and
-// written in their order once the store is free: tried again every kRetryInterval
-// without waiting, and a last time, waiting once, by finishPendingWrites(). A session
+// written in their order once the store is free: tried again without waiting, first after
+// kRetryInterval and less often the longer the store stays held, at once when a new write
+// comes, and a last time, waiting once, by finishPendingWrites(). A session
 // started while its row is kept gets a provisional (negative) id that its later writes
 // use like a stored one. Check-ins kept count in the check-in statistics from the
 // moment they are made, and in the table once written, never in both; so do kept
 // settings, which loadConfig() reads over the stored ones. The work minutes and skips of
-// kept session writes count once written (setPendingWrittenHandler).
-// Writes that fail for another reason (a full disk) are lost.
+// kept session writes count once written (setStoreSettledHandler).
+// A read or a statement preparation that meets the lock counts as the store held, like a
+// write. Writes that fail for another reason (a full disk) are lost, kept ones included,
+// and said so.
 //
 // Members are implemented by concern: Database.cpp (opening, schema, sessions,
 // records), DatabasePendingWrites.cpp (writes kept while the store is held elsewhere),
@@ -80,8 +84,11 @@ public:
     // the sqlite3 shell) before its write is given up. Steps that meet the lock again
     // right after do not wait once more (LockWait).
     static constexpr std::chrono::milliseconds kBusyTimeout{3000};
-    // How often writes kept while another program holds the store are tried again.
+    // Writes kept while another program holds the store are tried again after
+    // kRetryInterval, then after twice as long each time, up to kLongestRetryInterval: a
+    // store held for hours costs next to nothing. A new write tries at once.
     static constexpr std::chrono::milliseconds kRetryInterval{1000};
+    static constexpr std::chrono::milliseconds kLongestRetryInterval{30000};
 
     // How a change the user asked for went. Only `written` changed anything: a change
     // another program's lock refuses is not kept for later, as the user is told at once.
@@ -91,14 +98,27 @@ public:
         unwritable,    // the disk is full, the folder read-only, the file gone; nothing was changed
     };
 
-    // Why check-in or session writes fail.
-    enum class WriteFailure {
+    // What the store takes at the moment.
+    enum class StoreState {
+        writable,
+        heldElsewhere, // another program holds it locked: writes are kept for later
         unwritable,    // the disk is full, the folder read-only, the file gone
-        heldElsewhere, // another program holds the store locked
+    };
+
+    // Writes not saved, in the user's terms: check-ins, work sessions (each counted once,
+    // however many of its steps), the settings and the countdown.
+    struct UnsavedWork {
+        int checkIns = 0;
+        int sessions = 0;
+        bool settings = false;
+        bool countdown = false;
+        bool isEmpty() const { return checkIns == 0 && sessions == 0 && !settings && !countdown; }
+        friend bool operator==(const UnsavedWork&, const UnsavedWork&) = default;
     };
 
     // Opens (creating when missing) "data.db" in `dataDirectory`; the clock gives every
-    // instant and day key written or asked about, and times the retries of kept writes.
+    // instant and day key written or asked about, times the retries of kept writes and
+    // measures the waits for another program's lock.
     // The clock (and the probe, which traces failed writes) must outlive the database.
     //
     // A store that cannot be opened or fails SQLite's quick check is never written: it is
@@ -111,8 +131,6 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // The process-wide store in the user's data directory, opened on first use.
-    static Database& shared();
     // "$HOME/.rest-beacon", with "-dev" appended for a development build.
     static QString defaultDataDirectory(const BuildInfo& build);
 
@@ -127,24 +145,30 @@ public:
     // Where a damaged store was moved at opening; empty when the store was sound.
     QString damagedStorePath() const { return m_damagedStorePath; }
 
-    // Called when a write fails (or is kept for later) after the previous one went in: a
-    // failing disk is reported once, and again only after a write has succeeded since.
-    void setWriteFailureHandler(std::function<void()> handler);
-    // True from a failed (or kept) write until the next one goes in.
-    bool isWriteFailing() const { return m_writeFailing; }
-    // Why the last failed write failed.
-    WriteFailure writeFailure() const { return m_writeFailure; }
+    StoreState storeState() const { return m_state; }
+    // Whether the store was last found held by a read (or a preparation) that met the lock:
+    // then nothing can be read from it either.
+    bool isUnreadable() const { return m_state == StoreState::heldElsewhere && m_unreadable; }
+    // Called once for every change of the state, with the writes lost on the way (kept
+    // writes refused for another reason once the lock went, or a write that just failed).
+    // Reads and writes made before a handler is set are told at the first change after.
+    void setStoreStateHandler(std::function<void(StoreState state, const UnsavedWork& lost)> handler);
 
     // Writes kept because another program holds the store.
     int pendingWriteCount() const { return static_cast<int>(m_pending.size()); }
-    // Called, from the retry timer or a later step, when the kept writes have all gone in.
-    void setPendingWrittenHandler(std::function<void()> handler);
+    // Called, from the retry timer or a later step, when the store takes statements again
+    // after it was held (the kept writes have all gone in, or were lost and said so), and
+    // when it becomes writable again after it was not.
+    void setStoreSettledHandler(std::function<void()> handler);
+    // The program is ending: changes of the state are no longer told, so the writes of the
+    // end and their last try (below) are said once, together.
+    void beginLastWrites();
     // The last try before the program ends: kept writes are written, waiting for the lock
     // once (kBusyTimeout at most, and not again right after a write has waited that long
-    // for it). What stays unwritten is reported, with its count, to
-    // the handler below and given up. True when nothing is left.
+    // for it). What stays unwritten is reported to the handler below and given up. True
+    // when nothing is left.
     bool finishPendingWrites();
-    void setUnwrittenAtQuitHandler(std::function<void(int writes)> handler);
+    void setUnwrittenAtQuitHandler(std::function<void(const UnsavedWork& unwritten)> handler);
     const Clock& clock() const { return m_clock; }
     // For members implemented in other source files (export and import).
     SqliteConnection& connection() { return m_connection; }
@@ -181,12 +205,16 @@ public:
 
     // --- Settings, persisted countdown and onboarding flag ---
 
-    // The stored settings over the record's defaults, numbers kept in their ranges; also
-    // makes the loaded language the interface language (L::lang).
+    // The stored settings over the record's defaults, numbers kept in their ranges (with
+    // settings kept for writing read over them); nothing when the rows cannot be read.
+    std::optional<AppConfig> readConfig() const;
+    // readConfig(), or the defaults when the rows cannot be read; also makes the loaded
+    // language the interface language (L::lang).
     AppConfig loadConfig();
-    // Writes every setting in one transaction (all rows or none) and drops the legacy
-    // break-minutes row. False when nothing was stored nor kept for later.
-    bool saveConfig(const AppConfig& config);
+    // Writes the settings of `config` that differ from `stored` (what the store holds), in
+    // one transaction (all rows or none), so rows never read are never overwritten; drops
+    // the legacy break-minutes row. False when nothing was stored nor kept for later.
+    bool saveConfig(const AppConfig& stored, const AppConfig& config);
     // Deletes every configuration row (the countdown and the onboarding flag included)
     // and writes the default rows again; after the writes kept for later, as above.
     [[nodiscard]] ChangeOutcome resetConfig();
@@ -195,7 +223,8 @@ public:
     // and why, in both languages.
     static QString refusalText(ChangeOutcome outcome, const QString& dataFile);
 
-    bool isOnboardingCompleted() const;
+    // Whether the setup guide was finished; nothing when the flag cannot be read.
+    std::optional<bool> onboardingCompleted() const;
     // Saves the countdown together with today's day key.
     void saveTimerState(const QString& phase, std::optional<QDateTime> targetTime,
                         std::optional<qint64> pausedRemaining);
@@ -276,26 +305,50 @@ public:
 private:
     enum class OpenOutcome { sound, damaged, unavailable };
     enum class WriteOutcome { written, kept, lost };
+    // What a write is to the user, for saying what was not saved.
+    enum class WriteKind { checkIn, session, settings, countdown, other };
 
-    // A write with its values bound in: `run` gives SQLite's result; `dropped` undoes
-    // what was counted for it when it is lost.
+    // A write with its values bound in: `run` gives SQLite's result (kNothingToDo when it
+    // finds nothing to write); `dropped` undoes what was counted for it when it is lost.
     struct PendingWrite {
         const char* operation;
+        WriteKind kind;
+        std::optional<qint64> sessionId;
         std::function<int()> run;
         std::function<void()> dropped;
     };
+    // A step of a session whose start was lost: neither written nor failed.
+    static constexpr int kNothingToDo = -1;
 
     void open();
     OpenOutcome openAndCheck();
     bool setDamagedStoreAside();
     // Every write reports its result here.
     void noteWrite(const char* operation, int result);
+    // A statement gave up on another program's lock.
+    void noteLockMet();
+    void setState(StoreState state);
+    // Tells the state handler of a change not yet told.
+    void tellState();
+    // Tells the settled handler when the store took statements again.
+    void settle();
+    // Counts a write not saved; a session's steps count once, by the ids in `sessions`.
+    static void addUnsaved(UnsavedWork& work, std::set<qint64>& sessions, const PendingWrite& write);
     // Writes now, or behind the writes already kept; a write the lock refuses is kept.
-    WriteOutcome submit(const char* operation, std::function<int()> run, std::function<void()> dropped = {});
+    WriteOutcome submit(const char* operation, WriteKind kind, std::optional<qint64> sessionId,
+                        std::function<int()> run, std::function<void()> dropped = {});
     // Writes kept writes in order while the store takes them; true when none is left.
     bool writePending();
+    // Before a change the user asked for: the kept writes, at once, with the store's state
+    // updated. False while the store still holds them back.
+    bool writeKeptFirst();
+    // After it: its result counted in the store's state like any write's.
+    ChangeOutcome noteChange(const char* operation, int result);
     static ChangeOutcome changeOutcome(int result);
     void retryPending();
+    void scheduleRetry();
+    // The kept writes have all gone in (or were lost for another reason than the lock).
+    void keptWritesDone();
     // The stored id of a session; nothing when its row was never written.
     std::optional<qint64> storedSessionId(qint64 sessionId) const;
     void countPendingCheckIn(const QString& date, int change);
@@ -319,14 +372,23 @@ private:
     // Before the connections, which wait through it.
     LockWait m_lockWait;
     SqliteConnection m_connection;
-    std::function<void()> m_writeFailureHandler;
-    bool m_writeFailing = false;
-    WriteFailure m_writeFailure = WriteFailure::unwritable;
+    std::function<void(StoreState, const UnsavedWork&)> m_storeStateHandler;
+    StoreState m_state = StoreState::writable;
+    StoreState m_toldState = StoreState::writable;
+    bool m_unreadable = false;
+    // While set, a lock met is a write's to report, not a read's.
+    bool m_writing = false;
+    bool m_lastWrites = false;
+    bool m_settleDue = false;
+    // Writes lost since the state was last told, and the sessions among them.
+    UnsavedWork m_lost;
+    std::set<qint64> m_lostSessions;
     std::deque<PendingWrite> m_pending;
     WriteOutcome m_lastOutcome = WriteOutcome::written;
     Clock::TimerId m_retryTimer = 0;
-    std::function<void()> m_pendingWrittenHandler;
-    std::function<void(int)> m_unwrittenAtQuitHandler;
+    std::chrono::milliseconds m_retryDelay = kRetryInterval;
+    std::function<void()> m_storeSettledHandler;
+    std::function<void(const UnsavedWork&)> m_unwrittenAtQuitHandler;
     // Sessions started while their rows were kept: provisional id to stored id.
     QHash<qint64, qint64> m_storedSessionIds;
     qint64 m_nextProvisionalId = -1;

@@ -6,34 +6,52 @@
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 
-AppConfig Database::loadConfig()
+std::optional<AppConfig> Database::readConfig() const
 {
     ConfigRows rows;
     // Table order, so that of two rows for one field (the legacy break length and its
     // successor) the later one wins.
     SqliteStatement query(m_connection, "SELECT key, value FROM config ORDER BY rowid");
-    while (query.next())
+    int result = SQLITE_OK;
+    while ((result = query.step()) == SQLITE_ROW)
         rows.append({query.columnText(0), query.columnText(1)});
+    // Defaults decoded from rows that could not be read must never pass for the user's.
+    if (result != SQLITE_DONE)
+        return std::nullopt;
     // Settings kept for writing come later, so they win.
     rows.append(m_keptConfig);
     // Rows that do not parse, or numbers out of range, are mended here, so a stored work
     // length of 0 can never make the countdown alert every second.
-    const AppConfig config = ConfigCodec::decode(rows);
+    return ConfigCodec::decode(rows);
+}
+
+AppConfig Database::loadConfig()
+{
+    const AppConfig config = readConfig().value_or(ConfigCodec::decode(m_keptConfig));
     L::lang = config.language;
     return config;
 }
 
-bool Database::saveConfig(const AppConfig& config)
+bool Database::saveConfig(const AppConfig& stored, const AppConfig& config)
 {
-    const ConfigRows rows = ConfigCodec::encode(config);
-    // Read over the stored rows until written (or lost).
+    const ConfigRows rows = ConfigCodec::changedRows(stored, config);
+    // Read over the stored rows until written (or lost); a newer save keeps what an older
+    // one still waiting changed.
     ++m_keptConfigSaves;
-    m_keptConfig = rows;
+    for (const auto& row : rows) {
+        m_keptConfig.removeIf([&row](const auto& kept) { return kept.first == row.first; });
+        m_keptConfig.append(row);
+    }
     const auto settle = [this] {
         if (--m_keptConfigSaves == 0)
             m_keptConfig.clear();
     };
-    const auto write = [this, rows] {
+    QString breakSeconds;
+    for (const auto& [key, value] : ConfigCodec::encode(config)) {
+        if (key == QLatin1String("break_seconds"))
+            breakSeconds = value;
+    }
+    const auto write = [this, rows, breakSeconds] {
         SqliteTransaction transaction(m_connection);
         if (!transaction.isActive())
             return transaction.beginResult();
@@ -49,10 +67,18 @@ bool Database::saveConfig(const AppConfig& config)
         dropLegacy.bindText(1, ConfigCodec::legacyBreakMinutesKey());
         if (const int result = dropLegacy.run(); result != SQLITE_DONE)
             return result;
+        // The legacy row gave the break length that was read: it goes on in its successor.
+        if (m_connection.changes() > 0) {
+            write.reset();
+            write.bindText(1, QStringLiteral("break_seconds"));
+            write.bindText(2, breakSeconds);
+            if (const int result = write.run(); result != SQLITE_DONE)
+                return result;
+        }
         return transaction.commit();
     };
     const WriteOutcome outcome = submit(
-        "saveConfig",
+        "saveConfig", WriteKind::settings, std::nullopt,
         [write, settle] {
             const int result = write();
             if (result == SQLITE_OK)
@@ -66,23 +92,34 @@ bool Database::saveConfig(const AppConfig& config)
 Database::ChangeOutcome Database::resetConfig()
 {
     // Settings kept for later go first, or they would overwrite the defaults afterwards.
-    if (!writePending())
+    if (!writeKeptFirst())
         return ChangeOutcome::heldElsewhere;
-    // Atomic, so a failure half-way never leaves the settings partly deleted.
-    SqliteTransaction transaction(m_connection);
-    if (!transaction.isActive())
-        return changeOutcome(transaction.beginResult());
-    if (const int result = m_connection.exec("DELETE FROM config"); result != SQLITE_OK)
-        return changeOutcome(result);
-    // Inside the transaction the lock is ours: only the disk can refuse the default rows.
-    if (!createTables())
-        return ChangeOutcome::unwritable;
-    return changeOutcome(transaction.commit());
+    m_writing = true;
+    const int result = [this] {
+        // Atomic, so a failure half-way never leaves the settings partly deleted.
+        SqliteTransaction transaction(m_connection);
+        if (!transaction.isActive())
+            return transaction.beginResult();
+        if (const int deleted = m_connection.exec("DELETE FROM config"); deleted != SQLITE_OK)
+            return deleted;
+        // Inside the transaction the lock is ours: only the disk can refuse the default rows.
+        if (!createTables())
+            return SQLITE_IOERR;
+        return transaction.commit();
+    }();
+    m_writing = false;
+    return noteChange("resetConfig", result);
 }
 
-bool Database::isOnboardingCompleted() const
+std::optional<bool> Database::onboardingCompleted() const
 {
-    return readConfigValue("onboarding_completed") == QLatin1String("1");
+    SqliteStatement query(m_connection, "SELECT value FROM config WHERE key = 'onboarding_completed'");
+    const int result = query.step();
+    if (result == SQLITE_ROW)
+        return query.columnText(0) == QLatin1String("1");
+    if (result == SQLITE_DONE)
+        return false;
+    return std::nullopt;
 }
 
 void Database::saveTimerState(const QString& phase, std::optional<QDateTime> targetTime,
@@ -94,7 +131,7 @@ void Database::saveTimerState(const QString& phase, std::optional<QDateTime> tar
         {"timer_paused_remaining", pausedRemaining ? QString::number(*pausedRemaining) : QStringLiteral("")},
         {"timer_save_date", today()},
     };
-    submit("saveTimerState", [this, rows] {
+    submit("saveTimerState", WriteKind::countdown, std::nullopt, [this, rows] {
         // The four rows belong together: a phase must never be read with another save's day.
         SqliteTransaction transaction(m_connection);
         if (!transaction.isActive())
@@ -143,7 +180,7 @@ QString Database::timerSaveDate() const
 
 void Database::clearTimerState()
 {
-    submit("clearTimerState", [this] {
+    submit("clearTimerState", WriteKind::countdown, std::nullopt, [this] {
         return m_connection.exec("DELETE FROM config WHERE key IN "
                                  "('timer_phase', 'timer_target_time', 'timer_paused_remaining', "
                                  "'timer_save_date')");

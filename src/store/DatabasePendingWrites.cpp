@@ -1,8 +1,12 @@
-// Writes kept while another program holds the store, and written in order once it is free.
+// Writes kept while another program holds the store, written in order once it is free, and
+// the store's state as the writes and reads find it.
 #include "store/Database.h"
 
 #include "model/Probe.h"
+#include "store/SqliteStatement.h"
 
+#include <algorithm>
+#include <set>
 #include <utility>
 
 namespace {
@@ -15,51 +19,172 @@ bool isHeldElsewhere(int result)
 
 } // namespace
 
-void Database::setPendingWrittenHandler(std::function<void()> handler)
+void Database::setStoreStateHandler(std::function<void(StoreState, const UnsavedWork&)> handler)
 {
-    m_pendingWrittenHandler = std::move(handler);
+    m_storeStateHandler = std::move(handler);
 }
 
-void Database::setUnwrittenAtQuitHandler(std::function<void(int)> handler)
+void Database::setStoreSettledHandler(std::function<void()> handler)
+{
+    m_storeSettledHandler = std::move(handler);
+}
+
+void Database::setUnwrittenAtQuitHandler(std::function<void(const UnsavedWork&)> handler)
 {
     m_unwrittenAtQuitHandler = std::move(handler);
 }
 
-Database::WriteOutcome Database::submit(const char* operation, std::function<int()> run,
+void Database::noteWrite(const char* operation, int result)
+{
+    if (result == kNothingToDo)
+        return;
+    if (result == SQLITE_DONE || result == SQLITE_OK) {
+        setState(StoreState::writable);
+        return;
+    }
+    const bool held = isHeldElsewhere(result);
+    // A lock already known is not traced again at every retry.
+    if (m_probe && !(held && m_state == StoreState::heldElsewhere)) {
+        m_probe->log([&] {
+            return QStringLiteral("store write failed: %1 (%2 %3)")
+                .arg(QLatin1String(operation))
+                .arg(result)
+                .arg(m_connection.errorMessage());
+        });
+    }
+    if (held) {
+        // A write refused by the lock does not tell whether reads are refused too.
+        if (m_state != StoreState::heldElsewhere)
+            m_unreadable = false;
+        setState(StoreState::heldElsewhere);
+    } else {
+        setState(StoreState::unwritable);
+    }
+}
+
+void Database::noteLockMet()
+{
+    // Inside a write, its result says it; a read that gave up means reads are refused.
+    if (m_writing)
+        return;
+    m_unreadable = true;
+    setState(StoreState::heldElsewhere);
+    tellState();
+    // Nothing kept may be waiting to find out when the store frees.
+    if (m_retryTimer == 0)
+        scheduleRetry();
+}
+
+void Database::setState(StoreState state)
+{
+    // Once the store is known held, nothing waits for it again: not a read, not a write,
+    // however long it has been since the last try (the last try at quit excepted).
+    m_lockWait.setGivingUpAtOnce(state == StoreState::heldElsewhere);
+    const StoreState previous = std::exchange(m_state, state);
+    if (previous != state && state == StoreState::writable)
+        m_settleDue = true;
+}
+
+void Database::settle()
+{
+    if (std::exchange(m_settleDue, false) && m_storeSettledHandler)
+        m_storeSettledHandler();
+}
+
+void Database::tellState()
+{
+    if (m_lastWrites || !m_storeStateHandler)
+        return;
+    const UnsavedWork lost = std::exchange(m_lost, UnsavedWork{});
+    m_lostSessions.clear();
+    // Writes lost while the state stays as told were said with it.
+    if (m_state == m_toldState)
+        return;
+    m_toldState = m_state;
+    m_storeStateHandler(m_state, lost);
+}
+
+void Database::addUnsaved(UnsavedWork& work, std::set<qint64>& sessions, const PendingWrite& write)
+{
+    switch (write.kind) {
+    case WriteKind::checkIn:
+        ++work.checkIns;
+        break;
+    case WriteKind::session:
+        if (write.sessionId && sessions.insert(*write.sessionId).second)
+            ++work.sessions;
+        break;
+    case WriteKind::settings:
+        work.settings = true;
+        break;
+    case WriteKind::countdown:
+        work.countdown = true;
+        break;
+    case WriteKind::other:
+        break;
+    }
+}
+
+Database::WriteOutcome Database::submit(const char* operation, WriteKind kind,
+                                        std::optional<qint64> sessionId, std::function<int()> run,
                                         std::function<void()> dropped)
 {
     // Behind writes already kept, a write waits its turn: written first, it could land
-    // before the session row it belongs to, or be overwritten by an older setting. The
-    // retries write it after them.
+    // before the session row it belongs to, or be overwritten by an older setting.
     const bool behindKept = !m_pending.empty();
-    m_pending.push_back({operation, std::move(run), std::move(dropped)});
+    m_pending.push_back({operation, kind, sessionId, std::move(run), std::move(dropped)});
+    // Behind kept writes the store is known to be held: the try is at once, never a wait
+    // that would hold up what the user just did.
     if (behindKept)
-        return WriteOutcome::kept;
-    if (writePending())
-        return m_lastOutcome;
-    if (m_retryTimer == 0)
-        m_retryTimer = m_clock.scheduleOnce(kRetryInterval, [this] { retryPending(); });
-    return WriteOutcome::kept;
+        m_lockWait.setGivingUpAtOnce(true);
+    const bool written = writePending();
+    const WriteOutcome outcome = written ? m_lastOutcome : WriteOutcome::kept;
+    if (written && behindKept)
+        keptWritesDone();
+    if (!written && m_retryTimer == 0)
+        scheduleRetry();
+    tellState();
+    settle();
+    return outcome;
+}
+
+void Database::scheduleRetry()
+{
+    m_retryTimer = m_clock.scheduleOnce(m_retryDelay, [this] { retryPending(); });
+    m_retryDelay = std::min(m_retryDelay * 2, kLongestRetryInterval);
+}
+
+void Database::keptWritesDone()
+{
+    m_clock.cancel(std::exchange(m_retryTimer, 0));
+    m_retryDelay = kRetryInterval;
+    if (m_probe)
+        m_probe->log([] { return QStringLiteral("store: kept writes settled"); });
+    m_settleDue = true;
 }
 
 bool Database::writePending()
 {
+    m_writing = true;
     while (!m_pending.empty()) {
         PendingWrite& write = m_pending.front();
         const int result = write.run();
-        // A lock already reported is not traced again at every retry.
-        const bool knownHold =
-            isHeldElsewhere(result) && m_writeFailing && m_writeFailure == WriteFailure::heldElsewhere;
-        if (!knownHold)
-            noteWrite(write.operation, result);
-        if (isHeldElsewhere(result))
+        noteWrite(write.operation, result);
+        if (isHeldElsewhere(result)) {
+            m_writing = false;
             return false;
+        }
         const bool written = result == SQLITE_DONE || result == SQLITE_OK;
-        if (!written && write.dropped)
-            write.dropped();
-        m_lastOutcome = written ? WriteOutcome::written : WriteOutcome::lost;
+        const bool skipped = result == kNothingToDo;
+        if (!written && !skipped) {
+            if (write.dropped)
+                write.dropped();
+            addUnsaved(m_lost, m_lostSessions, write);
+        }
+        m_lastOutcome = written || skipped ? WriteOutcome::written : WriteOutcome::lost;
         m_pending.pop_front();
     }
+    m_writing = false;
     return true;
 }
 
@@ -68,38 +193,61 @@ void Database::retryPending()
     m_retryTimer = 0;
     // Never a wait here: the lock may be held for hours, and the program goes on meanwhile.
     m_lockWait.setGivingUpAtOnce(true);
-    const bool done = writePending();
-    m_lockWait.setGivingUpAtOnce(false);
-    if (!done) {
-        m_retryTimer = m_clock.scheduleOnce(kRetryInterval, [this] { retryPending(); });
-        return;
+    bool done = false;
+    if (m_pending.empty()) {
+        // Only a read met the lock: whether the store frees is asked without writing.
+        m_writing = true;
+        const int result = m_connection.exec("BEGIN IMMEDIATE");
+        if (result == SQLITE_OK)
+            m_connection.exec("ROLLBACK");
+        m_writing = false;
+        done = !isHeldElsewhere(result);
+        if (done)
+            setState(StoreState::writable);
+    } else {
+        done = writePending();
     }
-    if (m_probe)
-        m_probe->log([] { return QStringLiteral("store: kept writes written"); });
-    if (m_pendingWrittenHandler)
-        m_pendingWrittenHandler();
+    if (done)
+        keptWritesDone();
+    else
+        scheduleRetry();
+    tellState();
+    settle();
+}
+
+void Database::beginLastWrites()
+{
+    m_lastWrites = true;
 }
 
 bool Database::finishPendingWrites()
 {
-    if (m_pending.empty())
-        return true;
-    m_clock.cancel(std::exchange(m_retryTimer, 0));
-    m_lockWait.allowOneMoreWait();
-    if (writePending()) {
-        if (m_pendingWrittenHandler)
-            m_pendingWrittenHandler();
-        return true;
+    m_lastWrites = true;
+    if (!m_pending.empty()) {
+        m_clock.cancel(std::exchange(m_retryTimer, 0));
+        m_lockWait.setGivingUpAtOnce(false);
+        m_lockWait.allowOneMoreWait();
+        if (writePending())
+            keptWritesDone();
     }
-    const int unwritten = pendingWriteCount();
-    if (m_probe)
-        m_probe->log(
-            [&] { return QStringLiteral("store: %1 kept writes unwritten at quit").arg(unwritten); });
-    for (PendingWrite& write : m_pending) {
+    UnsavedWork unwritten = std::exchange(m_lost, UnsavedWork{});
+    for (const PendingWrite& write : m_pending) {
+        addUnsaved(unwritten, m_lostSessions, write);
         if (write.dropped)
             write.dropped();
     }
     m_pending.clear();
+    if (unwritten.isEmpty())
+        return true;
+    if (m_probe)
+        m_probe->log([&] {
+            return QStringLiteral(
+                       "store: unsaved at quit: %1 check-ins, %2 sessions, settings %3, countdown %4")
+                .arg(unwritten.checkIns)
+                .arg(unwritten.sessions)
+                .arg(unwritten.settings)
+                .arg(unwritten.countdown);
+        });
     if (m_unwrittenAtQuitHandler)
         m_unwrittenAtQuitHandler(unwritten);
     return false;

@@ -313,6 +313,30 @@ QString Database::ExportError::description() const
     return DataExporter::description(DataExporter::ExportError::serializationFailed);
 }
 
+bool Database::writeKeptFirst()
+{
+    if (m_pending.empty())
+        return true;
+    const bool written = writePending();
+    if (written)
+        keptWritesDone();
+    tellState();
+    settle();
+    return written;
+}
+
+Database::ChangeOutcome Database::noteChange(const char* operation, int result)
+{
+    noteWrite(operation, result);
+    const ChangeOutcome outcome = changeOutcome(result);
+    // Refused with nothing kept, the store is still asked after a while whether it frees.
+    if (outcome == ChangeOutcome::heldElsewhere && m_retryTimer == 0)
+        scheduleRetry();
+    tellState();
+    settle();
+    return outcome;
+}
+
 Expected<QJsonObject, Database::ExportError> Database::exportAllData()
 {
     const auto failed = [this](int result) {
@@ -322,7 +346,7 @@ Expected<QJsonObject, Database::ExportError> Database::exportAllData()
     };
     // Writes kept for later go in first: the file holds everything the program shows, or
     // is not written at all.
-    if (!writePending())
+    if (!writeKeptFirst())
         return failed(SQLITE_BUSY);
     // One read snapshot, so the three sections agree with each other.
     SqliteTransaction snapshot(m_connection, SqliteTransaction::Mode::deferred);
@@ -414,7 +438,7 @@ Expected<Database::ImportSummary, Database::ImportError> Database::importData(co
     // Writes kept for later go first: merged after the import, older settings would
     // overwrite the imported ones.
     const ImportError heldElsewhere{ErrorKind::heldElsewhere, 0, m_dbPath};
-    if (!writePending())
+    if (!writeKeptFirst())
         return heldElsewhere;
     ImportSummary summary;
     const auto backup = backupDatabase();
@@ -422,9 +446,11 @@ Expected<Database::ImportSummary, Database::ImportError> Database::importData(co
         return backup.error();
     summary.backupPath = backup.value();
 
+    m_writing = true;
     SqliteTransaction transaction(m_connection, SqliteTransaction::Mode::immediate);
+    m_writing = false;
     if (!transaction.isActive()) {
-        if (changeOutcome(transaction.beginResult()) != ChangeOutcome::heldElsewhere)
+        if (noteChange("importData", transaction.beginResult()) != ChangeOutcome::heldElsewhere)
             return ImportError{ErrorKind::writeFailed};
         // Nothing was imported, so the copy of the store as it is stays of no use.
         QFile::remove(summary.backupPath);
@@ -441,7 +467,7 @@ Expected<Database::ImportSummary, Database::ImportError> Database::importData(co
             return ImportError{ErrorKind::writeFailed};
         summary.configApplied = true;
     }
-    if (transaction.commit() != SQLITE_OK)
+    if (noteChange("importData", transaction.commit()) != ChangeOutcome::written)
         return ImportError{ErrorKind::writeFailed};
     return summary;
 }

@@ -1,8 +1,7 @@
 #include "store/LockWait.h"
 
+#include "model/Clock.h"
 #include "store/SqliteConnection.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -15,7 +14,7 @@ constexpr std::array<int, 12> kSleepsMs{1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50,
 
 } // namespace
 
-LockWait::LockWait(std::chrono::milliseconds timeout) : m_timeout(timeout) {}
+LockWait::LockWait(Clock& clock, std::chrono::milliseconds timeout) : m_clock(clock), m_timeout(timeout) {}
 
 void LockWait::attach(SqliteConnection& connection)
 {
@@ -24,7 +23,7 @@ void LockWait::attach(SqliteConnection& connection)
 
 void LockWait::allowOneMoreWait()
 {
-    if (m_fullWaitGaveUpAt && std::chrono::steady_clock::now() - *m_fullWaitGaveUpAt < m_timeout)
+    if (m_fullWaitGaveUpAt && m_clock.monotonicMs() - *m_fullWaitGaveUpAt < m_timeout.count())
         return;
     m_gaveUpAt.reset();
 }
@@ -34,28 +33,30 @@ int LockWait::onBusy(void* self, int attempt)
     return static_cast<LockWait*>(self)->tryAgain(attempt) ? 1 : 0;
 }
 
+bool LockWait::giveUp(qint64 now)
+{
+    m_gaveUpAt = now;
+    if (m_gaveUpHandler)
+        m_gaveUpHandler();
+    return false;
+}
+
 bool LockWait::tryAgain(int attempt)
 {
-    const Instant now = std::chrono::steady_clock::now();
-    if (m_atOnce) {
-        m_gaveUpAt = now;
-        return false;
-    }
+    const qint64 now = m_clock.monotonicMs();
+    if (m_atOnce)
+        return giveUp(now);
     if (attempt == 0) {
-        if (m_gaveUpAt && now - *m_gaveUpAt < m_timeout) {
-            m_gaveUpAt = now;
-            return false;
-        }
+        if (m_gaveUpAt && now - *m_gaveUpAt < m_timeout.count())
+            return giveUp(now);
         m_waitStarted = now;
     }
-    const auto left = m_timeout - (now - m_waitStarted);
-    if (left <= Instant::duration::zero()) {
-        m_gaveUpAt = now;
+    const qint64 left = m_timeout.count() - (now - m_waitStarted);
+    if (left <= 0) {
         m_fullWaitGaveUpAt = now;
-        return false;
+        return giveUp(now);
     }
-    const std::chrono::milliseconds sleep(
-        kSleepsMs[std::min<std::size_t>(std::size_t(attempt), kSleepsMs.size() - 1)]);
-    sqlite3_sleep(int(std::min(sleep, std::chrono::ceil<std::chrono::milliseconds>(left)).count()));
+    const qint64 sleep = kSleepsMs[std::min<std::size_t>(std::size_t(attempt), kSleepsMs.size() - 1)];
+    m_clock.sleep(std::chrono::milliseconds(std::min(sleep, left)));
     return true;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <chrono>
+#include <functional>
 #include <optional>
 
+class Clock;
 class SqliteConnection;
 
 // How the store's connections wait for a lock that another program holds (a backup tool,
@@ -11,9 +15,12 @@ class SqliteConnection;
 // meets it again within a timeout of that gives up at once, so a run of steps (the
 // several writes of a start) costs one timeout in all, not one each. After a timeout
 // without meeting the lock, the next statement that meets it waits in full again.
+//
+// Time is the store's clock: its steady reading measures the wait and its sleep passes
+// it, so a wait in virtual time costs no real time.
 class LockWait final {
 public:
-    explicit LockWait(std::chrono::milliseconds timeout);
+    LockWait(Clock& clock, std::chrono::milliseconds timeout);
 
     LockWait(const LockWait&) = delete;
     LockWait& operator=(const LockWait&) = delete;
@@ -27,17 +34,20 @@ public:
     // The next statement that meets the lock waits in full again, unless one has just
     // waited in full and given up (the last try before the program ends: one wait at most).
     void allowOneMoreWait();
+    // Called each time a statement gives up on the lock, reads and preparations included.
+    void setGaveUpHandler(std::function<void()> handler) { m_gaveUpHandler = std::move(handler); }
 
 private:
-    using Instant = std::chrono::steady_clock::time_point;
-
     // SQLite's busy handler: true to try the lock again (after a short sleep).
     static int onBusy(void* self, int attempt);
     bool tryAgain(int attempt);
+    bool giveUp(qint64 now);
 
+    Clock& m_clock;
     std::chrono::milliseconds m_timeout;
-    Instant m_waitStarted;
-    std::optional<Instant> m_gaveUpAt;
-    std::optional<Instant> m_fullWaitGaveUpAt;
+    qint64 m_waitStarted = 0;
+    std::optional<qint64> m_gaveUpAt;
+    std::optional<qint64> m_fullWaitGaveUpAt;
     bool m_atOnce = false;
+    std::function<void()> m_gaveUpHandler;
 };

@@ -81,8 +81,9 @@ int SqliteStatement::bindOptionalText(int index, const std::optional<QString>& t
 
 int SqliteStatement::step()
 {
+    // A statement that could not be prepared answers why (another program's lock, say).
     if (!m_statement)
-        return SQLITE_MISUSE;
+        return m_prepareResult;
     return sqlite3_step(m_statement);
 }
 

@@ -30,7 +30,8 @@ public:
     int bindOptionalInt64(int index, std::optional<qint64> value);
     int bindOptionalText(int index, const std::optional<QString>& text);
 
-    // SQLITE_ROW when a row is ready, SQLITE_DONE at the end, else the error.
+    // SQLITE_ROW when a row is ready, SQLITE_DONE at the end, else the error (the
+    // preparation's, when it failed).
     int step();
     // Steps once and tells whether a row came back.
     bool next() { return step() == SQLITE_ROW; }

@@ -266,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(state.todayDone(), 2);
         QCOMPARE(world.sessions().size(), 2);
         QVERIFY(world.sessions().first().workEnd.has_value());
-        QVERIFY(!world.db.isOnboardingCompleted());
+        QVERIFY(world.db.onboardingCompleted() == false);
         QCOMPARE(world.appearance.applied(),
                  (QList<AppAppearance>{AppAppearance::dark, AppAppearance::system}));
         const qint64 writes = world.storeWrites();

@@ -1,4 +1,6 @@
 #include "../store/HeldLock.h"
+#include "model/L.h"
+#include "model/ManualClock.h"
 #include "store/SqliteStatement.h"
 #include "support/EngineWorld.h"
 
@@ -16,10 +18,16 @@ int storedRecords(const Database& db)
     return query.next() ? query.columnInt(0) : -1;
 }
 
+QString storedRow(const Database& db, const QString& key)
+{
+    SqliteStatement query(db.connection(), "SELECT value FROM config WHERE key = ?");
+    query.bindText(1, key);
+    return query.next() ? query.columnText(0) : QStringLiteral("<no row>");
+}
+
 QString storedGoal(const Database& db)
 {
-    SqliteStatement query(db.connection(), "SELECT value FROM config WHERE key = 'daily_goal'");
-    return query.next() ? query.columnText(0) : QString();
+    return storedRow(db, QStringLiteral("daily_goal"));
 }
 
 } // namespace
@@ -58,17 +66,18 @@ private Q_SLOTS:
         QCOMPARE(storedGoal(world.db), QStringLiteral("8"));
 
         other.reset();
-        world.advance(Database::kRetryInterval);
+        world.advance(Database::kLongestRetryInterval);
 
         QCOMPARE(storedRecords(world.db), 1);
         QCOMPARE(state.todayDone(), 1);
         QCOMPARE(storedGoal(world.db), QStringLiteral("5"));
         const QList<EngineWorld::SessionRow> sessions = world.sessions();
         QCOMPARE(sessions.size(), 2);
+        // Everything after the work end comes 3 s later: the program waited for the lock.
         QCOMPARE(sessions[0].workEnd, Database::instantText(world.at(3610)));
-        QCOMPARE(sessions[0].breakStart, Database::instantText(world.at(3610)));
-        QCOMPARE(sessions[0].breakEnd, Database::instantText(world.at(3730)));
-        QCOMPARE(sessions[1].workStart, Database::instantText(world.at(3735)));
+        QCOMPARE(sessions[0].breakStart, Database::instantText(world.at(3613)));
+        QCOMPARE(sessions[0].breakEnd, Database::instantText(world.at(3733)));
+        QCOMPARE(sessions[1].workStart, Database::instantText(world.at(3738)));
         // The finished work period's minutes reach the statistics once written.
         QCOMPARE(state.todayWorkMinutes(), 60);
 
@@ -77,6 +86,86 @@ private Q_SLOTS:
         const qint64 end = world.second();
         world.quit();
         QCOMPARE(world.sessions().at(1).workEnd, Database::instantText(world.at(end)));
+        QCOMPARE(world.db.pendingWriteCount(), 0);
+    }
+
+    // The lock comes as the program ends: what the end could not write is said once, as the
+    // work session and the countdown it was, and never first as kept.
+    void aQuitUnderALockIsToldOnceInTheUsersTerms()
+    {
+        EngineWorld world;
+        world.launch();
+        world.advance(600s);
+        int statesTold = 0;
+        std::optional<Database::UnsavedWork> unwritten;
+        world.db.setStoreStateHandler(
+            [&statesTold](Database::StoreState, const Database::UnsavedWork&) { ++statesTold; });
+        world.db.setUnwrittenAtQuitHandler(
+            [&unwritten](const Database::UnsavedWork& work) { unwritten = work; });
+        HeldLock other(world.db.dbPath());
+        QVERIFY(other.held());
+
+        world.quit();
+
+        QCOMPARE(statesTold, 0);
+        QVERIFY(unwritten);
+        QVERIFY(*unwritten == (Database::UnsavedWork{.sessions = 1, .countdown = true}));
+    }
+
+    // Started while another program holds the store for reads too: the program runs on the
+    // defaults known as unread, opens no guide for a flag it could not read, and once the
+    // store frees takes the stored settings (the language too) with the user's change of
+    // meanwhile on top, writing only that change.
+    void aStartUnderALockOnReadsTooTakesTheSettingsOnceItGoes_data()
+    {
+        QTest::addColumn<bool>("guideFinished");
+        QTest::newRow("guide finished") << true;
+        QTest::newRow("guide not finished") << false;
+    }
+
+    void aStartUnderALockOnReadsTooTakesTheSettingsOnceItGoes()
+    {
+        QFETCH(bool, guideFinished);
+        // The other program opened the store before this one started, as it must to hold it
+        // so (it cannot while another connection shares the write-ahead log).
+        std::optional<HeldLock> other;
+        EngineWorld world([&](const QString& directory) {
+            {
+                ManualClock clock(EngineWorld::defaultStart());
+                Database earlier(directory, clock);
+                const AppConfig stored = earlier.loadConfig();
+                AppConfig config = stored;
+                config.workMinutes = 45;
+                config.language = AppLanguage::zh;
+                earlier.saveConfig(stored, config);
+                earlier.setOnboardingCompleted(guideFinished);
+            }
+            other.emplace(directory + QStringLiteral("/data.db"), HeldLock::Mode::readsToo);
+        });
+        QVERIFY(other && other->held());
+
+        AppState& state = world.launch();
+        world.advance(1s);
+        QCOMPARE(state.config().workMinutes, qint64(60));
+        QVERIFY(!state.showOnboarding());
+        QCOMPARE(state.phase(), AppPhase::working);
+        state.editConfig([](AppConfig& config) { config.dailyGoal = 3; });
+        world.advance(1s);
+
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+
+        QCOMPARE(state.config().workMinutes, qint64(45));
+        QCOMPARE(state.config().language, AppLanguage::zh);
+        QCOMPARE(L::lang, AppLanguage::zh);
+        QCOMPARE(state.config().dailyGoal, qint64(3));
+        QCOMPARE(state.showOnboarding(), !guideFinished);
+        QCOMPARE(world.db.storeState(), Database::StoreState::writable);
+        QCOMPARE(storedRow(world.db, QStringLiteral("work_minutes")), QStringLiteral("45"));
+        QCOMPARE(storedRow(world.db, QStringLiteral("language")), QStringLiteral("zh"));
+        QCOMPARE(storedGoal(world.db), QStringLiteral("3"));
+        // The session begun under the lock was kept, not dropped.
+        QCOMPARE(world.sessions().size(), 1);
         QCOMPARE(world.db.pendingWriteCount(), 0);
     }
 };

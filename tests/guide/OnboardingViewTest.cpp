@@ -77,7 +77,7 @@ private Q_SLOTS:
         clickNamed(view, "getStartedButton");
 
         QTRY_VERIFY(!view.isVisible());
-        QVERIFY(world.db.isOnboardingCompleted());
+        QVERIFY(world.db.onboardingCompleted() == true);
         QVERIFY(!state.showOnboarding());
         QCOMPARE(state.phase(), AppPhase::working);
         QCOMPARE(state.remainingSeconds(), 45 * 60);
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QTRY_COMPARE(view.step(), 1);
         clickNamed(view, "skipButton");
         QTRY_VERIFY(!view.isVisible());
-        QVERIFY(world.db.isOnboardingCompleted());
+        QVERIFY(world.db.onboardingCompleted() == true);
         world.advance(std::chrono::seconds(1));
         QCOMPARE(state.config(), before);
         QVERIFY(!state.suppressNextRestartPrompt());
@@ -170,7 +170,7 @@ private Q_SLOTS:
             view.close();
             QVERIFY(state.showOnboarding());
         }
-        QVERIFY(!world.db.isOnboardingCompleted());
+        QVERIFY(world.db.onboardingCompleted() == false);
         world.quit();
         AppState& again = world.launch();
         QVERIFY(!again.showOnboarding());

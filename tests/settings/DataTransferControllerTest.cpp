@@ -624,13 +624,13 @@ private Q_SLOTS:
         t.world.db.setOnboardingCompleted(true);
         int opened = 0;
         t.controller->openSetupGuide([&] { ++opened; });
-        QVERIFY(!t.world.db.isOnboardingCompleted());
+        QVERIFY(t.world.db.onboardingCompleted() == false);
         QVERIFY(t.state->showOnboarding());
         // Already showing: opened again, still marked not completed.
         t.world.db.setOnboardingCompleted(true);
         t.controller->openSetupGuide([&] { ++opened; });
         QCOMPARE(opened, 2);
-        QVERIFY(!t.world.db.isOnboardingCompleted());
+        QVERIFY(t.world.db.onboardingCompleted() == false);
     }
 };
 

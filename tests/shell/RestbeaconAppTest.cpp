@@ -1,8 +1,10 @@
 #include "shell/RestbeaconApp.h"
 
+#include "../store/HeldLock.h"
 #include "../support/TempHome.h"
 #include "engine/AppState.h"
 #include "model/L.h"
+#include "model/ManualClock.h"
 #include "platform/fake/FakeDesktopNotifier.h"
 #include "platform/fake/FakeIdleTimeSource.h"
 #include "platform/fake/FakePlatform.h"
@@ -10,12 +12,14 @@
 #include "shell/MenuPanelRoot.h"
 #include "shell/MenuPanelWindow.h"
 #include "store/Database.h"
+#include "store/SqliteStatement.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 // The whole program in a clean home: it starts, and it quits in order. Run with the
 // sanitizers, quitting catches any part that still uses another one already destroyed.
@@ -83,6 +87,34 @@ private Q_SLOTS:
         QCOMPARE(notifier.notices().size(), notices);
         if (notices)
             QVERIFY(notifier.notices().constFirst().body.contains(QStringLiteral("GNOME's idle monitor")));
+    }
+
+    // The store runs on the program's clock: what another program's lock held back at start
+    // is written by the program's own retries.
+    void theStoreRetriesOnTheProgramsClock()
+    {
+        TempHome home;
+        const BuildInfo build{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")};
+        const QString directory = Database::defaultDataDirectory(build);
+        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
+        std::make_unique<Database>(directory, clock).reset();
+        auto other = std::make_optional<HeldLock>(directory + QStringLiteral("/data.db"));
+        QVERIFY(other->held());
+        RestbeaconApp app(build, FakePlatform::create(), clock);
+        app.start();
+        QCOMPARE(app.state().phase(), AppPhase::working);
+        other.reset();
+        const auto sessions = [&directory] {
+            SqliteConnection reader;
+            reader.open(directory + QStringLiteral("/data.db"));
+            SqliteStatement count(reader, "SELECT COUNT(*) FROM sessions");
+            return count.next() ? count.columnInt(0) : -1;
+        };
+        QCOMPARE(sessions(), 0);
+
+        clock.advance(Database::kRetryInterval);
+
+        QCOMPARE(sessions(), 1);
     }
 
     // A later start of the program reaches this copy through its running-instance service.

@@ -3,6 +3,7 @@
 #include "../store/DamagedStore.h"
 #include "../store/HeldLock.h"
 #include "model/L.h"
+#include "model/ManualClock.h"
 #include "platform/fake/FakeDesktopNotifier.h"
 
 #include <QFileInfo>
@@ -104,16 +105,17 @@ private Q_SLOTS:
                             << QStringLiteral("打卡、工作时段和设置暂时写不进数据文件：另一个程序正占用着它。"
                                               "这些改动已先保留，那个程序放开后会自动保存。")
                             << QStringLiteral("有改动未能保存")
-                            << QStringLiteral("退出前仍有 2 项改动写不进数据文件：另一个程序一直占用着它。"
-                                              "这些改动已丢失。");
+                            << QStringLiteral(
+                                   "退出前，1 次打卡和倒计时进度没能保存：另一个程序一直占用着数据文件。"
+                                   "这些改动已丢失。");
         QTest::newRow("en") << AppLanguage::en << QStringLiteral("Can't save your history")
                             << QStringLiteral("Check-ins, work sessions and settings can't be written to the "
                                               "data file for now: another program is holding it. They are "
                                               "kept, and saved by themselves once that program lets go.")
                             << QStringLiteral("Some changes were not saved")
-                            << QStringLiteral("2 changes could not be written to the data file before "
-                                              "Restbeacon quit: another program kept holding it. They are "
-                                              "lost.");
+                            << QStringLiteral("1 check-in and the countdown could not be saved before "
+                                              "Restbeacon quit: another program kept holding the data file. "
+                                              "They are lost.");
     }
 
     void aStoreHeldByAnotherProgramIsNamedAsSuchAndAWriteLostAtQuitIsSaid()
@@ -148,6 +150,83 @@ private Q_SLOTS:
         QCOMPARE(notifier.notices().last().title, quitTitle);
         QCOMPARE(notifier.notices().last().body, quitBody);
         QCOMPARE(db.pendingWriteCount(), 0);
+    }
+
+    // The lock comes only as the program ends: the writes of the end and their last try are
+    // said once, in the user's terms, and never as kept and lost at the same moment.
+    void aQuitUnderAHeldStoreSaysOneThing_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("zh") << AppLanguage::zh
+                            << QStringLiteral(
+                                   "退出前，1 个工作时段、设置改动和倒计时进度没能保存：另一个程序一直占用着"
+                                   "数据文件。这些改动已丢失。");
+        QTest::newRow("en") << AppLanguage::en
+                            << QStringLiteral(
+                                   "1 work session, your settings and the countdown could not be saved "
+                                   "before Restbeacon quit: another program kept holding the data "
+                                   "file. They are lost.");
+    }
+
+    void aQuitUnderAHeldStoreSaysOneThing()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, body);
+        QTemporaryDir root;
+        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
+        FakeDesktopNotifier notifier;
+        Database db(root.filePath(QStringLiteral(".rest-beacon")), clock);
+        StoreHealthNotices notices(db, notifier);
+        const auto session = db.startSession(60, 120, 8);
+        QVERIFY(session);
+        db.addRecord();
+
+        HeldLock other(db.dbPath());
+        QVERIFY(other.held());
+        db.beginLastWrites();
+        db.endWork(*session);
+        db.endSessionBreak(*session, 0, true);
+        const AppConfig stored = db.loadConfig();
+        AppConfig changed = stored;
+        changed.dailyGoal = 2;
+        db.saveConfig(stored, changed);
+        db.saveTimerState(QStringLiteral("working"), std::nullopt, 60);
+        L::lang = language;
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(body));
+        QVERIFY(!db.finishPendingWrites());
+
+        QCOMPARE(notifier.notices().size(), 1);
+        QCOMPARE(notifier.notices().first().title,
+                 L::pick(QStringLiteral("有改动未能保存"), QStringLiteral("Some changes were not saved")));
+        QCOMPARE(notifier.notices().first().body, body);
+    }
+
+    // Every change of the store's state is said: held for reads too, then let go.
+    void aStoreHeldForReadsIsSaidAndSoIsItsRelease()
+    {
+        QTemporaryDir root;
+        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
+        DamagedStore::writeSoundStore(directory, 1);
+        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
+        FakeDesktopNotifier notifier;
+        auto other =
+            std::make_optional<HeldLock>(directory + QStringLiteral("/data.db"), HeldLock::Mode::readsToo);
+        QVERIFY(other->held());
+        Database db(directory, clock);
+        StoreHealthNotices notices(db, notifier);
+
+        QCOMPARE(db.readConfig(), std::nullopt);
+        QCOMPARE(notifier.notices().size(), 1);
+        QCOMPARE(notifier.notices().first().title, QStringLiteral("Can't read your data file"));
+        QVERIFY(notifier.notices().first().body.contains(
+            QStringLiteral("Another program is holding the data file")));
+
+        other.reset();
+        clock.advance(Database::kRetryInterval);
+        QCOMPARE(notifier.notices().size(), 2);
+        QCOMPARE(notifier.notices().last().title, QStringLiteral("Your history is saved"));
+        QVERIFY(db.readConfig().has_value());
     }
 };
 

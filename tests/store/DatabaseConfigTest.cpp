@@ -113,7 +113,7 @@ private Q_SLOTS:
         StoreFixture store;
         setRow(store, QStringLiteral("break_minutes"), QStringLiteral("3"));
         const AppConfig config = everythingChanged();
-        QVERIFY(store.db->saveConfig(config));
+        QVERIFY(store.db->saveConfig(store.db->loadConfig(), config));
 
         QVERIFY(store.db->loadConfig() == config);
         QCOMPARE(store.db->loadConfig().reminders, config.reminders);
@@ -130,9 +130,28 @@ private Q_SLOTS:
         // An absent optional is stored as the empty text and read back as absent.
         AppConfig cleared = config;
         cleared.breakDisplaySpecificUUID.reset();
-        QVERIFY(store.db->saveConfig(cleared));
+        QVERIFY(store.db->saveConfig(config, cleared));
         QCOMPARE(row(store, QStringLiteral("break_display_specific_uuid")), QString(""));
         QCOMPARE(store.db->loadConfig().breakDisplaySpecificUUID, std::nullopt);
+    }
+
+    // A save writes what changed from the settings it started from, so rows it never read
+    // (the start ran on defaults while another program held the store) stay as they are.
+    void aSaveWritesOnlyTheKeysThatChanged()
+    {
+        StoreFixture store;
+        setRow(store, QStringLiteral("work_minutes"), QStringLiteral("45"));
+        setRow(store, QStringLiteral("language"), QStringLiteral("zh"));
+        const AppConfig defaults;
+        AppConfig changed = defaults;
+        changed.dailyGoal = 5;
+
+        QVERIFY(store.db->saveConfig(defaults, changed));
+
+        QCOMPARE(row(store, QStringLiteral("daily_goal")), QStringLiteral("5"));
+        QCOMPARE(row(store, QStringLiteral("work_minutes")), QStringLiteral("45"));
+        QCOMPARE(row(store, QStringLiteral("language")), QStringLiteral("zh"));
+        QCOMPARE(row(store, QStringLiteral("long_break_interval")), QStringLiteral("<no row>"));
     }
 
     void loadKeepsNumbersInRange_data()
@@ -205,7 +224,7 @@ private Q_SLOTS:
         const AppConfig loaded = store.db->loadConfig();
         QCOMPARE(loaded.breakSeconds, qint64(180));
 
-        QVERIFY(store.db->saveConfig(loaded));
+        QVERIFY(store.db->saveConfig(loaded, loaded));
         QCOMPARE(row(store, QStringLiteral("break_seconds")), QStringLiteral("180"));
         QCOMPARE(row(store, QStringLiteral("break_minutes")), QStringLiteral("<no row>"));
 
@@ -217,26 +236,26 @@ private Q_SLOTS:
     void failedSaveChangesNothing()
     {
         StoreFixture store;
-        QVERIFY(store.db->saveConfig(AppConfig()));
+        QVERIFY(store.db->saveConfig(AppConfig(), AppConfig()));
         const QString before = store.text("SELECT group_concat(key || '=' || value, ';') FROM config");
         // Refuse one of the last rows: every row written before it must be undone too.
         QCOMPARE(store.db->connection().exec("CREATE TRIGGER refuse BEFORE INSERT ON config "
                                              "WHEN NEW.key = 'off_work_summary_enabled' "
                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
                  SQLITE_OK);
-        QVERIFY(!store.db->saveConfig(everythingChanged()));
+        QVERIFY(!store.db->saveConfig(AppConfig(), everythingChanged()));
         QCOMPARE(store.text("SELECT group_concat(key || '=' || value, ';') FROM config"), before);
         QVERIFY(store.db->connection().isAutocommit());
 
         store.db->connection().exec("DROP TRIGGER refuse");
-        QVERIFY(store.db->saveConfig(everythingChanged()));
+        QVERIFY(store.db->saveConfig(AppConfig(), everythingChanged()));
         QCOMPARE(row(store, QStringLiteral("work_minutes")), QStringLiteral("45"));
     }
 
     void resetLeavesTheDefaultRows()
     {
         StoreFixture store;
-        QVERIFY(store.db->saveConfig(everythingChanged()));
+        QVERIFY(store.db->saveConfig(AppConfig(), everythingChanged()));
         store.db->setOnboardingCompleted(true);
         store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, 600);
         store.db->addRecord();
@@ -244,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(store.db->resetConfig(), Database::ChangeOutcome::written);
         QCOMPARE(store.text("SELECT COUNT(*) FROM config"), QStringLiteral("20"));
         QCOMPARE(row(store, QStringLiteral("work_minutes")), QStringLiteral("60"));
-        QVERIFY(!store.db->isOnboardingCompleted());
+        QVERIFY(store.db->onboardingCompleted() == false);
         QCOMPARE(store.db->timerSaveDate(), QString());
         QCOMPARE(store.db->totalRecordCount(), 1);
         L::lang = AppLanguage::zh;

@@ -163,13 +163,13 @@ private Q_SLOTS:
     void onboardingFlag()
     {
         StoreFixture store;
-        QVERIFY(!store.db->isOnboardingCompleted());
+        QVERIFY(store.db->onboardingCompleted() == false);
         store.db->setOnboardingCompleted(true);
-        QVERIFY(store.db->isOnboardingCompleted());
+        QVERIFY(store.db->onboardingCompleted() == true);
         store.db->setOnboardingCompleted(false);
-        QVERIFY(!store.db->isOnboardingCompleted());
+        QVERIFY(store.db->onboardingCompleted() == false);
         store.db->connection().exec("UPDATE config SET value = 'true' WHERE key = 'onboarding_completed'");
-        QVERIFY(!store.db->isOnboardingCompleted());
+        QVERIFY(store.db->onboardingCompleted() == false);
     }
 };
 

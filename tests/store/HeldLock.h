@@ -4,13 +4,19 @@
 
 #include <sqlite3.h>
 
-// Another program's connection that holds a store's write lock for as long as it lives,
-// as a backup tool or the sqlite3 shell in the middle of a transaction does.
+// Another program's connection that holds a store's lock for as long as it lives, as a
+// backup tool or the sqlite3 shell in the middle of a transaction does: for writes only
+// (a write-ahead log lets readers go on), or for reads too, as a connection in
+// `locking_mode=EXCLUSIVE` does.
 class HeldLock final {
 public:
-    explicit HeldLock(const QString& path)
+    enum class Mode { writes, readsToo };
+
+    explicit HeldLock(const QString& path, Mode mode = Mode::writes)
     {
         sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        if (mode == Mode::readsToo)
+            sqlite3_exec(m_db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
         m_held = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ~HeldLock()

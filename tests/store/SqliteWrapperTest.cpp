@@ -83,6 +83,8 @@ private Q_SLOTS:
         QVERIFY(!broken.isValid());
         QCOMPARE(broken.prepareResult(), SQLITE_ERROR);
         QCOMPARE(broken.bindInt64(1, 1), SQLITE_MISUSE);
+        // Stepping it says why it could not be prepared, not that it was misused.
+        QCOMPARE(broken.step(), SQLITE_ERROR);
         QVERIFY(!broken.next());
         QCOMPARE(broken.columnText(0), QString());
 

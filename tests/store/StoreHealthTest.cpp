@@ -7,15 +7,11 @@
 #include "model/Probe.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
-#include <condition_variable>
 #include <csignal>
-#include <mutex>
-#include <thread>
 
 #include <sys/resource.h>
 
@@ -37,76 +33,6 @@ public:
 
 private:
     rlimit m_saved{};
-};
-
-// Another program's connection that holds the store's write lock until a connection of
-// ours has started waiting for it: SQLite's default file layer is wrapped so that the
-// first wait (a sleep between lock attempts) releases the holder. Nothing is timed.
-class LockHolder final {
-public:
-    explicit LockHolder(const QString& path)
-    {
-        s_instance = this;
-        s_real = sqlite3_vfs_find(nullptr);
-        m_vfs = *s_real;
-        m_vfs.zName = "restbeacon-wait-signal";
-        m_vfs.xSleep = &LockHolder::sleep;
-        sqlite3_vfs_register(&m_vfs, 1);
-
-        m_thread = std::thread([this, file = path.toUtf8()] {
-            sqlite3* db = nullptr;
-            sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, s_real->zName);
-            const bool held = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-            std::unique_lock lock(m_mutex);
-            m_held = held;
-            m_changed.notify_all();
-            m_changed.wait(lock, [this] { return m_waitSeen || m_finished; });
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close_v2(db);
-        });
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_held.has_value(); });
-    }
-
-    ~LockHolder()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_finished = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-        sqlite3_vfs_unregister(&m_vfs);
-        s_instance = nullptr;
-    }
-
-    bool held() const { return m_held.value_or(false); }
-    bool waitSeen()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_waitSeen;
-    }
-
-private:
-    static int sleep(sqlite3_vfs*, int microseconds)
-    {
-        if (s_instance) {
-            std::lock_guard lock(s_instance->m_mutex);
-            s_instance->m_waitSeen = true;
-            s_instance->m_changed.notify_all();
-        }
-        return s_real->xSleep(s_real, microseconds);
-    }
-
-    static inline LockHolder* s_instance = nullptr;
-    static inline sqlite3_vfs* s_real = nullptr;
-    sqlite3_vfs m_vfs{};
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::optional<bool> m_held;
-    bool m_waitSeen = false;
-    bool m_finished = false;
 };
 
 QStringList entriesOf(const QString& folder)
@@ -154,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(db.totalRecordCount(), 0);
         db.addRecord();
         QCOMPARE(db.totalRecordCount(), 1);
-        QVERIFY(!db.isWriteFailing());
+        QCOMPARE(db.storeState(), Database::StoreState::writable);
     }
 
     void soundStoreIsNotSetAside()
@@ -169,11 +95,14 @@ private Q_SLOTS:
         QVERIFY(entriesOf(directory).filter(QStringLiteral("damaged")).isEmpty());
     }
 
-    void failingWritesAreReportedOnceUntilOneGoesIn()
+    void everyChangeOfTheStoreStateIsToldOnce()
     {
         StoreFixture store;
-        int reports = 0;
-        store.db->setWriteFailureHandler([&reports] { ++reports; });
+        QList<std::pair<Database::StoreState, Database::UnsavedWork>> told;
+        store.db->setStoreStateHandler(
+            [&told](Database::StoreState state, const Database::UnsavedWork& lost) {
+                told.append({state, lost});
+            });
         const auto sessionId = store.db->startSession(60, 120, 8);
         QVERIFY(sessionId);
         {
@@ -181,19 +110,71 @@ private Q_SLOTS:
             store.db->addRecord();
             store.db->endWork(*sessionId);
             QCOMPARE(store.db->startSession(60, 120, 8), std::nullopt);
-            QCOMPARE(reports, 1);
-            QVERIFY(store.db->isWriteFailing());
+            QCOMPARE(store.db->storeState(), Database::StoreState::unwritable);
         }
         QCOMPARE(store.db->totalRecordCount(), 0); // the check-in of the full disk is lost
 
         store.db->addRecord();
-        QVERIFY(!store.db->isWriteFailing());
+        QCOMPARE(store.db->storeState(), Database::StoreState::writable);
         QCOMPARE(store.db->totalRecordCount(), 1);
         {
             FileSizeLimit diskFull(0);
             store.db->startSessionBreak(*sessionId);
         }
-        QCOMPARE(reports, 2);
+        using State = Database::StoreState;
+        using Work = Database::UnsavedWork;
+        QCOMPARE(told.size(), 3);
+        QVERIFY(told[0] == std::make_pair(State::unwritable, Work{.checkIns = 1}));
+        QVERIFY(told[1] == std::make_pair(State::writable, Work{}));
+        QVERIFY(told[2] == std::make_pair(State::unwritable, Work{.sessions = 1}));
+    }
+
+    // Writes kept under another program's lock that the store then refuses for another
+    // reason (here a full disk) are told with what they were, and leave the statistics;
+    // the steps of a session whose start was lost have nothing to write, which neither
+    // clears the failure nor counts as one.
+    void keptWritesRefusedOnceTheLockGoesAreTold()
+    {
+        StoreFixture store;
+        Database& db = *store.db;
+        QList<std::pair<Database::StoreState, Database::UnsavedWork>> told;
+        db.setStoreStateHandler([&told](Database::StoreState state, const Database::UnsavedWork& lost) {
+            told.append({state, lost});
+        });
+        auto other = std::make_optional<HeldLock>(db.dbPath());
+        QVERIFY(other->held());
+        db.addRecord();
+        const AppConfig stored = db.loadConfig();
+        AppConfig changed = stored;
+        changed.dailyGoal = 3;
+        QVERIFY(db.saveConfig(stored, changed));
+        const auto session = db.startSession(60, 120, 8);
+        QVERIFY(session && *session < 0);
+        db.endWork(*session);
+        QCOMPARE(db.todayCount(), 1);
+        QCOMPARE(db.loadConfig().dailyGoal, 3);
+
+        other.reset();
+        {
+            FileSizeLimit diskFull(0);
+            store.clock.advance(Database::kRetryInterval);
+        }
+
+        QCOMPARE(db.pendingWriteCount(), 0);
+        QCOMPARE(db.storeState(), Database::StoreState::unwritable);
+        using State = Database::StoreState;
+        using Work = Database::UnsavedWork;
+        QCOMPARE(told.size(), 2);
+        QVERIFY(told[0] == std::make_pair(State::heldElsewhere, Work{}));
+        QVERIFY(told[1] ==
+                std::make_pair(State::unwritable, Work{.checkIns = 1, .sessions = 1, .settings = true}));
+        // What is shown is what is stored.
+        QCOMPARE(db.todayCount(), 0);
+        QCOMPARE(db.loadConfig().dailyGoal, stored.dailyGoal);
+
+        db.startSessionBreak(*session);
+        QCOMPARE(db.storeState(), Database::StoreState::unwritable);
+        QCOMPARE(told.size(), 2);
     }
 
     void aFailedWriteIsTraced()
@@ -221,15 +202,17 @@ private Q_SLOTS:
         QTemporaryDir root;
         const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
         DamagedStore::writeSoundStore(directory, 1);
-        LockHolder other(directory + QStringLiteral("/data.db"));
-        QVERIFY(other.held());
-
+        auto other = std::make_optional<HeldLock>(directory + QStringLiteral("/data.db"));
+        QVERIFY(other->held());
         ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
+        // The other program lets go while the store waits for it.
+        clock.setSleepObserver([&other](std::chrono::milliseconds) { other.reset(); });
+
         Database db(directory, clock);
         const auto session = db.startSession(60, 120, 8);
 
-        QVERIFY(other.waitSeen());
-        QVERIFY(session.has_value());
+        QVERIFY(!other);
+        QVERIFY(session && *session > 0);
         QCOMPARE(db.damagedStorePath(), QString());
         QCOMPARE(db.totalRecordCount(), 1);
     }
@@ -242,8 +225,6 @@ private Q_SLOTS:
         ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
         auto other = std::make_optional<HeldLock>(directory + QStringLiteral("/data.db"));
         QVERIFY(other->held());
-        QElapsedTimer elapsed;
-        elapsed.start();
 
         // The steps of a start up to its first session row, each a write.
         Database db(directory, clock);
@@ -251,11 +232,9 @@ private Q_SLOTS:
         db.saveTimerState(QStringLiteral("working"), std::nullopt, 3600);
         const auto session = db.startSession(60, 120, 8);
 
-        const qint64 waited = elapsed.elapsed();
-        QVERIFY2(waited >= Database::kBusyTimeout.count() && waited < 2 * Database::kBusyTimeout.count(),
-                 qPrintable(QString::number(waited)));
-        QVERIFY(db.isWriteFailing());
-        QCOMPARE(db.writeFailure(), Database::WriteFailure::heldElsewhere);
+        // One wait in all, on the store's clock.
+        QCOMPARE(clock.monotonicMs(), Database::kBusyTimeout.count());
+        QCOMPARE(db.storeState(), Database::StoreState::heldElsewhere);
         QCOMPARE(db.damagedStorePath(), QString());
         // Kept, the session under a provisional id.
         QCOMPARE(db.pendingWriteCount(), 3);
@@ -264,7 +243,7 @@ private Q_SLOTS:
         other.reset();
         clock.advance(Database::kRetryInterval);
         QCOMPARE(db.pendingWriteCount(), 0);
-        QVERIFY(!db.isWriteFailing());
+        QCOMPARE(db.storeState(), Database::StoreState::writable);
         QCOMPARE(db.loadTimerState().pausedRemaining, 3600);
         QCOMPARE(db.totalRecordCount(), 1);
     }

@@ -20,8 +20,24 @@ BuildInfo EngineWorld::developmentBuild()
     return BuildInfo{QStringLiteral("app.restbeacon.Restbeacon.dev"), QStringLiteral("1.0")};
 }
 
-EngineWorld::EngineWorld(const QDateTime& start, const BuildInfo& build)
-    : clock(start), timeline(clock, start), random(7), db(home.path() + QStringLiteral("/data"), clock),
+EngineWorld::EngineWorld(const QDateTime& start, const BuildInfo& build) : EngineWorld(start, build, {}) {}
+
+EngineWorld::EngineWorld(const std::function<void(const QString& dataDirectory)>& beforeStoreOpens)
+    : EngineWorld(defaultStart(), releaseBuild(), beforeStoreOpens)
+{
+}
+
+QString EngineWorld::dataDirectory(const std::function<void(const QString&)>& beforeStoreOpens) const
+{
+    const QString directory = home.path() + QStringLiteral("/data");
+    if (beforeStoreOpens)
+        beforeStoreOpens(directory);
+    return directory;
+}
+
+EngineWorld::EngineWorld(const QDateTime& start, const BuildInfo& build,
+                         const std::function<void(const QString&)>& beforeStoreOpens)
+    : clock(start), timeline(clock, start), random(7), db(dataDirectory(beforeStoreOpens), clock),
       overlay(timeline), celebration(timeline),
       probe(build, home.path() + QStringLiteral("/probe.log"), &clock), m_origin(start), m_build(build)
 {
@@ -34,9 +50,10 @@ EngineWorld::~EngineWorld()
 
 void EngineWorld::configure(const std::function<void(AppConfig&)>& edit)
 {
-    AppConfig config = db.loadConfig();
+    const AppConfig stored = db.loadConfig();
+    AppConfig config = stored;
     edit(config);
-    db.saveConfig(config);
+    db.saveConfig(stored, config);
 }
 
 AppState& EngineWorld::launch()

@@ -47,6 +47,9 @@ public:
     static BuildInfo developmentBuild();
 
     explicit EngineWorld(const QDateTime& start = defaultStart(), const BuildInfo& build = releaseBuild());
+    // `beforeStoreOpens` is given the data directory first (a test prepares the store there,
+    // or lets another program take it).
+    EngineWorld(const std::function<void(const QString& dataDirectory)>& beforeStoreOpens);
     ~EngineWorld();
 
     EngineWorld(const EngineWorld&) = delete;
@@ -103,6 +106,10 @@ public:
     CelebrationPresenter* celebrationPresenter = nullptr;
 
 private:
+    EngineWorld(const QDateTime& start, const BuildInfo& build,
+                const std::function<void(const QString&)>& beforeStoreOpens);
+    QString dataDirectory(const std::function<void(const QString&)>& beforeStoreOpens) const;
+
     QDateTime m_origin;
     BuildInfo m_build;
     std::unique_ptr<AppState> m_state;
