@@ -76,7 +76,14 @@ void TenYearDatabase::fill()
             ++m_records;
         }
     }
+    // Every setting present, as after the user has changed each one at some time.
+    SqliteStatement setting(m_database->connection(),
+                            "INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)");
+    for (const auto& [key, value] : ConfigCodec::encode(AppConfig())) {
+        setting.reset();
+        setting.bindText(1, key);
+        setting.bindText(2, value);
+        setting.run();
+    }
     transaction.commit();
-    // Every setting present, as after the first change in the settings window.
-    m_database->saveConfig(AppConfig());
 }

@@ -97,12 +97,13 @@ int main(int argc, char** argv)
     ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc()));
     RandomSource random(7);
     Database db(home.path(), clock);
-    AppConfig config = db.loadConfig();
+    const AppConfig stored = db.loadConfig();
+    AppConfig config = stored;
     config.breakPosition = BreakPosition::fullscreen;
     config.breakDisplayTarget = BreakDisplayTarget::allScreens;
     config.breakConfirm = false;
     config.workMinutes = 1; // every run stays within one morning
-    db.saveConfig(config);
+    db.saveConfig(stored, config);
 
     const BuildInfo build{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")};
     Probe probe(build, home.filePath(QStringLiteral("probe.log")), &clock);

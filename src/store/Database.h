@@ -206,7 +206,8 @@ public:
     // --- Settings, persisted countdown and onboarding flag ---
 
     // The stored settings over the record's defaults, numbers kept in their ranges (with
-    // settings kept for writing read over them); nothing when the rows cannot be read.
+    // settings kept for writing read over them); nothing when the rows of an open store
+    // cannot be read (another program holds it).
     std::optional<AppConfig> readConfig() const;
     // readConfig(), or the defaults when the rows cannot be read; also makes the loaded
     // language the interface language (L::lang).
@@ -223,7 +224,8 @@ public:
     // and why, in both languages.
     static QString refusalText(ChangeOutcome outcome, const QString& dataFile);
 
-    // Whether the setup guide was finished; nothing when the flag cannot be read.
+    // Whether the setup guide was finished; nothing when the flag of an open store cannot
+    // be read.
     std::optional<bool> onboardingCompleted() const;
     // Saves the countdown together with today's day key.
     void saveTimerState(const QString& phase, std::optional<QDateTime> targetTime,

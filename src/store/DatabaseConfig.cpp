@@ -15,8 +15,9 @@ std::optional<AppConfig> Database::readConfig() const
     int result = SQLITE_OK;
     while ((result = query.step()) == SQLITE_ROW)
         rows.append({query.columnText(0), query.columnText(1)});
-    // Defaults decoded from rows that could not be read must never pass for the user's.
-    if (result != SQLITE_DONE)
+    // Defaults decoded from rows that could not be read must never pass for the user's. A
+    // store that never opened has no rows to protect: it runs on the defaults.
+    if (result != SQLITE_DONE && isOpen())
         return std::nullopt;
     // Settings kept for writing come later, so they win.
     rows.append(m_keptConfig);
@@ -117,7 +118,7 @@ std::optional<bool> Database::onboardingCompleted() const
     const int result = query.step();
     if (result == SQLITE_ROW)
         return query.columnText(0) == QLatin1String("1");
-    if (result == SQLITE_DONE)
+    if (result == SQLITE_DONE || !isOpen())
         return false;
     return std::nullopt;
 }

@@ -142,7 +142,7 @@ private Q_SLOTS:
         AppState& state = refresh.world.launch();
         const auto before = configRows(refresh.world);
         const AppConfig loaded = state.config();
-        QCOMPARE(before.size(), ConfigCodec::settings().size());
+        QCOMPARE(row(refresh.world, "holiday_calendar_synced_at"), QStringLiteral("2025-06-01T00:00:00Z"));
 
         QTRY_COMPARE(refresh.counting.answers, 1);
         refresh.world.advance(std::chrono::seconds(5));
