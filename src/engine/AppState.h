@@ -8,6 +8,7 @@
 #include "model/BreakActivity.h"
 #include "model/Clock.h"
 #include "model/OffWorkSummaryData.h"
+#include "store/Database.h"
 #include "store/DayValue.h"
 
 #include <QDateTime>
@@ -251,9 +252,12 @@ public:
 
     // --- Settings ---
 
-    void resetAllRecords();
+    // The resets change the running program only once the store has changed: a reset
+    // the store refused leaves the current session, the counters and the settings as
+    // they were.
+    [[nodiscard]] Database::ChangeOutcome resetAllRecords();
     void reloadAfterImport(bool configChanged);
-    void resetToDefaults();
+    [[nodiscard]] Database::ChangeOutcome resetToDefaults();
 
     // --- Sounds, hot key, celebration, tray panel, preview ---
 

@@ -78,9 +78,13 @@ void AppState::applyAppearance(AppAppearance appearance)
         m_appearance->applyAppearance(appearance);
 }
 
-void AppState::resetAllRecords()
+Database::ChangeOutcome AppState::resetAllRecords()
 {
-    m_db.deleteAllRecords();
+    const Database::ChangeOutcome outcome = m_db.deleteAllRecords();
+    if (outcome != Database::ChangeOutcome::written) {
+        trace(QStringLiteral("resetAllRecords refused"));
+        return outcome;
+    }
     forgetFinishedWorkMinutes();
     m_currentSessionId.reset();
     m_sessionWorkOpen = false;
@@ -96,6 +100,7 @@ void AppState::resetAllRecords()
               .arg(m_totalCount)
               .arg(m_todayWorkMinutes)
               .arg(weekWork.join(QStringLiteral(", "))));
+    return outcome;
 }
 
 void AppState::reloadAfterImport(bool configChanged)
@@ -122,12 +127,17 @@ void AppState::adoptStoredConfig()
     applyAppearance(m_config.appearance);
 }
 
-void AppState::resetToDefaults()
+Database::ChangeOutcome AppState::resetToDefaults()
 {
-    m_db.resetConfig();
+    const Database::ChangeOutcome outcome = m_db.resetConfig();
+    if (outcome != Database::ChangeOutcome::written) {
+        trace(QStringLiteral("resetToDefaults refused"));
+        return outcome;
+    }
     // The windows take the default language and look at once, not at the next start.
     adoptStoredConfig();
     abandonCycle();
     startWork();
     refreshStats();
+    return outcome;
 }

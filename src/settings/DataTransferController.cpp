@@ -80,7 +80,8 @@ void DataTransferController::resetSettings(QWidget* parent)
     confirmReset(Action::resetSettings, L::pick("重置设置", "Reset Settings"),
                  L::pick("将恢复所有设置到默认值（不影响打卡数据）。",
                          "This will restore all settings to defaults (check-in data is not affected)."),
-                 [this] { m_state.resetToDefaults(); });
+                 L::pick("未能重置设置", "Couldn't reset settings"),
+                 [this] { return m_state.resetToDefaults(); });
 }
 
 void DataTransferController::resetData(QWidget* parent)
@@ -92,21 +93,33 @@ void DataTransferController::resetData(QWidget* parent)
                  L::pick("将删除所有打卡记录和工作时长记录，不可恢复！设置不受影响。",
                          "This will permanently delete all check-ins and worked-time history! Settings "
                          "are not affected."),
-                 [this] { m_state.resetAllRecords(); });
+                 L::pick("未能重置数据", "Couldn't reset data"),
+                 [this] { return m_state.resetAllRecords(); });
 }
 
 void DataTransferController::confirmReset(Action action, const QString& title, const QString& message,
-                                          const std::function<void()>& reset)
+                                          const QString& refusedTitle,
+                                          const std::function<Database::ChangeOutcome()>& reset)
 {
     Dialogs::Alert alert;
     alert.message = title;
     alert.informativeText = message;
     alert.style = Dialogs::Style::warning;
     alert.buttons = {L::pick("确认删除", "Confirm Delete"), L::pick("取消", "Cancel")};
-    const bool confirmed = m_dialogs.alert(dialogParent(), alert).button == 0;
-    if (confirmed)
-        reset();
-    end(action, confirmed);
+    if (m_dialogs.alert(dialogParent(), alert).button != 0) {
+        end(action, false);
+        return;
+    }
+    const Database::ChangeOutcome outcome = reset();
+    if (outcome != Database::ChangeOutcome::written) {
+        // Nothing was changed, and the user must not think otherwise.
+        Dialogs::Alert refused;
+        refused.message = refusedTitle;
+        refused.informativeText = Database::refusalText(outcome, m_db.dbPath());
+        refused.style = Dialogs::Style::critical;
+        m_dialogs.alert(dialogParent(), refused);
+    }
+    end(action, outcome == Database::ChangeOutcome::written);
 }
 
 // --- Export ---
@@ -129,7 +142,7 @@ void DataTransferController::exportData(QWidget* parent)
     // The store is read here, on its own thread; formatting and writing go to a worker.
     const auto exported = m_db.exportAllData();
     if (!exported) {
-        exportWritten(DataExporter::description(exported.error()));
+        exportWritten(exported.error().description());
         return;
     }
     m_exportWatcher.setFuture(QtConcurrent::run(

@@ -69,8 +69,9 @@ private:
     void end(Action action, bool succeeded);
     QWidget* dialogParent() const { return m_parent.data(); }
 
+    // Asks once; a confirmed reset the store refused is said under `refusedTitle`.
     void confirmReset(Action action, const QString& title, const QString& message,
-                      const std::function<void()>& reset);
+                      const QString& refusedTitle, const std::function<Database::ChangeOutcome()>& reset);
     void exportWritten(const std::optional<QString>& error);
     void importRead(const ImportRead& read);
     void importDecrypted(const Decrypted& decrypted, bool includeConfig);

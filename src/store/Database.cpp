@@ -2,6 +2,7 @@
 
 #include "model/BuildInfo.h"
 #include "model/Clock.h"
+#include "model/L.h"
 #include "model/Probe.h"
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
@@ -422,17 +423,54 @@ int Database::totalRecordCount() const
     return countQuery("SELECT COUNT(*) FROM records", QString()) + pending;
 }
 
-void Database::deleteAllRecords()
+Database::ChangeOutcome Database::deleteAllRecords()
 {
     // Check-ins kept for later go first, or they would come back after the reset.
-    if (!writePending())
-        return;
-    // Both tables or neither: half a reset would leave sessions without their check-ins.
-    SqliteTransaction transaction(m_connection);
-    if (m_connection.exec("DELETE FROM records") != SQLITE_OK ||
-        m_connection.exec("DELETE FROM sessions") != SQLITE_OK)
-        return;
-    transaction.commit();
+    if (!writeKeptFirst())
+        return ChangeOutcome::heldElsewhere;
+    m_writing = true;
+    const int result = [this] {
+        // Both tables or neither: half a reset would leave sessions without their check-ins.
+        SqliteTransaction transaction(m_connection);
+        if (!transaction.isActive())
+            return transaction.beginResult();
+        for (const char* sql : {"DELETE FROM records", "DELETE FROM sessions"}) {
+            if (const int deleted = m_connection.exec(sql); deleted != SQLITE_OK)
+                return deleted;
+        }
+        return transaction.commit();
+    }();
+    m_writing = false;
+    return noteChange("deleteAllRecords", result);
+}
+
+Database::ChangeOutcome Database::changeOutcome(int result)
+{
+    const int primary = result & 0xff;
+    if (primary == SQLITE_OK || primary == SQLITE_DONE)
+        return ChangeOutcome::written;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return ChangeOutcome::heldElsewhere;
+    return ChangeOutcome::unwritable;
+}
+
+QString Database::refusalText(ChangeOutcome outcome, const QString& dataFile)
+{
+    const QString file = QDir::toNativeSeparators(dataFile);
+    switch (outcome) {
+    case ChangeOutcome::written:
+        break;
+    case ChangeOutcome::heldElsewhere:
+        return L::pick(QStringLiteral("另一个程序正占用着数据文件：\n%1\n关掉那个程序后再试一次。"),
+                       QStringLiteral("Another program is holding the data file:\n%1\nClose that "
+                                      "program, then try again."))
+            .arg(file);
+    case ChangeOutcome::unwritable:
+        return L::pick(QStringLiteral("数据文件写不进去（磁盘已满或文件夹只读？）：\n%1"),
+                       QStringLiteral("The data file can't be written (disk full or folder read-only?):\n%1"))
+            .arg(file);
+    }
+    return {};
 }
 
 void Database::setOnboardingCompleted(bool completed)

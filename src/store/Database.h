@@ -35,7 +35,8 @@ class Probe;
 // running on what it has. What reaches the user through the program's notices: a damaged
 // store set aside at opening (damagedStorePath), every change of the store's state
 // (setStoreStateHandler), and writes still unwritten when the program ends
-// (setUnwrittenAtQuitHandler).
+// (setUnwrittenAtQuitHandler). The changes a user asks for (the resets, import and export)
+// say how they went, so that nothing is shown as done that was not.
 //
 // Writes of check-ins, sessions, settings, the countdown and the onboarding flag that
 // another program's lock refuses are kept, each with its own instants and ids, and
@@ -88,6 +89,14 @@ public:
     // store held for hours costs next to nothing. A new write tries at once.
     static constexpr std::chrono::milliseconds kRetryInterval{1000};
     static constexpr std::chrono::milliseconds kLongestRetryInterval{30000};
+
+    // How a change the user asked for went. Only `written` changed anything: a change
+    // another program's lock refuses is not kept for later, as the user is told at once.
+    enum class ChangeOutcome {
+        written,
+        heldElsewhere, // another program holds the store; nothing was changed
+        unwritable,    // the disk is full, the folder read-only, the file gone; nothing was changed
+    };
 
     // What the store takes at the moment.
     enum class StoreState {
@@ -187,8 +196,9 @@ public:
 
     void addRecord();
     int totalRecordCount() const;
-    // Deletes every check-in and session; settings stay.
-    void deleteAllRecords();
+    // Deletes every check-in and session; settings stay. Writes kept for later go in
+    // first, so nothing kept comes back afterwards; while they cannot, nothing is deleted.
+    [[nodiscard]] ChangeOutcome deleteAllRecords();
     void setOnboardingCompleted(bool completed);
     int recordCount(const QString& on) const;
     int distinctRecordDayCount() const;
@@ -207,8 +217,12 @@ public:
     // the legacy break-minutes row. False when nothing was stored nor kept for later.
     bool saveConfig(const AppConfig& stored, const AppConfig& config);
     // Deletes every configuration row (the countdown and the onboarding flag included)
-    // and writes the default rows again.
-    void resetConfig();
+    // and writes the default rows again; after the writes kept for later, as above.
+    [[nodiscard]] ChangeOutcome resetConfig();
+
+    // What the user is told when a change they asked for was refused: which data file,
+    // and why, in both languages.
+    static QString refusalText(ChangeOutcome outcome, const QString& dataFile);
 
     // Whether the setup guide was finished; nothing when the flag of an open store cannot
     // be read.
@@ -260,17 +274,28 @@ public:
 
     // Why an import stopped; the store then holds exactly what it held before.
     struct ImportError {
-        enum class Kind { unsupportedVersion, malformed, backupFailed, writeFailed };
+        enum class Kind { unsupportedVersion, malformed, backupFailed, writeFailed, heldElsewhere };
         Kind kind = Kind::malformed;
-        int version = 0; // the file's version, for unsupportedVersion
+        int version = 0;       // the file's version, for unsupportedVersion
+        QString heldFile = {}; // the data file another program holds, for heldElsewhere
         QString description() const;
         friend bool operator==(const ImportError&, const ImportError&) = default;
     };
 
+    // Why an export could not be read.
+    struct ExportError {
+        enum class Kind { unreadable, heldElsewhere };
+        Kind kind = Kind::unreadable;
+        QString heldFile = {}; // the data file another program holds, for heldElsewhere
+        QString description() const;
+        friend bool operator==(const ExportError&, const ExportError&) = default;
+    };
+
     // Every check-in, session and configuration row (the running countdown left out)
-    // as the export object. Fails when a table cannot be read in full, rather than give
-    // a file that silently lacks part of the history.
-    Expected<QJsonObject, DataExporter::ExportError> exportAllData();
+    // as the export object, after the writes kept for later: an export never lacks what
+    // the program shows. Fails when a table cannot be read in full, or while kept writes
+    // cannot go in, rather than give a file that silently lacks part of the history.
+    Expected<QJsonObject, ExportError> exportAllData();
     // Merges an export object into the store after a backup, in one transaction: rows
     // already present are skipped copy for copy, settings pass the settings table's
     // checks. On any failure nothing is written.
@@ -316,6 +341,12 @@ private:
                         std::function<int()> run, std::function<void()> dropped = {});
     // Writes kept writes in order while the store takes them; true when none is left.
     bool writePending();
+    // Before a change the user asked for: the kept writes, at once, with the store's state
+    // updated. False while the store still holds them back.
+    bool writeKeptFirst();
+    // After it: its result counted in the store's state like any write's.
+    ChangeOutcome noteChange(const char* operation, int result);
+    static ChangeOutcome changeOutcome(int result);
     void retryPending();
     void scheduleRetry();
     // The kept writes have all gone in (or were lost for another reason than the lock).

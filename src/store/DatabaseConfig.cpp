@@ -90,15 +90,26 @@ bool Database::saveConfig(const AppConfig& stored, const AppConfig& config)
     return outcome != WriteOutcome::lost;
 }
 
-void Database::resetConfig()
+Database::ChangeOutcome Database::resetConfig()
 {
     // Settings kept for later go first, or they would overwrite the defaults afterwards.
-    if (!writePending())
-        return;
-    // Atomic, so a failure half-way never leaves the settings partly deleted.
-    SqliteTransaction transaction(m_connection);
-    if (m_connection.exec("DELETE FROM config") == SQLITE_OK && createTables())
-        transaction.commit();
+    if (!writeKeptFirst())
+        return ChangeOutcome::heldElsewhere;
+    m_writing = true;
+    const int result = [this] {
+        // Atomic, so a failure half-way never leaves the settings partly deleted.
+        SqliteTransaction transaction(m_connection);
+        if (!transaction.isActive())
+            return transaction.beginResult();
+        if (const int deleted = m_connection.exec("DELETE FROM config"); deleted != SQLITE_OK)
+            return deleted;
+        // Inside the transaction the lock is ours: only the disk can refuse the default rows.
+        if (!createTables())
+            return SQLITE_IOERR;
+        return transaction.commit();
+    }();
+    m_writing = false;
+    return noteChange("resetConfig", result);
 }
 
 std::optional<bool> Database::onboardingCompleted() const

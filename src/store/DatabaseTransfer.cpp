@@ -300,24 +300,63 @@ QString Database::ImportError::description() const
     case Kind::writeFailed:
         return L::pick("写入失败，已回滚到导入前的状态。",
                        "Write failed. Rolled back to the state before import.");
+    case Kind::heldElsewhere:
+        return refusalText(ChangeOutcome::heldElsewhere, heldFile);
     }
     return {};
 }
 
-Expected<QJsonObject, DataExporter::ExportError> Database::exportAllData()
+QString Database::ExportError::description() const
 {
-    using ExportError = DataExporter::ExportError;
-    // Writes kept for later go in first where the store takes them now.
-    writePending();
+    if (kind == Kind::heldElsewhere)
+        return refusalText(ChangeOutcome::heldElsewhere, heldFile);
+    return DataExporter::description(DataExporter::ExportError::serializationFailed);
+}
+
+bool Database::writeKeptFirst()
+{
+    if (m_pending.empty())
+        return true;
+    const bool written = writePending();
+    if (written)
+        keptWritesDone();
+    tellState();
+    settle();
+    return written;
+}
+
+Database::ChangeOutcome Database::noteChange(const char* operation, int result)
+{
+    noteWrite(operation, result);
+    const ChangeOutcome outcome = changeOutcome(result);
+    // Refused with nothing kept, the store is still asked after a while whether it frees.
+    if (outcome == ChangeOutcome::heldElsewhere && m_retryTimer == 0)
+        scheduleRetry();
+    tellState();
+    settle();
+    return outcome;
+}
+
+Expected<QJsonObject, Database::ExportError> Database::exportAllData()
+{
+    const auto failed = [this](int result) {
+        if (changeOutcome(result) == ChangeOutcome::heldElsewhere)
+            return ExportError{ExportError::Kind::heldElsewhere, m_dbPath};
+        return ExportError{ExportError::Kind::unreadable};
+    };
+    // Writes kept for later go in first: the file holds everything the program shows, or
+    // is not written at all.
+    if (!writeKeptFirst())
+        return failed(SQLITE_BUSY);
     // One read snapshot, so the three sections agree with each other.
     SqliteTransaction snapshot(m_connection, SqliteTransaction::Mode::deferred);
     if (!snapshot.isActive())
-        return ExportError::serializationFailed;
+        return failed(snapshot.beginResult());
 
     QJsonArray records;
     SqliteStatement recordQuery(m_connection, "SELECT id, timestamp, date FROM records ORDER BY id");
     if (!recordQuery.isValid())
-        return ExportError::serializationFailed;
+        return failed(m_connection.errorCode());
     int result = SQLITE_ROW;
     while ((result = recordQuery.step()) == SQLITE_ROW) {
         records.append(QJsonObject{{QStringLiteral("id"), recordQuery.columnInt64(0)},
@@ -325,14 +364,14 @@ Expected<QJsonObject, DataExporter::ExportError> Database::exportAllData()
                                    {QStringLiteral("date"), recordQuery.columnText(2)}});
     }
     if (result != SQLITE_DONE)
-        return ExportError::serializationFailed;
+        return failed(result);
 
     QJsonArray sessions;
     SqliteStatement sessionQuery(
         m_connection, "SELECT id, date, work_start, work_end, work_minutes, break_start, break_end, "
                       "break_minutes, break_actual_seconds, skipped, daily_goal FROM sessions ORDER BY id");
     if (!sessionQuery.isValid())
-        return ExportError::serializationFailed;
+        return failed(m_connection.errorCode());
     while ((result = sessionQuery.step()) == SQLITE_ROW) {
         QJsonObject session{{QStringLiteral("id"), sessionQuery.columnInt64(0)},
                             {QStringLiteral("date"), sessionQuery.columnText(1)},
@@ -352,19 +391,19 @@ Expected<QJsonObject, DataExporter::ExportError> Database::exportAllData()
         sessions.append(session);
     }
     if (result != SQLITE_DONE)
-        return ExportError::serializationFailed;
+        return failed(result);
 
     QJsonObject config;
     SqliteStatement configQuery(m_connection, "SELECT key, value FROM config");
     if (!configQuery.isValid())
-        return ExportError::serializationFailed;
+        return failed(m_connection.errorCode());
     while ((result = configQuery.step()) == SQLITE_ROW) {
         const QString key = configQuery.columnText(0);
         if (!isExcludedFromExport(key))
             config.insert(key, configQuery.columnText(1));
     }
     if (result != SQLITE_DONE)
-        return ExportError::serializationFailed;
+        return failed(result);
 
     return QJsonObject{{QStringLiteral("version"), 1},
                        {QStringLiteral("exportDate"), instantText(now())},
@@ -398,17 +437,25 @@ Expected<Database::ImportSummary, Database::ImportError> Database::importData(co
 
     // Writes kept for later go first: merged after the import, older settings would
     // overwrite the imported ones.
-    if (!writePending())
-        return ImportError{ErrorKind::writeFailed};
+    const ImportError heldElsewhere{ErrorKind::heldElsewhere, 0, m_dbPath};
+    if (!writeKeptFirst())
+        return heldElsewhere;
     ImportSummary summary;
     const auto backup = backupDatabase();
     if (!backup)
         return backup.error();
     summary.backupPath = backup.value();
 
+    m_writing = true;
     SqliteTransaction transaction(m_connection, SqliteTransaction::Mode::immediate);
-    if (!transaction.isActive())
-        return ImportError{ErrorKind::writeFailed};
+    m_writing = false;
+    if (!transaction.isActive()) {
+        if (noteChange("importData", transaction.beginResult()) != ChangeOutcome::heldElsewhere)
+            return ImportError{ErrorKind::writeFailed};
+        // Nothing was imported, so the copy of the store as it is stays of no use.
+        QFile::remove(summary.backupPath);
+        return heldElsewhere;
+    }
 
     const QString latest = dayKey(now().toLocalTime().addDays(1));
     if (hasRecords && !importRecords(m_connection, data.value(kRecordsKey).toArray(), latest, summary))
@@ -420,7 +467,7 @@ Expected<Database::ImportSummary, Database::ImportError> Database::importData(co
             return ImportError{ErrorKind::writeFailed};
         summary.configApplied = true;
     }
-    if (transaction.commit() != SQLITE_OK)
+    if (noteChange("importData", transaction.commit()) != ChangeOutcome::written)
         return ImportError{ErrorKind::writeFailed};
     return summary;
 }
@@ -444,10 +491,14 @@ Expected<QString, Database::ImportError> Database::backupDatabase()
     removePartialBackups(folder);
     SqliteStatement vacuum(m_connection, "VACUUM INTO ?");
     vacuum.bindText(1, partial);
-    const bool written = vacuum.step() == SQLITE_DONE && syncFile(partial);
+    const int copied = vacuum.step();
+    const bool written = copied == SQLITE_DONE && syncFile(partial);
     if (!written || !QFile::rename(partial, path)) {
         QFile::remove(partial);
         QFile::remove(partial + kJournalSuffix);
+        // A lock that keeps even readers out stops the copy.
+        if (changeOutcome(copied) == ChangeOutcome::heldElsewhere)
+            return ImportError{ErrorKind::heldElsewhere, 0, m_dbPath};
         return ImportError{ErrorKind::backupFailed};
     }
     return path;

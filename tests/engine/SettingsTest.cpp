@@ -230,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(state.upcomingBreakIsLong());
         QCOMPARE(state.totalCount(), 13);
         world.advance(600s);
-        state.resetAllRecords();
+        QCOMPARE(state.resetAllRecords(), Database::ChangeOutcome::written);
         QCOMPARE(state.todayDone(), 0);
         QCOMPARE(state.totalCount(), 0);
         QCOMPARE(state.maxStreak(), 0);
@@ -258,7 +258,7 @@ private Q_SLOTS:
         world.advance(1min);
         world.db.setOnboardingCompleted(true);
         world.insertRecords(QStringLiteral("2026-03-02"), 2);
-        state.resetToDefaults();
+        QCOMPARE(state.resetToDefaults(), Database::ChangeOutcome::written);
         QCOMPARE(state.config().workMinutes, 60);
         QCOMPARE(state.config(), state.lastSavedConfig());
         QCOMPARE(state.phase(), AppPhase::working);

@@ -1,11 +1,14 @@
 #include "settings/DataTransferController.h"
 #include "../engine/support/EngineWorld.h"
+#include "../store/HeldLock.h"
 #include "../transfer/OlderLayout.h"
 #include "../transfer/TransferFixture.h"
 #include "model/L.h"
 #include "store/ImportFileReader.h"
+#include "store/SqliteStatement.h"
 #include "widgets/fake/ScriptedDialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,8 +16,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(AppLanguage)
+Q_DECLARE_METATYPE(DataTransferController::Action)
 
 namespace {
 // A running program with a store holding two check-ins, answered dialogs and the
@@ -41,7 +47,8 @@ struct TransferWorld {
     {
         QSignalSpy finished(controller.get(), &DataTransferController::finished);
         (controller.get()->*action)(nullptr);
-        if (!finished.wait(5000) && finished.isEmpty())
+        // The resets end within the call; the file actions on a worker, later.
+        if (finished.isEmpty() && !finished.wait(5000))
             qFatal("the action never finished");
         return finished.first().at(1).toBool();
     }
@@ -65,6 +72,52 @@ struct TransferWorld {
     static Dialogs::AlertAnswer answer(int button, bool checked = false, const QString& password = {})
     {
         return Dialogs::AlertAnswer{button, checked, password};
+    }
+
+    // Answers the action's dialogs as a user going through with it would, and runs it.
+    bool runAnswered(DataTransferController::Action action)
+    {
+        using Action = DataTransferController::Action;
+        switch (action) {
+        case Action::resetSettings:
+            dialogs.alertAnswers = {answer(0)};
+            return run(&DataTransferController::resetSettings);
+        case Action::resetData:
+            dialogs.alertAnswers = {answer(0)};
+            return run(&DataTransferController::resetData);
+        case Action::exportData:
+            dialogs.saveAnswers = {exportPath()};
+            return run(&DataTransferController::exportData);
+        case Action::importData:
+            dialogs.openAnswers = {
+                file(QStringLiteral("in.rbdata"),
+                     exportFile({{QStringLiteral("work_minutes"), QStringLiteral("25")}}))};
+            dialogs.alertAnswers = {answer(0, true)};
+            return run(&DataTransferController::importData);
+        }
+        return false;
+    }
+
+    QString exportPath() const { return folder.filePath(QStringLiteral("out.rbdata")); }
+    int exportedRecords() const
+    {
+        QFile written(exportPath());
+        if (!written.open(QIODevice::ReadOnly))
+            return -1;
+        return QJsonDocument::fromJson(written.readAll())
+            .object()
+            .value(QStringLiteral("records"))
+            .toArray()
+            .size();
+    }
+    int storedRecords() const
+    {
+        SqliteStatement query(world.db.connection(), "SELECT COUNT(*) FROM records");
+        return query.next() ? query.columnInt(0) : -1;
+    }
+    QStringList backups() const
+    {
+        return QDir(world.db.dataDirectory() + QStringLiteral("/backups")).entryList(QDir::Files);
     }
 
     EngineWorld world;
@@ -432,6 +485,121 @@ private Q_SLOTS:
         QVERIFY(t.run(&DataTransferController::resetSettings));
         QCOMPARE(t.state->config().workMinutes, qint64(60));
         QCOMPARE(t.dialogs.alertsShown.size(), 4);
+    }
+
+    void theFourActionsFollowKeptWritesOrAreRefusedNamingTheHeldFile_data()
+    {
+        using Action = DataTransferController::Action;
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<bool>("keptCheckIn");
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("explanation");
+        const QString en = QStringLiteral(
+            "Another program is holding the data file:\n%1\nClose that program, then try again.");
+        const QString zh = QStringLiteral("另一个程序正占用着数据文件：\n%1\n关掉那个程序后再试一次。");
+        QTest::newRow("reset data, a check-in kept")
+            << Action::resetData << true << AppLanguage::en << QStringLiteral("Couldn't reset data") << en;
+        QTest::newRow("reset data, nothing kept")
+            << Action::resetData << false << AppLanguage::zh << QStringLiteral("未能重置数据") << zh;
+        QTest::newRow("reset settings, a check-in kept")
+            << Action::resetSettings << true << AppLanguage::zh << QStringLiteral("未能重置设置") << zh;
+        QTest::newRow("reset settings, nothing kept") << Action::resetSettings << false << AppLanguage::en
+                                                      << QStringLiteral("Couldn't reset settings") << en;
+        QTest::newRow("export, a check-in kept")
+            << Action::exportData << true << AppLanguage::en << QStringLiteral("Export failed") << en;
+        QTest::newRow("import, a check-in kept")
+            << Action::importData << true << AppLanguage::en << QStringLiteral("Import failed") << en;
+        QTest::newRow("import, nothing kept")
+            << Action::importData << false << AppLanguage::zh << QStringLiteral("导入失败") << zh;
+    }
+
+    // While another program holds the store, each action is refused with an alert naming the
+    // data file, changes nothing and shows no done mark; once it lets go, the same action
+    // writes what was kept first and then does its work.
+    void theFourActionsFollowKeptWritesOrAreRefusedNamingTheHeldFile()
+    {
+        using Action = DataTransferController::Action;
+        QFETCH(Action, action);
+        QFETCH(bool, keptCheckIn);
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, title);
+        QFETCH(QString, explanation);
+        TransferWorld t;
+        t.state->editConfig([](AppConfig& config) { config.workMinutes = 30; });
+        t.world.advance(1s);
+        const std::optional<qint64> session = t.state->currentSessionId();
+        QVERIFY(session && *session > 0);
+        const QStringList before = t.dump();
+
+        auto other = std::make_optional<HeldLock>(t.world.db.dbPath());
+        QVERIFY(other->held());
+        if (keptCheckIn) {
+            t.world.db.addRecord();
+            QCOMPARE(t.world.db.pendingWriteCount(), 1);
+        }
+        L::lang = language;
+
+        QVERIFY(!t.runAnswered(action));
+        QCOMPARE(t.lastAlert().message, title);
+        QCOMPARE(t.lastAlert().informativeText,
+                 explanation.arg(QDir::toNativeSeparators(t.world.db.dbPath())));
+        QCOMPARE(t.lastAlert().style, Dialogs::Style::critical);
+        QCOMPARE(t.dump(), before);
+        QVERIFY(!QFile::exists(t.exportPath()));
+        QVERIFY(t.backups().isEmpty());
+        // The program runs on as before: its session, its settings, what it shows.
+        QCOMPARE(t.state->currentSessionId(), session);
+        QCOMPARE(t.state->config().workMinutes, qint64(30));
+        QCOMPARE(t.world.records(), keptCheckIn ? 3 : 2);
+        QCOMPARE(t.world.db.pendingWriteCount(), keptCheckIn ? 1 : 0);
+
+        // Let go, and asked again before the kept check-in's next retry.
+        other.reset();
+        QVERIFY(t.runAnswered(action));
+        const int shown = keptCheckIn ? 3 : 2;
+        int stored = shown;
+        switch (action) {
+        case Action::resetData:
+            stored = 0;
+            break;
+        case Action::resetSettings:
+            QCOMPARE(t.state->config().workMinutes, qint64(60));
+            break;
+        case Action::exportData:
+            QCOMPARE(t.exportedRecords(), shown);
+            break;
+        case Action::importData:
+            QCOMPARE(t.state->config().workMinutes, qint64(25));
+            QCOMPARE(t.backups().size(), 1);
+            stored = shown + 1;
+            break;
+        }
+        QCOMPARE(t.world.db.pendingWriteCount(), 0);
+        QCOMPARE(t.storedRecords(), stored);
+        // Nothing kept comes back afterwards.
+        t.world.advance(Database::kRetryInterval);
+        QCOMPARE(t.storedRecords(), stored);
+    }
+
+    void aResetTheDiskRefusesSaysSoAndChangesNothing()
+    {
+        TransferWorld t;
+        t.state->editConfig([](AppConfig& config) { config.workMinutes = 30; });
+        t.world.advance(1s);
+        const std::optional<qint64> session = t.state->currentSessionId();
+        const QStringList before = t.dump();
+        t.world.refuseSettingsWrites(true);
+
+        QVERIFY(!t.runAnswered(DataTransferController::Action::resetSettings));
+        QCOMPARE(t.lastAlert().message, QStringLiteral("Couldn't reset settings"));
+        QCOMPARE(t.lastAlert().informativeText,
+                 QStringLiteral("The data file can't be written (disk full or folder read-only?):\n%1")
+                     .arg(QDir::toNativeSeparators(t.world.db.dbPath())));
+        QCOMPARE(t.state->config().workMinutes, qint64(30));
+        QCOMPARE(t.state->currentSessionId(), session);
+        t.world.refuseSettingsWrites(false);
+        QCOMPARE(t.dump(), before);
     }
 
     void oneActionAtATime()

@@ -260,7 +260,7 @@ private Q_SLOTS:
         store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, 600);
         store.db->addRecord();
 
-        store.db->resetConfig();
+        QCOMPARE(store.db->resetConfig(), Database::ChangeOutcome::written);
         QCOMPARE(store.text("SELECT COUNT(*) FROM config"), QStringLiteral("20"));
         QCOMPARE(row(store, QStringLiteral("work_minutes")), QStringLiteral("60"));
         QVERIFY(store.db->onboardingCompleted() == false);

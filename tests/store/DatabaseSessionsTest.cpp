@@ -153,7 +153,7 @@ private Q_SLOTS:
         store.db->saveTimerState(QStringLiteral("working"), std::nullopt, 600);
         const QString configBefore = store.text("SELECT group_concat(key || '=' || value, ';') FROM config");
 
-        store.db->deleteAllRecords();
+        QCOMPARE(store.db->deleteAllRecords(), Database::ChangeOutcome::written);
         QCOMPARE(store.db->totalRecordCount(), 0);
         QCOMPARE(store.text("SELECT COUNT(*) FROM sessions"), QStringLiteral("0"));
         QCOMPARE(store.text("SELECT group_concat(key || '=' || value, ';') FROM config"), configBefore);

@@ -77,7 +77,7 @@ private Q_SLOTS:
         QVERIFY(store.db->startSession(60, 120, 9));
         QCOMPARE(store.db->streakDays(8), 2);
 
-        store.db->deleteAllRecords();
+        QCOMPARE(store.db->deleteAllRecords(), Database::ChangeOutcome::written);
         QCOMPARE(store.db->streakDays(8), 0);
         QCOMPARE(store.db->maxStreakDays(8), 0);
     }

@@ -124,7 +124,7 @@ private Q_SLOTS:
         const auto exported = store.db->exportAllData();
 
         QVERIFY(!exported.hasValue());
-        QCOMPARE(exported.error(), DataExporter::ExportError::serializationFailed);
+        QCOMPARE(exported.error().kind, Database::ExportError::Kind::unreadable);
     }
 
     void aFileRoundTripRebuildsTheSameData()

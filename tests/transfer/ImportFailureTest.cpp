@@ -270,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(dumpDatabase(store.db->dbPath()), before);
     }
 
-    void aStoreThatCannotBeLockedStopsTheImportAfterTheBackup()
+    void aStoreHeldElsewhereRefusesTheImportNamingTheFile()
     {
         TransferFixture store;
         seed(store);
@@ -285,9 +285,17 @@ private Q_SLOTS:
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
         QVERIFY(!result.hasValue());
-        QCOMPARE(result.error().kind, Database::ImportError::Kind::writeFailed);
+        QCOMPARE(result.error().kind, Database::ImportError::Kind::heldElsewhere);
+        const QString file = QDir::toNativeSeparators(store.db->dbPath());
+        checkDescription(
+            [error = result.error()] { return error.description(); },
+            QStringLiteral("另一个程序正占用着数据文件：\n%1\n关掉那个程序后再试一次。").arg(file),
+            QStringLiteral("Another program is holding the data file:\n%1\nClose that program, "
+                           "then try again.")
+                .arg(file));
         QCOMPARE(dumpDatabase(store.db->dbPath()), before);
-        QCOMPARE(QDir(store.dataDirectory + "/backups").entryList(QDir::Files).size(), 1);
+        // Nothing was imported, so no copy of the store is left behind for it.
+        QVERIFY(QDir(store.dataDirectory + "/backups").entryList(QDir::Files).isEmpty());
     }
 
     void refusesAFileBeforeTheBackup_data()
