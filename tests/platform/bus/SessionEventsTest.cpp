@@ -79,6 +79,10 @@ private Q_SLOTS:
                                                         QDBusConnection::sessionBus());
         QSignalSpy resolved(m_events.get(), &LinuxSessionEvents::sessionResolved);
         QVERIFY(resolved.wait());
+        // The session's signals are subscribed to only now, for the owner of logind's name,
+        // which the bus is asked for at the same time: a question of our own on the same
+        // connection comes back after both, so no signal emitted below can pass them.
+        QVERIFY(QDBusConnection::sessionBus().interface()->serviceOwner(kLogin).isValid());
         m_locked = std::make_unique<QSignalSpy>(m_events.get(), &SessionEvents::screenLocked);
         m_unlocked = std::make_unique<QSignalSpy>(m_events.get(), &SessionEvents::screenUnlocked);
         m_woke = std::make_unique<QSignalSpy>(m_events.get(), &SessionEvents::didWake);
