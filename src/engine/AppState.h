@@ -307,6 +307,9 @@ Q_SIGNALS:
     void suppressNextRestartPromptChanged();
     // The interface language (L::lang) was set from the settings: open windows relabel.
     void languageChanged();
+    // The store takes statements again after another program held it, and what it kept
+    // from being read (the settings, their language) is read and in force.
+    void storeReadAgain();
 
 private:
     // Sets `field` and emits `changed` when the value differs.
@@ -391,6 +394,9 @@ private:
     void restoreTimerState();
     void dayCheck();
     void restoreGoalStop();
+    // The work period ended while it could not be followed (the program was not running,
+    // or its length was not known yet): the break is due now, its alert or the break itself.
+    void breakDueNow();
 
     // Quiet hours
     void enterQuietHours();
@@ -411,6 +417,9 @@ private:
     void storeSettled();
     // The stored settings read after the start ran on defaults, with the changes made since.
     void adoptLateConfig(const AppConfig& stored);
+    // The running work period, begun at `begunLength` seconds, runs at the length now in
+    // force, from when it began.
+    void retimeWorkPeriod(qint64 begunLength);
 
     // Sounds and celebration
     void doShowCelebration(const Badge& badge);

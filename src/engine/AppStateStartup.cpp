@@ -9,6 +9,8 @@
 #include "platform/SessionEvents.h"
 #include "store/Database.h"
 
+#include <algorithm>
+
 namespace {
 
 // Texts of the saved countdown's phase.
@@ -91,6 +93,7 @@ void AppState::storeSettled()
         }
     }
     refreshStats();
+    Q_EMIT storeReadAgain();
 }
 
 void AppState::adoptLateConfig(const AppConfig& stored)
@@ -99,10 +102,49 @@ void AppState::adoptLateConfig(const AppConfig& stored)
     // all that is written; the auto-save then applies the whole difference (language,
     // look, quiet hours) as for any change.
     const ConfigRows changes = ConfigCodec::changedRows(*m_lastSavedConfig, m_config);
+    const bool workLengthChangedMeanwhile = m_config.workMinutes != m_lastSavedConfig->workMinutes;
+    const bool breakLengthChangedMeanwhile = m_config.breakSeconds != m_lastSavedConfig->breakSeconds;
+    const qint64 periodLength = workDurationSeconds();
     m_configRead = true;
     m_lastSavedConfig = stored;
     setConfig(ConfigCodec::decode(changes, stored));
     trace(QStringLiteral("settings read late; %1 changes made meanwhile kept").arg(changes.size()));
+    // Stored lengths are no change of the user's, so nothing asks whether to restart: the
+    // period begun on the defaults runs at the stored length as if read at start, and a
+    // break under way ends as it began. A length set meanwhile takes the usual way.
+    if (!workLengthChangedMeanwhile && m_appliedConfig->workMinutes != m_config.workMinutes) {
+        m_appliedConfig->workMinutes = m_config.workMinutes;
+        retimeWorkPeriod(periodLength);
+    }
+    if (!breakLengthChangedMeanwhile)
+        m_appliedConfig->breakSeconds = m_config.breakSeconds;
+    // Applied at once, not after the pause for typing: what is said about the store next
+    // comes in the stored language.
+    cancelTimer(m_autoSaveTimer);
+    autoSave();
+}
+
+void AppState::retimeWorkPeriod(qint64 begunLength)
+{
+    const qint64 added = workDurationSeconds() - begunLength;
+    if (m_phase == AppPhase::working && !m_snoozeActive) {
+        m_currentSessionWorkConfig = m_config.workMinutes;
+        const qint64 remaining = remainingSeconds() + added;
+        if (remaining < 1) {
+            stopTicking();
+            breakDueNow();
+            return;
+        }
+        setWorkTarget(remaining);
+        startTicking();
+        saveTimerState();
+    } else if (m_phase == AppPhase::paused && m_pausedPhase == AppPhase::working) {
+        m_currentSessionWorkConfig = m_config.workMinutes;
+        // Resumed with nothing left, the countdown ends at once and the break is due.
+        m_pausedRemaining = std::max<qint64>(m_pausedRemaining + added, 0);
+        setRemainingSeconds(m_pausedRemaining);
+        saveTimerState();
+    }
 }
 
 // --- Statistics ---
@@ -197,20 +239,26 @@ void AppState::restoreTimerState()
         m_pausedPhase = AppPhase::working;
         setRemainingSeconds(remaining);
     } else if (state.phase == kSavedAlerting) {
-        setCurrentReminder(reminderOrDefault());
-        if (m_config.breakConfirm) {
-            setPhase(AppPhase::alerting);
-            setRemainingSeconds(0);
-            saveTimerState();
-            m_overlay.showAlert();
-        } else {
-            openSession();
-            startBreak();
-        }
+        breakDueNow();
     } else if (state.phase == kSavedGoalStop) {
         restoreGoalStop();
     } else {
         startWork();
+    }
+}
+
+void AppState::breakDueNow()
+{
+    setCurrentReminder(reminderOrDefault());
+    if (m_config.breakConfirm) {
+        setPhase(AppPhase::alerting);
+        setRemainingSeconds(0);
+        saveTimerState();
+        m_overlay.showAlert();
+    } else {
+        if (!m_currentSessionId)
+            openSession();
+        startBreak();
     }
 }
 

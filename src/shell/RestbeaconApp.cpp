@@ -93,6 +93,8 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, PlatformServices platform,
 
     // Every open window follows a language change, the toolkit's own texts included.
     connect(m_state.get(), &AppState::languageChanged, this, [] { ToolkitTranslations::apply(); });
+    // What the store's release says waits until the settings it kept from being read are in force.
+    connect(m_state.get(), &AppState::storeReadAgain, this, [this] { m_storeHealth->settingsRead(); });
     // A desktop that turns animations off gets every change at once.
     connect(m_platform.desktopLook.get(), &DesktopLook::animationsEnabledChanged, this,
             &Motion::setDesktopAnimationsEnabled);

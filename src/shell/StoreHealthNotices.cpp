@@ -74,7 +74,32 @@ QString StoreHealthNotices::describe(const Database::UnsavedWork& work)
 
 void StoreHealthNotices::reportState(Database::StoreState state, const Database::UnsavedWork& lost)
 {
-    const Database::StoreState previous = std::exchange(m_previous, state);
+    sayWaitingChange();
+    const StateChange change{state, std::exchange(m_previous, state), lost};
+    const bool wasUnreadable = std::exchange(m_unreadable, m_database.isUnreadable());
+    // The program runs on the default language until it reads the settings the hold kept
+    // from it, which it does now: what the release says waits for their language.
+    if (change.previous == Database::StoreState::heldElsewhere && wasUnreadable) {
+        m_waitingChange = change;
+        return;
+    }
+    sayState(change);
+}
+
+void StoreHealthNotices::settingsRead()
+{
+    sayWaitingChange();
+}
+
+void StoreHealthNotices::sayWaitingChange()
+{
+    if (const std::optional<StateChange> change = std::exchange(m_waitingChange, std::nullopt))
+        sayState(*change);
+}
+
+void StoreHealthNotices::sayState(const StateChange& change)
+{
+    const auto [state, previous, lost] = change;
     const QString cannotSave =
         L::pick(QStringLiteral("无法保存记录"), QStringLiteral("Can't save your history"));
     switch (state) {
@@ -150,6 +175,7 @@ void StoreHealthNotices::reportState(Database::StoreState state, const Database:
 
 void StoreHealthNotices::reportUnwrittenAtQuit(const Database::UnsavedWork& unwritten)
 {
+    sayWaitingChange();
     const bool held = m_database.storeState() == Database::StoreState::heldElsewhere;
     const QString what = describe(unwritten);
     QString body;

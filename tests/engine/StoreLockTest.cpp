@@ -32,6 +32,8 @@ QString storedGoal(const Database& db)
 
 } // namespace
 
+Q_DECLARE_METATYPE(AppPhase)
+
 // Another program (a backup tool, the sqlite3 shell) holds the store while the cycle runs
 // on: nothing the program showed as done is lost once it lets go.
 class StoreLockTest : public QObject {
@@ -167,6 +169,85 @@ private Q_SLOTS:
         // The session begun under the lock was kept, not dropped.
         QCOMPARE(world.sessions().size(), 1);
         QCOMPARE(world.db.pendingWriteCount(), 0);
+    }
+
+    // The work period begun on the unread defaults takes the stored length, measured from
+    // its start, as if it had been read at once: nobody changed anything, so nothing asks
+    // whether to restart. A length the user set meanwhile took the usual way, and stays.
+    void aStoredWorkLengthReadLateTimesTheRunningPeriod_data()
+    {
+        QTest::addColumn<qint64>("storedMinutes");
+        QTest::addColumn<qint64>("minutesUntilFree");
+        QTest::addColumn<bool>("pausedMeanwhile");
+        QTest::addColumn<qint64>("userMinutes");
+        QTest::addColumn<AppPhase>("phase");
+        QTest::addColumn<qint64>("periodMinutes");
+        QTest::newRow("longer") << qint64(90) << qint64(10) << false << qint64(0) << AppPhase::working
+                                << qint64(90);
+        QTest::newRow("shorter") << qint64(25) << qint64(10) << false << qint64(0) << AppPhase::working
+                                 << qint64(25);
+        QTest::newRow("shorter, already past")
+            << qint64(25) << qint64(30) << false << qint64(0) << AppPhase::alerting << qint64(25);
+        QTest::newRow("paused") << qint64(25) << qint64(10) << true << qint64(0) << AppPhase::paused
+                                << qint64(25);
+        QTest::newRow("set by the user meanwhile, period kept")
+            << qint64(25) << qint64(10) << false << qint64(40) << AppPhase::working << qint64(60);
+    }
+
+    void aStoredWorkLengthReadLateTimesTheRunningPeriod()
+    {
+        QFETCH(qint64, storedMinutes);
+        QFETCH(qint64, minutesUntilFree);
+        QFETCH(bool, pausedMeanwhile);
+        QFETCH(qint64, userMinutes);
+        QFETCH(AppPhase, phase);
+        QFETCH(qint64, periodMinutes);
+        std::optional<HeldLock> other;
+        EngineWorld world([&](const QString& directory) {
+            {
+                ManualClock clock(EngineWorld::defaultStart());
+                Database earlier(directory, clock);
+                const AppConfig stored = earlier.loadConfig();
+                AppConfig config = stored;
+                config.workMinutes = storedMinutes;
+                earlier.saveConfig(stored, config);
+                earlier.setOnboardingCompleted(true);
+            }
+            other.emplace(directory + QStringLiteral("/data.db"), HeldLock::Mode::readsToo);
+        });
+        QVERIFY(other && other->held());
+
+        AppState& state = world.launch();
+        const qint64 started = world.second();
+        QCOMPARE(state.remainingSeconds(), 3600);
+        if (userMinutes > 0) {
+            state.editConfig([&](AppConfig& config) { config.workMinutes = userMinutes; });
+            world.advance(AppState::kAutoSaveDebounce + AppState::kRestartPromptDelay);
+            QVERIFY(state.showRestartPrompt());
+            state.setShowRestartPrompt(false);
+        }
+        world.advance(std::chrono::minutes(minutesUntilFree) - 1s);
+        const qint64 worked = world.second() - started;
+        if (pausedMeanwhile)
+            state.togglePause();
+        world.advance(1s);
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+        world.advance(AppState::kAutoSaveDebounce + AppState::kRestartPromptDelay);
+
+        QCOMPARE(state.config().workMinutes, userMinutes > 0 ? userMinutes : storedMinutes);
+        QCOMPARE(state.phase(), phase);
+        QVERIFY(!state.showRestartPrompt());
+        if (phase == AppPhase::alerting)
+            return;
+        const qint64 since = pausedMeanwhile ? worked : world.second() - started;
+        QCOMPARE(state.remainingSeconds(), periodMinutes * 60 - since);
+        if (phase == AppPhase::working) {
+            // The period's minutes count from its start, at the length it now runs.
+            QCOMPARE(state.todayWorkMinutes(), since / 60);
+            world.advance(std::chrono::seconds(state.remainingSeconds()));
+            QCOMPARE(state.phase(), AppPhase::alerting);
+        }
     }
 };
 

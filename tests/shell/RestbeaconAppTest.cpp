@@ -149,6 +149,73 @@ private Q_SLOTS:
         QCOMPARE(sessions(), 1);
     }
 
+    // Started while another program holds the store for reads too, the program speaks the
+    // default language until the settings can be read; what it says once the store frees
+    // is in the user's own language, read then.
+    void whatIsSaidWhenTheStoreFreesIsInTheStoredLanguage_data()
+    {
+        QTest::addColumn<bool>("keptWritesRefused");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("kept writes saved")
+            << false << QStringLiteral("记录已保存")
+            << QStringLiteral("另一个程序已放开数据文件：期间保留的改动都已保存，设置和记录照常读取和保存。");
+        QTest::newRow("kept writes refused once it frees")
+            << true << QStringLiteral("有改动未能保存")
+            << QStringLiteral("另一个程序已放开数据文件，但期间保留的1 个工作时段和倒计时进度写不进去（磁盘"
+                              "已满或文件夹只读？），已丢失。能写入后会自动继续保存。");
+    }
+
+    void whatIsSaidWhenTheStoreFreesIsInTheStoredLanguage()
+    {
+        QFETCH(bool, keptWritesRefused);
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        TempHome home;
+        L::lang = AppLanguage::en;
+        const BuildInfo build{QStringLiteral("app.restbeacon.Restbeacon"), QStringLiteral("1.0")};
+        const QString directory = Database::defaultDataDirectory(build);
+        const QString path = directory + QStringLiteral("/data.db");
+        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
+        {
+            Database earlier(directory, clock);
+            const AppConfig stored = earlier.loadConfig();
+            AppConfig chinese = stored;
+            chinese.language = AppLanguage::zh;
+            earlier.saveConfig(stored, chinese);
+            earlier.setOnboardingCompleted(true);
+        }
+        L::lang = AppLanguage::en;
+        auto other = std::make_optional<HeldLock>(path, HeldLock::Mode::readsToo);
+        QVERIFY(other->held());
+        PlatformServices platform = FakePlatform::create();
+        const auto& notifier = static_cast<FakeDesktopNotifier&>(*platform.desktopNotifier);
+        RestbeaconApp app(build, std::move(platform), clock);
+        app.start();
+        QCOMPARE(notifier.notices().size(), 1);
+        QVERIFY(L::lang != AppLanguage::zh);
+
+        other.reset();
+        if (keptWritesRefused) {
+            // What was kept under the lock is refused for another reason once it goes, as a
+            // full disk would refuse it.
+            SqliteConnection another;
+            another.open(path);
+            for (const char* table : {"sessions", "config"}) {
+                const QByteArray trigger = QByteArrayLiteral("CREATE TRIGGER refuse_") + table +
+                                           " BEFORE INSERT ON " + table +
+                                           " BEGIN SELECT RAISE(ABORT, 'refused'); END";
+                QCOMPARE(another.exec(trigger.constData()), SQLITE_OK);
+            }
+        }
+        clock.advance(Database::kRetryInterval);
+
+        QCOMPARE(notifier.notices().size(), 2);
+        QCOMPARE(notifier.notices().last().title, title);
+        QCOMPARE(notifier.notices().last().body, body);
+        QCOMPARE(L::lang, AppLanguage::zh);
+    }
+
     // A later start of the program reaches this copy through its running-instance service.
     void aLaterStartShowsThePanel()
     {

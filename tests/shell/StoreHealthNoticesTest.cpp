@@ -202,7 +202,8 @@ private Q_SLOTS:
         QCOMPARE(notifier.notices().first().body, body);
     }
 
-    // Every change of the store's state is said: held for reads too, then let go.
+    // Every change of the state is said: held for reads too, then let go; the release once
+    // the program has read the settings, in their language.
     void aStoreHeldForReadsIsSaidAndSoIsItsRelease()
     {
         QTemporaryDir root;
@@ -224,9 +225,14 @@ private Q_SLOTS:
 
         other.reset();
         clock.advance(Database::kRetryInterval);
-        QCOMPARE(notifier.notices().size(), 2);
-        QCOMPARE(notifier.notices().last().title, QStringLiteral("Your history is saved"));
+        QCOMPARE(notifier.notices().size(), 1);
         QVERIFY(db.readConfig().has_value());
+        L::lang = AppLanguage::zh;
+        notices.settingsRead();
+        QCOMPARE(notifier.notices().size(), 2);
+        QCOMPARE(notifier.notices().last().title, QStringLiteral("记录已保存"));
+        notices.settingsRead();
+        QCOMPARE(notifier.notices().size(), 2);
     }
 };
 
