@@ -154,6 +154,23 @@ void StoreHealthNotices::sayState(const StateChange& change)
                                "or folder read-only?). Saving resumes by itself once it can write again.")));
         return;
     case Database::StoreState::writable:
+        if (previous == Database::StoreState::heldElsewhere && !lost.isEmpty()) {
+            // The rest went in, but not all that was promised to be kept: the loss is what
+            // the user needs to hear, not "saved".
+            m_notifier.notice(
+                notSavedTitle(),
+                L::pick(QStringLiteral("另一个程序已放开数据文件，期间保留的改动已保存，但其中的%1"
+                                       "写不进数据文件，已丢失。"),
+                        (isSingle(lost) ? QStringLiteral("The other program let go of the data file and "
+                                                         "what was kept meanwhile is saved, except %1, "
+                                                         "which could not be written to it. It is lost.")
+                                        : QStringLiteral("The other program let go of the data file and "
+                                                         "what was kept meanwhile is saved, except %1, "
+                                                         "which could not be written to it. They are "
+                                                         "lost.")))
+                    .arg(describe(lost)));
+            return;
+        }
         if (previous == Database::StoreState::heldElsewhere) {
             m_notifier.notice(
                 L::pick(QStringLiteral("记录已保存"), QStringLiteral("Your history is saved")),

@@ -202,6 +202,40 @@ private Q_SLOTS:
         QCOMPARE(notifier.notices().first().body, body);
     }
 
+    // Once the lock goes, the countdown kept meanwhile goes in but the check-in is refused
+    // (a trigger stands in for a disk that refuses it): the loss is said, not "saved".
+    void aKeptWriteRefusedBesideOthersThatGoInIsSaidLost()
+    {
+        QTemporaryDir root;
+        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
+        DamagedStore::writeSoundStore(directory, 1);
+        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
+        FakeDesktopNotifier notifier;
+        Database db(directory, clock);
+        StoreHealthNotices notices(db, notifier);
+        QCOMPARE(db.connection().exec("CREATE TRIGGER refuse BEFORE INSERT ON records "
+                                      "BEGIN SELECT RAISE(FAIL, 'refused'); END"),
+                 SQLITE_OK);
+
+        auto other = std::make_optional<HeldLock>(db.dbPath());
+        QVERIFY(other->held());
+        db.addRecord();
+        db.saveTimerState(QStringLiteral("working"), std::nullopt, 60);
+        QCOMPARE(notifier.notices().size(), 1);
+
+        other.reset();
+        clock.advance(Database::kRetryInterval);
+
+        QCOMPARE(db.pendingWriteCount(), 0);
+        QCOMPARE(db.loadTimerState().pausedRemaining, std::optional<qint64>(60));
+        QCOMPARE(notifier.notices().size(), 2);
+        QCOMPARE(notifier.notices().last().title, QStringLiteral("Some changes were not saved"));
+        QCOMPARE(
+            notifier.notices().last().body,
+            QStringLiteral("The other program let go of the data file and what was kept meanwhile "
+                           "is saved, except 1 check-in, which could not be written to it. It is lost."));
+    }
+
     // Every change of the state is said: held for reads too, then let go; the release once
     // the program has read the settings, in their language.
     void aStoreHeldForReadsIsSaidAndSoIsItsRelease()
