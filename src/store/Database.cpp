@@ -426,10 +426,7 @@ int Database::totalRecordCount() const
 Database::ChangeOutcome Database::deleteAllRecords()
 {
     // Check-ins kept for later go first, or they would come back after the reset.
-    if (!writeKeptFirst())
-        return ChangeOutcome::heldElsewhere;
-    m_writing = true;
-    const int result = [this] {
+    return changeAfterKeptWrites("deleteAllRecords", [this] {
         // Both tables or neither: half a reset would leave sessions without their check-ins.
         SqliteTransaction transaction(m_connection);
         if (!transaction.isActive())
@@ -439,9 +436,7 @@ Database::ChangeOutcome Database::deleteAllRecords()
                 return deleted;
         }
         return transaction.commit();
-    }();
-    m_writing = false;
-    return noteChange("deleteAllRecords", result);
+    });
 }
 
 Database::ChangeOutcome Database::changeOutcome(int result)

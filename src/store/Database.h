@@ -346,6 +346,9 @@ private:
     bool writeKeptFirst();
     // After it: its result counted in the store's state like any write's.
     ChangeOutcome noteChange(const char* operation, int result);
+    // A change the user asked for, made after the kept writes (refused while they are held
+    // back): `change` gives SQLite's result.
+    ChangeOutcome changeAfterKeptWrites(const char* operation, const std::function<int()>& change);
     static ChangeOutcome changeOutcome(int result);
     void retryPending();
     void scheduleRetry();

@@ -93,10 +93,7 @@ bool Database::saveConfig(const AppConfig& stored, const AppConfig& config)
 Database::ChangeOutcome Database::resetConfig()
 {
     // Settings kept for later go first, or they would overwrite the defaults afterwards.
-    if (!writeKeptFirst())
-        return ChangeOutcome::heldElsewhere;
-    m_writing = true;
-    const int result = [this] {
+    return changeAfterKeptWrites("resetConfig", [this] {
         // Atomic, so a failure half-way never leaves the settings partly deleted.
         SqliteTransaction transaction(m_connection);
         if (!transaction.isActive())
@@ -107,9 +104,7 @@ Database::ChangeOutcome Database::resetConfig()
         if (!createTables())
             return SQLITE_IOERR;
         return transaction.commit();
-    }();
-    m_writing = false;
-    return noteChange("resetConfig", result);
+    });
 }
 
 std::optional<bool> Database::onboardingCompleted() const

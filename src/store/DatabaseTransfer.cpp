@@ -337,6 +337,17 @@ Database::ChangeOutcome Database::noteChange(const char* operation, int result)
     return outcome;
 }
 
+Database::ChangeOutcome Database::changeAfterKeptWrites(const char* operation,
+                                                        const std::function<int()>& change)
+{
+    if (!writeKeptFirst())
+        return ChangeOutcome::heldElsewhere;
+    m_writing = true;
+    const int result = change();
+    m_writing = false;
+    return noteChange(operation, result);
+}
+
 Expected<QJsonObject, Database::ExportError> Database::exportAllData()
 {
     const auto failed = [this](int result) {
