@@ -129,18 +129,24 @@ double workingTickMicroseconds(const QString& directory)
     return static_cast<double>(samples[samples.size() / 2]) / 1000.0;
 }
 
-// Timers fired in one hour of work with the tray panel closed and no break card: every
-// wake-up the engine causes while the user simply works.
-int wakeUpsPerIdleHour(const QString& directory)
+// A two-hour work period with the pre-break notice on, past the start-up's one-off delays
+// and the settings save.
+void startLongWorkPeriod(World& world)
 {
-    World world(directory);
     world.state.editConfig([](AppConfig& config) {
         config.workMinutes = 120;
         config.preBreakNoticeEnabled = true;
     });
     world.state.restartCurrentPhase();
-    // Past the start-up's one-off delays and the settings save.
     world.clock.advance(10s);
+}
+
+// Timers fired in one hour of work with the tray panel closed and no break card: every
+// wake-up the engine causes while the user simply works.
+int wakeUpsPerIdleHour(const QString& directory)
+{
+    World world(directory);
+    startLongWorkPeriod(world);
     world.counting.fired = 0;
     world.clock.advance(1h);
     return world.counting.fired;
@@ -152,12 +158,7 @@ int wakeUpsPerIdleHour(const QString& directory)
 int wakeUpsPerStoreHeldHour(const QString& directory)
 {
     World world(directory);
-    world.state.editConfig([](AppConfig& config) {
-        config.workMinutes = 120;
-        config.preBreakNoticeEnabled = true;
-    });
-    world.state.restartCurrentPhase();
-    world.clock.advance(10s);
+    startLongWorkPeriod(world);
     sqlite3* other = nullptr;
     sqlite3_open_v2(world.db.dbPath().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
     const bool held = sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
