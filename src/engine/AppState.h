@@ -326,6 +326,8 @@ private:
     QString reminderOrDefault() const;
 
     // Phases
+    // startWork() without saving the countdown.
+    void beginWorkPeriod();
     void tick();
     void onWorkDone();
     void startBreak();
@@ -420,6 +422,13 @@ private:
     // The running work period, begun at `begunLength` seconds, runs at the length now in
     // force, from when it began.
     void retimeWorkPeriod(qint64 begunLength);
+    // The countdown the last run saved, read after the start ran without it: taken as the
+    // start would have taken it, counted from the start.
+    void adoptLateCountdown();
+    // A work period begun at the start counts down from `seconds` as of the start.
+    void resumeFromStart(qint64 seconds);
+    // The open session, begun before the settings could be read, takes those in force.
+    void restampSession();
 
     // Sounds and celebration
     void doShowCelebration(const Badge& badge);
@@ -502,6 +511,13 @@ private:
     // settings in force are the defaults (and the user's changes on them).
     bool m_configRead = true;
     bool m_onboardingUnread = false;
+    // The countdown the last run saved could not be read at the start, and nothing in this
+    // run has saved one since: the stored one is still the user's, and is not overwritten.
+    bool m_storedCountdownUnread = false;
+    // When start() ran.
+    QDateTime m_startedAt;
+    // The latest session begun while the stored settings were unread: its row has defaults.
+    std::optional<qint64> m_sessionOnUnreadSettings;
     std::optional<QDateTime> m_screenLockTime;
     bool m_preBreakNoticeFired = false;
     bool m_snoozeActive = false;

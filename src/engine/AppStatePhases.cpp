@@ -20,6 +20,8 @@ void AppState::openSession()
         m_db.startSession(static_cast<int>(m_config.workMinutes), static_cast<int>(m_config.breakSeconds),
                           static_cast<int>(m_config.dailyGoal));
     m_sessionWorkOpen = m_currentSessionId.has_value();
+    if (!m_configRead)
+        m_sessionOnUnreadSettings = m_currentSessionId;
 }
 
 void AppState::closeSessionWork()
@@ -211,6 +213,12 @@ void AppState::countdownSettingsChanged()
 
 void AppState::startWork()
 {
+    beginWorkPeriod();
+    saveTimerState();
+}
+
+void AppState::beginWorkPeriod()
+{
     m_breakCountdown.stop();
     setGoalAutoStopped(false);
     m_preBreakNoticeFired = false;
@@ -220,7 +228,6 @@ void AppState::startWork()
     const qint64 duration = workDurationSeconds();
     setWorkTarget(duration);
     openSession();
-    saveTimerState();
     startTicking();
 }
 

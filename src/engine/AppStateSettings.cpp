@@ -21,9 +21,11 @@ void AppState::autoSave()
     if (!m_lastSavedConfig || !m_appliedConfig)
         return;
     const AppConfig current = m_config;
-    // A write that failed earlier is tried again with whatever is in force now. Settings
-    // not read yet are not written: the stored rows would be overwritten unseen.
-    if (m_configRead && current != *m_lastSavedConfig && m_db.saveConfig(*m_lastSavedConfig, current))
+    // A write that failed earlier is tried again with whatever is in force now. Before the
+    // stored settings could be read, only what the user changed is written (kept until the
+    // store frees, or named at quit): the other rows are never overwritten unseen.
+    const auto savedOver = m_configRead ? Database::SavedOver::readRows : Database::SavedOver::unreadDefaults;
+    if (current != *m_lastSavedConfig && m_db.saveConfig(*m_lastSavedConfig, current, savedOver))
         m_lastSavedConfig = current;
 
     const AppConfig old = *m_appliedConfig;

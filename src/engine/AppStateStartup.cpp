@@ -27,6 +27,7 @@ void AppState::start()
     if (m_started)
         return;
     m_started = true;
+    m_startedAt = now();
 
     // The loaded settings go in directly: loading is not a change to save. Settings that
     // another program's lock keeps from being read run on the defaults, known as unread:
@@ -85,6 +86,11 @@ void AppState::storeSettled()
                 restartAutoSaveDebounce();
         }
     }
+    if (m_configRead) {
+        if (m_storedCountdownUnread)
+            adoptLateCountdown();
+        restampSession();
+    }
     if (m_onboardingUnread) {
         if (const std::optional<bool> onboarded = m_db.onboardingCompleted()) {
             m_onboardingUnread = false;
@@ -101,9 +107,11 @@ void AppState::adoptLateConfig(const AppConfig& stored)
     // The user's changes made on the defaults go on top of the stored settings, and are
     // all that is written; the auto-save then applies the whole difference (language,
     // look, quiet hours) as for any change.
-    const ConfigRows changes = ConfigCodec::changedRows(*m_lastSavedConfig, m_config);
-    const bool workLengthChangedMeanwhile = m_config.workMinutes != m_lastSavedConfig->workMinutes;
-    const bool breakLengthChangedMeanwhile = m_config.breakSeconds != m_lastSavedConfig->breakSeconds;
+    // Measured against the defaults the start ran on: the changes may already be saved.
+    const AppConfig defaults = ConfigCodec::decode({});
+    const ConfigRows changes = ConfigCodec::changedRows(defaults, m_config);
+    const bool workLengthChangedMeanwhile = m_config.workMinutes != defaults.workMinutes;
+    const bool breakLengthChangedMeanwhile = m_config.breakSeconds != defaults.breakSeconds;
     const qint64 periodLength = workDurationSeconds();
     m_configRead = true;
     m_lastSavedConfig = stored;
@@ -112,9 +120,15 @@ void AppState::adoptLateConfig(const AppConfig& stored)
     // Stored lengths are no change of the user's, so nothing asks whether to restart: the
     // period begun on the defaults runs at the stored length as if read at start, and a
     // break under way ends as it began. A length set meanwhile takes the usual way.
+    // A length the user chose meanwhile is their say over the running period, and over
+    // the countdown the last run saved.
+    if (workLengthChangedMeanwhile && m_storedCountdownUnread)
+        saveTimerState();
     if (!workLengthChangedMeanwhile && m_appliedConfig->workMinutes != m_config.workMinutes) {
         m_appliedConfig->workMinutes = m_config.workMinutes;
-        retimeWorkPeriod(periodLength);
+        // Still unread, the saved countdown times the period once it is read.
+        if (!m_storedCountdownUnread)
+            retimeWorkPeriod(periodLength);
     }
     if (!breakLengthChangedMeanwhile)
         m_appliedConfig->breakSeconds = m_config.breakSeconds;
@@ -145,6 +159,88 @@ void AppState::retimeWorkPeriod(qint64 begunLength)
         setRemainingSeconds(m_pausedRemaining);
         saveTimerState();
     }
+}
+
+void AppState::adoptLateCountdown()
+{
+    // A preview borrows the phase for a moment; the countdown is taken once it is back.
+    if (m_isPreview) {
+        after(kPreviewDuration, [this] {
+            if (m_storedCountdownUnread && m_configRead)
+                adoptLateCountdown();
+        });
+        return;
+    }
+    const QString saved = m_db.timerSaveDate();
+    const Database::SavedTimerState state = m_db.loadTimerState();
+    if (m_db.isUnreadable())
+        return;
+    m_storedCountdownUnread = false;
+    trace(QStringLiteral("saved countdown read late: %1 %2")
+              .arg(state.phase)
+              .arg(state.pausedRemaining.value_or(0)));
+    // Quiet hours, or a break already under way: the period begun at the start is over, as
+    // the saved countdown would be.
+    if (m_phase != AppPhase::working || m_snoozeActive)
+        return;
+    m_currentSessionWorkConfig = m_config.workMinutes;
+    const qint64 remaining = std::min(state.pausedRemaining.value_or(0), workDurationSeconds());
+    if (!saved.isEmpty() && saved != todayKey()) {
+        // Another day's countdown: the day began afresh, as it did at the start.
+        m_db.closeEarlierOpenSessions(todayKey());
+        resumeFromStart(workDurationSeconds());
+    } else if (state.phase == kSavedWorking && remaining >= 1) {
+        resumeFromStart(remaining);
+    } else if (state.phase == kSavedPaused && remaining >= 1) {
+        // A pause held across the restart: the period begun at the start was never the user's.
+        restampSession();
+        stopTicking();
+        closeSessionWork();
+        m_currentSessionId.reset();
+        setPhase(AppPhase::paused);
+        m_pausedRemaining = remaining;
+        m_pausedPhase = AppPhase::working;
+        setRemainingSeconds(remaining);
+        saveTimerState();
+    } else if (state.phase == kSavedAlerting) {
+        stopTicking();
+        breakDueNow();
+    } else if (state.phase == kSavedGoalStop && m_config.autoPauseOnGoal &&
+               m_db.todayCount() >= m_config.dailyGoal) {
+        restampSession();
+        closeSessionWork();
+        enterGoalStop();
+    } else {
+        resumeFromStart(workDurationSeconds());
+    }
+}
+
+void AppState::resumeFromStart(qint64 seconds)
+{
+    const qint64 remaining = seconds - m_startedAt.secsTo(now());
+    if (remaining < 1) {
+        stopTicking();
+        breakDueNow();
+        return;
+    }
+    setWorkTarget(remaining);
+    startTicking();
+    saveTimerState();
+}
+
+void AppState::restampSession()
+{
+    const std::optional<qint64> session = std::exchange(m_sessionOnUnreadSettings, std::nullopt);
+    if (!session)
+        return;
+    // A period still running takes the lengths now in force; one already over keeps those
+    // it ran at. Either way the day's goal is the one in force.
+    const bool running = session == m_currentSessionId && m_sessionWorkOpen;
+    m_db.setSessionSettings(
+        *session, running ? std::optional<int>(static_cast<int>(m_currentSessionWorkConfig)) : std::nullopt,
+        running ? std::optional<int>(static_cast<int>(m_config.breakSeconds)) : std::nullopt,
+        static_cast<int>(m_config.dailyGoal));
+    forgetFinishedWorkMinutes();
 }
 
 // --- Statistics ---
@@ -179,6 +275,8 @@ void AppState::refreshStats()
 
 void AppState::saveTimerState()
 {
+    // What this run saves is newer than anything the last run left.
+    m_storedCountdownUnread = false;
     QString phase = kSavedAlerting;
     qint64 remaining = 0;
     switch (m_phase) {
@@ -212,6 +310,15 @@ void AppState::saveTimerState()
 void AppState::restoreTimerState()
 {
     const QString saved = m_db.timerSaveDate();
+    if (m_db.isUnreadable()) {
+        // Another program's lock keeps the saved countdown from being read: a work period
+        // starts, and the saved countdown stays as it is until it can be read.
+        m_db.closeTodayOrphanSessions();
+        forgetFinishedWorkMinutes();
+        m_storedCountdownUnread = true;
+        beginWorkPeriod();
+        return;
+    }
     const QString today = todayKey();
     if (!saved.isEmpty() && saved != today) {
         m_db.clearTimerState();
@@ -234,7 +341,6 @@ void AppState::restoreTimerState()
         startTicking();
     } else if (state.phase == kSavedPaused && remaining >= 1) {
         setPhase(AppPhase::paused);
-        m_currentSessionWorkConfig = m_config.workMinutes;
         m_pausedRemaining = remaining;
         m_pausedPhase = AppPhase::working;
         setRemainingSeconds(remaining);
@@ -353,7 +459,9 @@ void AppState::handleTermination()
     m_db.beginLastWrites();
     closeSessionWork();
     m_currentSessionId.reset();
-    saveTimerState();
+    // A saved countdown never read stays for the next start to take.
+    if (!m_storedCountdownUnread)
+        saveTimerState();
     // Whatever another program's lock held back gets its last try.
     m_db.finishPendingWrites();
 }

@@ -85,7 +85,8 @@ void ManualClock::advance(std::chrono::milliseconds duration)
             m_timers.erase(next);
         callback();
     }
-    m_elapsedMs = target;
+    // A callback that slept may have carried time past the target: time never runs back.
+    m_elapsedMs = std::max(m_elapsedMs, target);
 }
 
 void ManualClock::advanceTo(const QDateTime& instant)

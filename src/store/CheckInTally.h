@@ -12,7 +12,8 @@
 // so the streaks need not count ten years of rows after every check-in. After the
 // first full read only rows added since are read: check-ins and sessions are only ever
 // inserted (with ever larger ids) or deleted, never moved to another day, and a
-// deletion shows in the row counts and brings a full read.
+// deletion shows in the row counts and brings a full read. A session's goal changed in
+// place is told with forget().
 class CheckInTally final {
 public:
     struct Day {
@@ -23,6 +24,8 @@ public:
     // Every day with check-ins, oldest first, as the store holds them now; empty when
     // the store cannot be read.
     const std::map<QString, Day>& read(const SqliteConnection& connection);
+    // The next read reads everything again.
+    void forget() { m_version.reset(); }
     // The goal of a day's last session as of the last read, also for a day without check-ins.
     std::optional<int> sessionGoal(const QString& date) const;
 

@@ -169,8 +169,8 @@ void Database::open()
         break;
     }
     // A lock met here refuses writes; whether reads are refused too, the first read says.
+    m_writeAheadLog = useWriteAheadLog();
     m_writing = true;
-    m_connection.exec("PRAGMA journal_mode=WAL");
     {
         // One transaction: a fresh store gets its schema and default rows all at once.
         SqliteTransaction transaction(m_connection);
@@ -351,6 +351,30 @@ void Database::closeEarlierOpenSessions(const QString& today)
             m_connection, "UPDATE sessions SET work_end = work_start WHERE date < ? AND work_end IS NULL");
         update.bindText(1, today);
         return update.run();
+    });
+}
+
+void Database::setSessionSettings(qint64 sessionId, std::optional<int> workMinutes,
+                                  std::optional<int> breakSeconds, int dailyGoal)
+{
+    std::optional<qint64> breakMinutes;
+    if (breakSeconds)
+        breakMinutes = breakMinutesFor(*breakSeconds);
+    submit("setSessionSettings", WriteKind::session, sessionId, [=, this] {
+        const auto stored = storedSessionId(sessionId);
+        if (!stored)
+            return kNothingToDo;
+        SqliteStatement update(m_connection, "UPDATE sessions SET work_minutes = COALESCE(?, work_minutes), "
+                                             "break_minutes = COALESCE(?, break_minutes), daily_goal = ? "
+                                             "WHERE id = ?");
+        update.bindOptionalInt64(1, workMinutes ? std::optional<qint64>(*workMinutes) : std::nullopt);
+        update.bindOptionalInt64(2, breakMinutes);
+        update.bindInt64(3, dailyGoal);
+        update.bindInt64(4, *stored);
+        const int result = update.run();
+        // The streaks' tally reads each session's goal once.
+        m_checkInTally.forget();
+        return result;
     });
 }
 

@@ -187,6 +187,12 @@ public:
     void closeTodayOrphanSessions();
     // Gives open sessions of days before `today` a work part of zero length.
     void closeEarlierOpenSessions(const QString& today);
+    // Gives a session the settings it runs under when they were read after it began: a
+    // day's goal in the history is its last session's, and a session's minutes count up to
+    // its length.
+    // Lengths left out stay as they are.
+    void setSessionSettings(qint64 sessionId, std::optional<int> workMinutes, std::optional<int> breakSeconds,
+                            int dailyGoal);
     void startSessionBreak(qint64 sessionId);
     // Records how a break ended: its measured seconds (absent when not measured) and
     // whether it was skipped.
@@ -212,10 +218,16 @@ public:
     // readConfig(), or the defaults when the rows cannot be read; also makes the loaded
     // language the interface language (L::lang).
     AppConfig loadConfig();
+    // What a save's `stored` settings are: the rows as read, or the defaults a start ran on
+    // while another program kept the rows from being read.
+    enum class SavedOver { readRows, unreadDefaults };
     // Writes the settings of `config` that differ from `stored` (what the store holds), in
-    // one transaction (all rows or none), so rows never read are never overwritten; drops
-    // the legacy break-minutes row. False when nothing was stored nor kept for later.
-    bool saveConfig(const AppConfig& stored, const AppConfig& config);
+    // one transaction (all rows or none), so rows never read are never overwritten. Over
+    // read rows, the legacy break-minutes row gives way to its successor; over unread
+    // defaults it stays, as the break length in `config` may be only the default's. False
+    // when nothing was stored nor kept for later.
+    bool saveConfig(const AppConfig& stored, const AppConfig& config,
+                    SavedOver savedOver = SavedOver::readRows);
     // Deletes every configuration row (the countdown and the onboarding flag included)
     // and writes the default rows again; after the writes kept for later, as above.
     [[nodiscard]] ChangeOutcome resetConfig();
@@ -334,6 +346,9 @@ private:
     void tellState();
     // Tells the settled handler when the store took statements again.
     void settle();
+    // Puts the file in write-ahead-log mode, so that readers never hold up a write; false
+    // while another program's lock keeps it on a rollback journal.
+    bool useWriteAheadLog();
     // Counts a write not saved; a session's steps count once, by the ids in `sessions`.
     static void addUnsaved(UnsavedWork& work, std::set<qint64>& sessions, const PendingWrite& write);
     // Writes now, or behind the writes already kept; a write the lock refuses is kept.
@@ -383,6 +398,9 @@ private:
     bool m_unreadable = false;
     // While set, a lock met is a write's to report, not a read's.
     bool m_writing = false;
+    // While set, a change the user asked for runs: a lock it meets refuses it, and only it.
+    bool m_changeAsked = false;
+    bool m_writeAheadLog = false;
     bool m_lastWrites = false;
     bool m_settleDue = false;
     // Writes lost since the state was last told, and the sessions among them.

@@ -33,7 +33,7 @@ AppConfig Database::loadConfig()
     return config;
 }
 
-bool Database::saveConfig(const AppConfig& stored, const AppConfig& config)
+bool Database::saveConfig(const AppConfig& stored, const AppConfig& config, SavedOver savedOver)
 {
     const ConfigRows rows = ConfigCodec::changedRows(stored, config);
     // Read over the stored rows until written (or lost); a newer save keeps what an older
@@ -52,7 +52,8 @@ bool Database::saveConfig(const AppConfig& stored, const AppConfig& config)
         if (key == QLatin1String("break_seconds"))
             breakSeconds = value;
     }
-    const auto write = [this, rows, breakSeconds] {
+    const bool dropsLegacyRow = savedOver == SavedOver::readRows;
+    const auto write = [this, rows, breakSeconds, dropsLegacyRow] {
         SqliteTransaction transaction(m_connection);
         if (!transaction.isActive())
             return transaction.beginResult();
@@ -64,6 +65,8 @@ bool Database::saveConfig(const AppConfig& stored, const AppConfig& config)
             if (const int result = write.run(); result != SQLITE_DONE)
                 return result;
         }
+        if (!dropsLegacyRow)
+            return transaction.commit();
         SqliteStatement dropLegacy(m_connection, "DELETE FROM config WHERE key = ?");
         dropLegacy.bindText(1, ConfigCodec::legacyBreakMinutesKey());
         if (const int result = dropLegacy.run(); result != SQLITE_DONE)

@@ -43,6 +43,15 @@ void Database::noteWrite(const char* operation, int result)
         return;
     }
     const bool held = isHeldElsewhere(result);
+    // A change the user asked for is refused with nothing kept (the kept writes went in
+    // first): the alert says so, and the store's state stays as it was.
+    if (held && m_changeAsked) {
+        if (m_probe)
+            m_probe->log([&] {
+                return QStringLiteral("store: %1 refused, held elsewhere").arg(QLatin1String(operation));
+            });
+        return;
+    }
     // A lock already known is not traced again at every retry.
     if (m_probe && !(held && m_state == StoreState::heldElsewhere)) {
         m_probe->log([&] {
@@ -64,8 +73,9 @@ void Database::noteWrite(const char* operation, int result)
 
 void Database::noteLockMet()
 {
-    // Inside a write, its result says it; a read that gave up means reads are refused.
-    if (m_writing)
+    // Inside a write, its result says it; a read that gave up means reads are refused. A
+    // change the user asked for says its refusal itself.
+    if (m_writing || m_changeAsked)
         return;
     m_unreadable = true;
     setState(StoreState::heldElsewhere);
@@ -87,8 +97,25 @@ void Database::setState(StoreState state)
 
 void Database::settle()
 {
-    if (std::exchange(m_settleDue, false) && m_storeSettledHandler)
+    if (!std::exchange(m_settleDue, false))
+        return;
+    // Another program may have put the file on a rollback journal while it held it: then
+    // every reader would hold up our writes.
+    if (!m_writeAheadLog)
+        m_writeAheadLog = useWriteAheadLog();
+    if (m_storeSettledHandler)
         m_storeSettledHandler();
+}
+
+bool Database::useWriteAheadLog()
+{
+    m_writing = true;
+    SqliteStatement mode(m_connection, "PRAGMA journal_mode=WAL");
+    const bool taken = mode.step() == SQLITE_ROW && mode.columnText(0) == QLatin1String("wal");
+    m_writing = false;
+    if (!taken && m_probe)
+        m_probe->log([] { return QStringLiteral("store: write-ahead log refused for now"); });
+    return taken;
 }
 
 void Database::tellState()

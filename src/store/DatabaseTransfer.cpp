@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QLocale>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <limits>
@@ -328,13 +329,9 @@ bool Database::writeKeptFirst()
 Database::ChangeOutcome Database::noteChange(const char* operation, int result)
 {
     noteWrite(operation, result);
-    const ChangeOutcome outcome = changeOutcome(result);
-    // Refused with nothing kept, the store is still asked after a while whether it frees.
-    if (outcome == ChangeOutcome::heldElsewhere && m_retryTimer == 0)
-        scheduleRetry();
     tellState();
     settle();
-    return outcome;
+    return changeOutcome(result);
 }
 
 Database::ChangeOutcome Database::changeAfterKeptWrites(const char* operation,
@@ -342,6 +339,7 @@ Database::ChangeOutcome Database::changeAfterKeptWrites(const char* operation,
 {
     if (!writeKeptFirst())
         return ChangeOutcome::heldElsewhere;
+    const QScopedValueRollback asked(m_changeAsked, true);
     m_writing = true;
     const int result = change();
     m_writing = false;
@@ -359,6 +357,7 @@ Expected<QJsonObject, Database::ExportError> Database::exportAllData()
     // is not written at all.
     if (!writeKeptFirst())
         return failed(SQLITE_BUSY);
+    const QScopedValueRollback asked(m_changeAsked, true);
     // One read snapshot, so the three sections agree with each other.
     SqliteTransaction snapshot(m_connection, SqliteTransaction::Mode::deferred);
     if (!snapshot.isActive())
@@ -451,6 +450,7 @@ Expected<Database::ImportSummary, Database::ImportError> Database::importData(co
     const ImportError heldElsewhere{ErrorKind::heldElsewhere, 0, m_dbPath};
     if (!writeKeptFirst())
         return heldElsewhere;
+    const QScopedValueRollback asked(m_changeAsked, true);
     ImportSummary summary;
     const auto backup = backupDatabase();
     if (!backup)

@@ -249,6 +249,155 @@ private Q_SLOTS:
             QCOMPARE(state.phase(), AppPhase::alerting);
         }
     }
+
+    // Started under a lock on reads too, the program runs a work period on the defaults.
+    // Once the store frees, that period takes the countdown the last run saved, counted
+    // from the start (unless the user has since acted on it), and its session row takes the
+    // stored goal and the length it runs at: a day's goal and a session's minutes in the
+    // history are what the user set.
+    void aStartUnderALockTakesTheSavedCountdownAndStampsItsSession_data()
+    {
+        QTest::addColumn<qint64>("storedMinutes");
+        QTest::addColumn<QString>("savedPhase");
+        QTest::addColumn<qint64>("savedRemaining");
+        QTest::addColumn<qint64>("minutesUntilFree");
+        QTest::addColumn<bool>("resetMeanwhile");
+        QTest::addColumn<AppPhase>("phase");
+        QTest::addColumn<qint64>("remaining");
+        QTest::newRow("nothing saved") << qint64(25) << QString() << qint64(0) << qint64(10) << false
+                                       << AppPhase::working << qint64(900);
+        QTest::newRow("nothing saved, longer than the defaults")
+            << qint64(90) << QString() << qint64(0) << qint64(10) << false << AppPhase::working
+            << qint64(4800);
+        QTest::newRow("work saved") << qint64(25) << QStringLiteral("working") << qint64(900) << qint64(10)
+                                    << false << AppPhase::working << qint64(300);
+        QTest::newRow("work saved, run out while held")
+            << qint64(25) << QStringLiteral("working") << qint64(900) << qint64(16) << false
+            << AppPhase::alerting << qint64(0);
+        QTest::newRow("pause saved") << qint64(25) << QStringLiteral("paused") << qint64(700) << qint64(10)
+                                     << false << AppPhase::paused << qint64(700);
+        QTest::newRow("alert saved") << qint64(25) << QStringLiteral("alerting") << qint64(0) << qint64(10)
+                                     << false << AppPhase::alerting << qint64(0);
+        QTest::newRow("reset meanwhile") << qint64(25) << QStringLiteral("working") << qint64(900)
+                                         << qint64(10) << true << AppPhase::working << qint64(1200);
+    }
+
+    void aStartUnderALockTakesTheSavedCountdownAndStampsItsSession()
+    {
+        QFETCH(qint64, storedMinutes);
+        QFETCH(QString, savedPhase);
+        QFETCH(qint64, savedRemaining);
+        QFETCH(qint64, minutesUntilFree);
+        QFETCH(bool, resetMeanwhile);
+        QFETCH(AppPhase, phase);
+        QFETCH(qint64, remaining);
+        std::optional<HeldLock> other;
+        EngineWorld world([&](const QString& directory) {
+            {
+                ManualClock clock(EngineWorld::defaultStart());
+                Database earlier(directory, clock);
+                const AppConfig stored = earlier.loadConfig();
+                AppConfig config = stored;
+                config.workMinutes = storedMinutes;
+                config.dailyGoal = 5;
+                earlier.saveConfig(stored, config);
+                earlier.setOnboardingCompleted(true);
+                for (int i = 0; i < 5; ++i)
+                    earlier.addRecord();
+                if (!savedPhase.isEmpty())
+                    earlier.saveTimerState(savedPhase, std::nullopt, savedRemaining);
+            }
+            other.emplace(directory + QStringLiteral("/data.db"), HeldLock::Mode::readsToo);
+        });
+        QVERIFY(other && other->held());
+
+        AppState& state = world.launch();
+        const qint64 started = world.second();
+        if (resetMeanwhile) {
+            world.advance(5min);
+            state.reset();
+        }
+        world.advance(std::chrono::minutes(minutesUntilFree) -
+                      std::chrono::seconds(world.second() - started));
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+        const qint64 freed = world.second();
+
+        QCOMPARE(state.phase(), phase);
+        const qint64 sinceFree = phase == AppPhase::working ? freed - started - minutesUntilFree * 60 : 0;
+        QCOMPARE(state.remainingSeconds(), remaining - sinceFree);
+        QVERIFY(!state.showRestartPrompt());
+        const EngineWorld::SessionRow last = world.sessions().constLast();
+        QCOMPARE(last.workMinutes, storedMinutes);
+        QCOMPARE(last.dailyGoal, qint64(5));
+        // Today's five check-ins meet the stored goal.
+        QCOMPARE(state.currentStreak(), 1);
+        QCOMPARE(storedRow(world.db, QStringLiteral("timer_phase")), AppPhases::rawValue(phase));
+        if (phase != AppPhase::working)
+            return;
+        // Saved when the store freed, within one retry interval.
+        const qint64 saved = storedRow(world.db, QStringLiteral("timer_paused_remaining")).toLongLong();
+        QVERIFY(saved >= state.remainingSeconds());
+        QVERIFY(saved <= state.remainingSeconds() + Database::kLongestRetryInterval.count() / 1000);
+        // The whole period counts in the history, at the length it ran.
+        world.advance(std::chrono::seconds(state.remainingSeconds()));
+        QCOMPARE(state.phase(), AppPhase::alerting);
+        state.confirmBreak();
+        QCOMPARE(world.db.todayWorkMinutes(), (world.second() - started) / 60);
+    }
+
+    // A setting changed before the stored ones could be read is kept as a write of that
+    // setting alone: written once the store frees, in the last try at quit too, or named
+    // as unsaved. The break length read from a legacy row is not overwritten by the
+    // defaults'.
+    void aSettingChangedBeforeTheReadIsKeptThroughQuit_data()
+    {
+        QTest::addColumn<bool>("freedAtQuit");
+        QTest::newRow("freed during the last try") << true;
+        QTest::newRow("held through quit") << false;
+    }
+
+    void aSettingChangedBeforeTheReadIsKeptThroughQuit()
+    {
+        QFETCH(bool, freedAtQuit);
+        std::optional<HeldLock> other;
+        EngineWorld world([&](const QString& directory) {
+            {
+                ManualClock clock(EngineWorld::defaultStart());
+                Database earlier(directory, clock);
+                const AppConfig stored = earlier.loadConfig();
+                AppConfig config = stored;
+                config.workMinutes = 45;
+                earlier.saveConfig(stored, config);
+                earlier.setOnboardingCompleted(true);
+                earlier.connection().exec("DELETE FROM config WHERE key = 'break_seconds'");
+                earlier.connection().exec("INSERT INTO config (key, value) VALUES ('break_minutes', '5')");
+            }
+            other.emplace(directory + QStringLiteral("/data.db"), HeldLock::Mode::readsToo);
+        });
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        state.editConfig([](AppConfig& config) { config.dailyGoal = 3; });
+        world.advance(10s);
+        std::optional<Database::UnsavedWork> unwritten;
+        world.db.setUnwrittenAtQuitHandler(
+            [&unwritten](const Database::UnsavedWork& work) { unwritten = work; });
+        if (freedAtQuit)
+            world.clock.setSleepObserver([&other](std::chrono::milliseconds) { other.reset(); });
+
+        world.quit();
+
+        QCOMPARE(unwritten.has_value(), !freedAtQuit);
+        if (!freedAtQuit) {
+            QVERIFY(unwritten->settings);
+            return;
+        }
+        QVERIFY(!other);
+        QCOMPARE(storedGoal(world.db), QStringLiteral("3"));
+        QCOMPARE(storedRow(world.db, QStringLiteral("work_minutes")), QStringLiteral("45"));
+        QCOMPARE(storedRow(world.db, QStringLiteral("break_minutes")), QStringLiteral("5"));
+        QCOMPARE(storedRow(world.db, QStringLiteral("break_seconds")), QStringLiteral("<no row>"));
+    }
 };
 
 QTEST_GUILESS_MAIN(StoreLockTest)

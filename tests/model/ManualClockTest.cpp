@@ -53,6 +53,21 @@ private Q_SLOTS:
         QVERIFY(!victimRan);
     }
 
+    void aCallbackThatSleepsPastTheTargetNeverTurnsTimeBack()
+    {
+        const QDateTime start(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
+        ManualClock clock(start);
+        // A store write waiting on another program's lock sleeps inside a timer.
+        clock.scheduleOnce(100ms, [&] { clock.sleep(3s); });
+
+        clock.advance(1s);
+
+        QCOMPARE(clock.now(), start.addMSecs(3100));
+        QCOMPARE(clock.monotonicMs(), 3100);
+        clock.advance(1s);
+        QCOMPARE(clock.now(), start.addMSecs(4100));
+    }
+
     void jumpMovesWallTimeWithoutFiring()
     {
         const QDateTime start(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);

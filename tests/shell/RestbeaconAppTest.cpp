@@ -162,8 +162,8 @@ private Q_SLOTS:
             << QStringLiteral("另一个程序已放开数据文件：期间保留的改动都已保存，设置和记录照常读取和保存。");
         QTest::newRow("kept writes refused once it frees")
             << true << QStringLiteral("有改动未能保存")
-            << QStringLiteral("另一个程序已放开数据文件，但期间保留的1 个工作时段和倒计时进度写不进去（磁盘"
-                              "已满或文件夹只读？），已丢失。能写入后会自动继续保存。");
+            << QStringLiteral("另一个程序已放开数据文件，但期间保留的1 个工作时段写不进去（磁盘已满"
+                              "或文件夹只读？），已丢失。能写入后会自动继续保存。");
     }
 
     void whatIsSaidWhenTheStoreFreesIsInTheStoredLanguage()

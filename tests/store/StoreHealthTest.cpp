@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QLocale>
 
 #include <csignal>
@@ -246,6 +247,85 @@ private Q_SLOTS:
         QCOMPARE(db.storeState(), Database::StoreState::writable);
         QCOMPARE(db.loadTimerState().pausedRemaining, 3600);
         QCOMPARE(db.totalRecordCount(), 1);
+    }
+
+    // The other program put the file on a rollback journal while it held it: once it lets
+    // go the file is back on the write-ahead log, so a program merely reading it no longer
+    // holds up a write.
+    void aFileLeftOnARollbackJournalIsPutBackOnTheLogOnceItFrees()
+    {
+        QTemporaryDir root;
+        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
+        const QString path = directory + QStringLiteral("/data.db");
+        DamagedStore::writeSoundStore(directory, 1);
+        auto other = std::make_optional<HeldLock>(path, HeldLock::Mode::readsTooOnARollbackJournal);
+        QVERIFY(other->held());
+        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
+        Database db(directory, clock);
+        db.addRecord();
+        QCOMPARE(db.storeState(), Database::StoreState::heldElsewhere);
+
+        other.reset();
+        clock.advance(Database::kRetryInterval);
+        QCOMPARE(db.pendingWriteCount(), 0);
+
+        SqliteStatement mode(db.connection(), "PRAGMA journal_mode");
+        QVERIFY(mode.next());
+        QCOMPARE(mode.columnText(0), QStringLiteral("wal"));
+        mode.reset();
+        // A reader in the middle of its read transaction.
+        sqlite3* reader = nullptr;
+        QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM records;", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        db.addRecord();
+        sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(reader);
+        QCOMPARE(db.storeState(), Database::StoreState::writable);
+        QCOMPARE(db.totalRecordCount(), 3);
+    }
+
+    // A change the user asked for that another program's lock refuses, with nothing kept
+    // for later: the alert says so, and the store's state, its notices and its retries stay
+    // as they were, since nothing waits to be saved.
+    void aRefusedChangeThatKeptNothingLeavesTheStateAlone_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("reset data") << QStringLiteral("records");
+        QTest::newRow("reset settings") << QStringLiteral("settings");
+        QTest::newRow("import") << QStringLiteral("import");
+    }
+
+    void aRefusedChangeThatKeptNothingLeavesTheStateAlone()
+    {
+        QFETCH(QString, change);
+        StoreFixture store;
+        Database& db = *store.db;
+        int told = 0;
+        int settled = 0;
+        db.setStoreStateHandler([&told](Database::StoreState, const Database::UnsavedWork&) { ++told; });
+        db.setStoreSettledHandler([&settled] { ++settled; });
+        auto other = std::make_optional<HeldLock>(db.dbPath());
+        QVERIFY(other->held());
+
+        bool refused = false;
+        if (change == QLatin1String("records")) {
+            refused = db.deleteAllRecords() == Database::ChangeOutcome::heldElsewhere;
+        } else if (change == QLatin1String("settings")) {
+            refused = db.resetConfig() == Database::ChangeOutcome::heldElsewhere;
+        } else {
+            const auto import = db.importData(QJsonObject{{QStringLiteral("version"), 1}}, false);
+            refused = !import && import.error().kind == Database::ImportError::Kind::heldElsewhere;
+        }
+        QVERIFY(refused);
+        QCOMPARE(db.storeState(), Database::StoreState::writable);
+        other.reset();
+        store.clock.advance(Database::kLongestRetryInterval * 2);
+
+        QCOMPARE(told, 0);
+        QCOMPARE(settled, 0);
+        QCOMPARE(store.clock.pendingTimers(), 0);
     }
 
     void aBackupThatCannotBeFinishedLeavesNoFile_data()

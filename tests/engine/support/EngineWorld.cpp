@@ -105,13 +105,13 @@ QList<EngineWorld::SessionRow> EngineWorld::sessions() const
     SqliteStatement query(
         db.connection(),
         "SELECT id, date, work_start, work_end, break_start, break_end, break_actual_seconds, "
-        "skipped, work_minutes FROM sessions ORDER BY id");
+        "skipped, work_minutes, daily_goal FROM sessions ORDER BY id");
     QList<SessionRow> rows;
     while (query.next()) {
         rows.append(SessionRow{query.columnInt64(0), query.columnText(1), query.columnText(2),
                                query.columnOptionalText(3), query.columnOptionalText(4),
                                query.columnOptionalText(5), query.columnOptionalInt64(6),
-                               query.columnInt64(7) != 0, query.columnInt64(8)});
+                               query.columnInt64(7) != 0, query.columnInt64(8), query.columnInt64(9)});
     }
     return rows;
 }

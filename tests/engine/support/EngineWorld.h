@@ -39,6 +39,7 @@ public:
         std::optional<qint64> breakActualSeconds;
         bool skipped = false;
         qint64 workMinutes = 0;
+        qint64 dailyGoal = 0;
     };
 
     // Monday 2 March 2026, 08:00 (the tests run in UTC).
