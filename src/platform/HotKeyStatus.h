@@ -7,4 +7,5 @@ enum class HotKeyStatus {
     registered,  // the combination is held; a press runs the action
     refused,     // the desktop refused the combination (another program holds it, or the key is unknown)
     unavailable, // this desktop offers no global hot keys to us
+    waiting,     // the desktop's shortcut service is not running yet; asked once it starts
 };

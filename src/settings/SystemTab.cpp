@@ -204,6 +204,11 @@ void SystemTab::updateShortcutStatus()
                            QStringLiteral("This desktop does not offer global shortcuts, so the shortcut "
                                           "cannot work here"));
             break;
+        case HotKeyStatus::waiting:
+            text = L::pick(
+                QStringLiteral("快捷键正在等待桌面的快捷键服务启动"),
+                QStringLiteral("The shortcut is waiting for the desktop's shortcut service to start"));
+            break;
         case HotKeyStatus::refused:
             text = L::pick(QStringLiteral("桌面没有接受这个快捷键（可能已被其他程序占用），请换一个"),
                            QStringLiteral("The desktop did not accept this shortcut (another program may "

@@ -320,6 +320,11 @@ private Q_SLOTS:
         QTest::newRow("no global shortcuts, Chinese")
             << AppLanguage::zh << HotKeyStatus::unavailable
             << QStringLiteral("此桌面不提供全局快捷键，快捷键在这里无法使用");
+        QTest::newRow("waiting for the desktop, English")
+            << AppLanguage::en << HotKeyStatus::waiting
+            << QStringLiteral("The shortcut is waiting for the desktop's shortcut service to start");
+        QTest::newRow("waiting for the desktop, Chinese")
+            << AppLanguage::zh << HotKeyStatus::waiting << QStringLiteral("快捷键正在等待桌面的快捷键服务启动");
         QTest::newRow("refused, English")
             << AppLanguage::en << HotKeyStatus::refused
             << QStringLiteral(

@@ -49,13 +49,14 @@ LinuxPlatform::Backend LinuxPlatform::currentBackend()
 }
 
 std::unique_ptr<QuickConfirmHotKey> LinuxPlatform::quickConfirmHotKey(Backend backend,
-                                                                      const QDBusConnection& sessionBus)
+                                                                      const QDBusConnection& sessionBus,
+                                                                      const QString& portalSessionToken)
 {
     std::unique_ptr<QuickConfirmHotKey> hotKey;
     if (backend == Backend::x11)
         hotKey = X11QuickConfirmHotKey::create();
     else if (backend == Backend::wayland)
-        hotKey = std::make_unique<PortalQuickConfirmHotKey>(sessionBus);
+        hotKey = std::make_unique<PortalQuickConfirmHotKey>(sessionBus, portalSessionToken);
     if (!hotKey)
         hotKey = std::make_unique<UnavailableQuickConfirmHotKey>();
     return hotKey;
@@ -72,7 +73,8 @@ PlatformServices LinuxPlatform::create(const BuildInfo& build)
     if (!services.idleTime)
         services.idleTime = std::make_unique<DBusIdleTimeSource>(session, trace);
 
-    services.quickConfirmHotKey = quickConfirmHotKey(backend, session);
+    services.quickConfirmHotKey =
+        quickConfirmHotKey(backend, session, PortalQuickConfirmHotKey::sessionToken(build.isDevelopment()));
 
     auto events = std::make_unique<LinuxSessionEvents>(QDBusConnection::systemBus(), session);
     if (!events->watchTerminationSignals())

@@ -34,9 +34,9 @@ public:
     static Backend currentBackend();
 
     // The quick-confirm hot key for a backend; one that reports unavailable where the
-    // backend's own cannot be had.
-    static std::unique_ptr<QuickConfirmHotKey> quickConfirmHotKey(Backend backend,
-                                                                  const QDBusConnection& sessionBus);
+    // backend's own cannot be had. The desktop portal's session has the given token.
+    static std::unique_ptr<QuickConfirmHotKey>
+    quickConfirmHotKey(Backend backend, const QDBusConnection& sessionBus, const QString& portalSessionToken);
 
     // Call after the QGuiApplication exists, on the main thread. Takes over SIGTERM, SIGINT
     // and SIGHUP so that they end the program in order.

@@ -29,12 +29,12 @@ const QString kRegistryComponentInterface = QStringLiteral("org.kde.kglobalaccel
 const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
 const char* const kClosedSlot = SLOT(onSessionClosed(QVariantMap, QDBusMessage));
 
-// Request and session paths end in our token; unique across every instance on the bus
-// connection, so two hot keys never listen on each other's requests.
-QString nextToken()
+// Request paths end in this token; unique across every instance on the bus connection,
+// so two hot keys never listen on each other's requests.
+QString nextRequestToken()
 {
     static quint64 counter = 0;
-    return QStringLiteral("restbeacon%1").arg(++counter);
+    return QStringLiteral("restbeacon_request%1").arg(++counter);
 }
 
 QString objectPath(const QVariant& value)
@@ -55,6 +55,13 @@ bool holds(const QVariant& listed)
         return shortcut.id == PortalQuickConfirmHotKey::kShortcutId &&
                (!trigger.isValid() || !trigger.toString().isEmpty());
     });
+}
+
+// Whether an error answer says that a call went unanswered: the portal may still act on it.
+bool lapsed(const QDBusError& error)
+{
+    return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout ||
+           error.type() == QDBusError::TimedOut;
 }
 
 // Whether an error answer says that the portal has no global shortcuts. GLib names the
@@ -85,12 +92,40 @@ QString registryComponentPath(const QString& session)
     return QStringLiteral("/component/") + name;
 }
 
+// A stored shortcut as the registry names keys: Qt's key code with its modifiers. KDE's
+// portal reads the trigger that way (Super is Meta there).
+int registryKey(quint16 keyCode, quint64 modifiers)
+{
+    const std::optional<QKeyCombination> key = MacKeyCodes::qtKey(keyCode);
+    if (!key)
+        return 0;
+    Qt::KeyboardModifiers qtModifiers;
+    if (modifiers & QuickConfirmHotKey::kControlBit)
+        qtModifiers |= Qt::ControlModifier;
+    if (modifiers & QuickConfirmHotKey::kOptionBit)
+        qtModifiers |= Qt::AltModifier;
+    if (modifiers & QuickConfirmHotKey::kShiftBit)
+        qtModifiers |= Qt::ShiftModifier;
+    if (modifiers & QuickConfirmHotKey::kCommandBit)
+        qtModifiers |= Qt::MetaModifier;
+    return QKeyCombination(qtModifiers, key->key()).toCombined();
+}
+
+// Whether the registry's active keys hold the one we asked for. The number-pad flag is
+// left out: a keypad key's name does not say it, so the registry may or may not keep it.
+bool holdsKey(const QList<int>& activeKeys, int wanted)
+{
+    const auto withoutKeypad = [](int key) { return key & ~int(Qt::KeypadModifier); };
+    return wanted != 0 && std::any_of(activeKeys.cbegin(), activeKeys.cend(),
+                                      [&](int key) { return withoutKeypad(key) == withoutKeypad(wanted); });
+}
+
 // The registry's answer for our shortcut (allShortcutInfos, a(ssssssaiai): action id,
 // action name, component id and name, context id and name, active keys, default keys):
-// whether it has an active key; no value when the component does not list it.
-std::optional<bool> hasActiveKey(const QDBusArgument& infos)
+// its active keys; no value when the component does not list it.
+std::optional<QList<int>> activeKeys(const QDBusArgument& infos)
 {
-    std::optional<bool> result;
+    std::optional<QList<int>> result;
     infos.beginArray();
     while (!infos.atEnd()) {
         QString action;
@@ -101,7 +136,7 @@ std::optional<bool> hasActiveKey(const QDBusArgument& infos)
         infos >> action >> ignored >> ignored >> ignored >> ignored >> ignored >> keys >> defaultKeys;
         infos.endStructure();
         if (action == PortalQuickConfirmHotKey::kShortcutId)
-            result = std::any_of(keys.cbegin(), keys.cend(), [](int key) { return key != 0; });
+            result = keys;
     }
     infos.endArray();
     return result;
@@ -110,8 +145,17 @@ std::optional<bool> hasActiveKey(const QDBusArgument& infos)
 
 const QString PortalQuickConfirmHotKey::kShortcutId = QStringLiteral("quick-confirm");
 
-PortalQuickConfirmHotKey::PortalQuickConfirmHotKey(QDBusConnection sessionBus, QObject* parent)
-    : QuickConfirmHotKey(parent), m_bus(std::move(sessionBus))
+// KDE Plasma keeps a shortcut's key under this name from one start to the next, and
+// shows it in its shortcut settings. A development build has its own, as it may run
+// beside the installed one.
+QString PortalQuickConfirmHotKey::sessionToken(bool developmentBuild)
+{
+    return developmentBuild ? QStringLiteral("restbeacon_dev") : QStringLiteral("restbeacon");
+}
+
+PortalQuickConfirmHotKey::PortalQuickConfirmHotKey(QDBusConnection sessionBus, QString sessionToken,
+                                                   QObject* parent)
+    : QuickConfirmHotKey(parent), m_bus(std::move(sessionBus)), m_sessionToken(std::move(sessionToken))
 {
     PortalShortcut::registerDBusTypes();
     // Qt D-Bus matches a slot's parameters by type name, known only once registered.
@@ -160,6 +204,7 @@ HotKeyStatus PortalQuickConfirmHotKey::grab(quint16 keyCode, quint64 modifiers)
         // Not prepared (the shortcut changed during a break): the session may list it, but
         // a bind waits until it is prepared.
         m_target = *wanted;
+        m_targetKey = registryKey(keyCode, modifiers);
         m_offered = false;
         m_bindAllowed = false;
     }
@@ -180,6 +225,7 @@ HotKeyStatus PortalQuickConfirmHotKey::offer(quint16 keyCode, quint64 modifiers)
     if (!wanted)
         return HotKeyStatus::refused;
     m_target = *wanted;
+    m_targetKey = registryKey(keyCode, modifiers);
     m_offered = true;
     m_bindAllowed = true;
     return retryOffer();
@@ -213,6 +259,8 @@ HotKeyStatus PortalQuickConfirmHotKey::retryOffer()
 std::optional<HotKeyStatus> PortalQuickConfirmHotKey::settled() const
 {
     switch (m_portal) {
+    case Portal::notRunning:
+        return HotKeyStatus::waiting;
     case Portal::absent:
         return HotKeyStatus::unavailable;
     case Portal::asking:
@@ -245,15 +293,14 @@ void PortalQuickConfirmHotKey::advance()
 
 void PortalQuickConfirmHotKey::proceed()
 {
-    if (m_portal != Portal::offered || m_unanswered || m_checking || !m_requests.isEmpty() ||
-        m_target.isEmpty())
+    if (m_portal != Portal::offered || m_unanswered || m_checking || awaitingAnswer() || m_target.isEmpty())
         return; // the answer still to come calls advance()
     if (!m_session.isEmpty() && m_sessionTrigger != m_target)
         closeSession(); // a session holds what it was made for; another combination needs its own
     if (m_session.isEmpty())
-        createSession(m_target);
+        createSession();
     else if (!m_held && !m_bindTried && m_bindAllowed)
-        bind(m_target);
+        bind();
 }
 
 void PortalQuickConfirmHotKey::probe()
@@ -289,7 +336,7 @@ void PortalQuickConfirmHotKey::ownerChanged(const QString& newOwner)
         forgetRequest(path);
     dropSession();
     m_unanswered = false;
-    m_portal = newOwner.isEmpty() ? Portal::absent : Portal::asking;
+    m_portal = newOwner.isEmpty() ? Portal::notRunning : Portal::asking;
     if (m_portal == Portal::asking)
         probe();
     advance();
@@ -306,11 +353,21 @@ void PortalQuickConfirmHotKey::failed(const QDBusError& error)
     advance();
 }
 
-QString PortalQuickConfirmHotKey::requestPath(const QString& token) const
+// Our unique name as the portal's object paths hold it.
+QString PortalQuickConfirmHotKey::senderElement() const
 {
     QString sender = m_bus.baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return QStringLiteral("%1/request/%2/%3").arg(kPath, sender, token);
+    return sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+}
+
+QString PortalQuickConfirmHotKey::requestPath(const QString& token) const
+{
+    return QStringLiteral("%1/request/%2/%3").arg(kPath, senderElement(), token);
+}
+
+QString PortalQuickConfirmHotKey::sessionPath() const
+{
+    return QStringLiteral("%1/session/%2/%3").arg(kPath, senderElement(), m_sessionToken);
 }
 
 // Listens before the call goes out: the portal may answer before its reply reaches us.
@@ -326,6 +383,26 @@ void PortalQuickConfirmHotKey::forgetRequest(const QString& path)
         m_bus.disconnect(kService, path, kRequestInterface, QStringLiteral("Response"), this, kResponseSlot);
 }
 
+// Whether an answer that counts is still to come; a lapsed request is only watched.
+bool PortalQuickConfirmHotKey::awaitingAnswer() const
+{
+    return std::any_of(m_requests.cbegin(), m_requests.cend(),
+                       [](const Request& request) { return !request.lapsed; });
+}
+
+// Stops watching the requests whose calls lapsed; returns whether there were any.
+bool PortalQuickConfirmHotKey::forgetLapsedRequests()
+{
+    bool any = false;
+    for (const QString& path : m_requests.keys()) {
+        if (m_requests.value(path).lapsed) {
+            forgetRequest(path);
+            any = true;
+        }
+    }
+    return any;
+}
+
 PortalShortcut PortalQuickConfirmHotKey::shortcut(const QString& trigger) const
 {
     return {kShortcutId,
@@ -334,29 +411,33 @@ PortalShortcut PortalQuickConfirmHotKey::shortcut(const QString& trigger) const
              {QStringLiteral("preferred_trigger"), trigger}}};
 }
 
-void PortalQuickConfirmHotKey::createSession(const QString& trigger)
+void PortalQuickConfirmHotKey::createSession()
 {
-    const QString token = nextToken();
+    // A session whose answer lapsed may still be made, under the same path as the new one:
+    // closed first. The portal takes our calls in order, so the close comes after it.
+    if (forgetLapsedRequests())
+        closeSession(sessionPath());
+    const QString token = nextRequestToken();
     const QString path = requestPath(token);
-    watchRequest(path, {Step::createSession, trigger});
+    watchRequest(path, {Step::createSession, m_target, m_targetKey});
     QDBusMessage call = m_portalName->methodCall(kPath, kInterface, QStringLiteral("CreateSession"));
     call << QVariantMap{
         {QStringLiteral("handle_token"), token},
-        {QStringLiteral("session_handle_token"), token},
-        {QStringLiteral("shortcuts"), QVariant::fromValue(QList<PortalShortcut>{shortcut(trigger)})}};
+        {QStringLiteral("session_handle_token"), m_sessionToken},
+        {QStringLiteral("shortcuts"), QVariant::fromValue(QList<PortalShortcut>{shortcut(m_target)})}};
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, path](QDBusPendingCallWatcher* reply) { sent(reply, path); });
 }
 
-void PortalQuickConfirmHotKey::bind(const QString& trigger)
+void PortalQuickConfirmHotKey::bind()
 {
-    const QString token = nextToken();
+    const QString token = nextRequestToken();
     const QString path = requestPath(token);
-    watchRequest(path, {Step::bindShortcuts, trigger});
+    watchRequest(path, {Step::bindShortcuts, m_target, m_targetKey});
     QDBusMessage call = m_portalName->methodCall(kPath, kInterface, QStringLiteral("BindShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(m_session))
-         << QVariant::fromValue(QList<PortalShortcut>{shortcut(trigger)}) << QString()
+         << QVariant::fromValue(QList<PortalShortcut>{shortcut(m_target)}) << QString()
          << QVariantMap{{QStringLiteral("handle_token"), token}};
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -373,7 +454,10 @@ void PortalQuickConfirmHotKey::sent(QDBusPendingCallWatcher* call, const QString
     const Request request = m_requests.value(expectedPath);
     const QDBusPendingReply<QDBusObjectPath> reply = *call;
     if (reply.isError()) {
-        forgetRequest(expectedPath);
+        if (request.step == Step::createSession && lapsed(reply.error()))
+            m_requests[expectedPath].lapsed = true;
+        else
+            forgetRequest(expectedPath);
         failed(reply.error());
         return;
     }
@@ -391,23 +475,29 @@ void PortalQuickConfirmHotKey::onResponse(uint response, const QVariantMap& resu
         return;
     const Request request = m_requests.value(message.path());
     forgetRequest(message.path());
-    if (request.step == Step::createSession)
-        sessionCreated(response, results, request.trigger);
-    else
-        shortcutsBound(response, results, request.trigger);
+    if (request.lapsed) {
+        // Made after we stopped waiting: it must not keep the key from the one asked next.
+        const QString session = objectPath(results.value(QStringLiteral("session_handle")));
+        if (response == 0 && !session.isEmpty())
+            closeSession(session);
+    } else if (request.step == Step::createSession) {
+        sessionCreated(response, results, request);
+    } else {
+        shortcutsBound(response, results, request);
+    }
 }
 
 void PortalQuickConfirmHotKey::sessionCreated(uint response, const QVariantMap& results,
-                                              const QString& trigger)
+                                              const Request& request)
 {
     const QString session = objectPath(results.value(QStringLiteral("session_handle")));
     if (response != 0 || session.isEmpty()) {
         // The desktop will not give this combination a session.
-        settle(trigger, false);
+        settle(request.trigger, false);
         return;
     }
     m_session = session;
-    m_sessionTrigger = trigger;
+    m_sessionTrigger = request.trigger;
     m_held = false;
     m_bindTried = false;
     m_bus.connect(kService, m_session, kSessionInterface, QStringLiteral("Closed"), this, kClosedSlot);
@@ -420,13 +510,13 @@ void PortalQuickConfirmHotKey::sessionCreated(uint response, const QVariantMap& 
     // binding there would only open the desktop's settings.
     m_bindTried = true;
     if (holds(listed))
-        checkRegistry(trigger);
+        checkRegistry(request);
     else
-        settle(trigger, false);
+        settle(request.trigger, false);
 }
 
 void PortalQuickConfirmHotKey::shortcutsBound(uint response, const QVariantMap& results,
-                                              const QString& trigger)
+                                              const Request& request)
 {
     m_bindTried = true;
     bool ours = response == 0;
@@ -435,14 +525,15 @@ void PortalQuickConfirmHotKey::shortcutsBound(uint response, const QVariantMap& 
     if (ours && listed.isValid())
         ours = holds(listed);
     if (ours)
-        checkRegistry(trigger);
+        checkRegistry(request);
     else
-        settle(trigger, false);
+        settle(request.trigger, false);
 }
 
 // Asked only while the registry runs (never started for us); a registry that does not
-// know the component leaves the portal's word standing.
-void PortalQuickConfirmHotKey::checkRegistry(const QString& trigger)
+// know the component leaves the portal's word standing. Where it does, the key it holds
+// for us decides: it may have kept the key of an earlier start, or given us none.
+void PortalQuickConfirmHotKey::checkRegistry(const Request& request)
 {
     QDBusMessage ask =
         QDBusMessage::createMethodCall(kRegistryService, registryComponentPath(m_session),
@@ -451,23 +542,23 @@ void PortalQuickConfirmHotKey::checkRegistry(const QString& trigger)
     m_checking = true;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, question = ++m_question, trigger](QDBusPendingCallWatcher* call) {
-                registryAnswered(call, question, trigger);
+            [this, question = ++m_question, request](QDBusPendingCallWatcher* call) {
+                registryAnswered(call, question, request);
             });
 }
 
 void PortalQuickConfirmHotKey::registryAnswered(QDBusPendingCallWatcher* call, quint64 question,
-                                                const QString& trigger)
+                                                const Request& request)
 {
     call->deleteLater();
     if (question != m_question || !m_checking)
         return;
     m_checking = false;
     const QDBusMessage reply = call->reply();
-    std::optional<bool> active;
+    std::optional<QList<int>> active;
     if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("a(ssssssaiai)"))
-        active = hasActiveKey(qvariant_cast<QDBusArgument>(reply.arguments().constFirst()));
-    settle(trigger, active.value_or(true));
+        active = activeKeys(qvariant_cast<QDBusArgument>(reply.arguments().constFirst()));
+    settle(request.trigger, !active || holdsKey(*active, request.key));
 }
 
 void PortalQuickConfirmHotKey::settle(const QString& trigger, bool held)
@@ -503,8 +594,13 @@ void PortalQuickConfirmHotKey::closeSession()
 {
     if (m_session.isEmpty())
         return;
-    m_bus.send(m_portalName->methodCall(m_session, kSessionInterface, QStringLiteral("Close")));
+    closeSession(m_session);
     dropSession();
+}
+
+void PortalQuickConfirmHotKey::closeSession(const QString& path)
+{
+    m_bus.send(m_portalName->methodCall(path, kSessionInterface, QStringLiteral("Close")));
 }
 
 void PortalQuickConfirmHotKey::dropSession()

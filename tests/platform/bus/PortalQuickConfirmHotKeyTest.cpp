@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -23,7 +25,26 @@ constexpr quint64 kControl = QuickConfirmHotKey::kControlBit;
 constexpr quint64 kOption = QuickConfirmHotKey::kOptionBit;
 constexpr quint64 kCommand = QuickConfirmHotKey::kCommandBit;
 const QString kRegistry = QStringLiteral("org.kde.kglobalaccel");
-constexpr int kMetaReturn = 0x10000000 | 0x01000004; // Qt::META | Qt::Key_Return
+const QString kToken = PortalQuickConfirmHotKey::sessionToken(false);
+
+// A portal trigger as KDE's registry names its key; the few keys these tests use.
+int registryKey(const QString& trigger)
+{
+    static const QHash<QString, int> modifiers{{QStringLiteral("CTRL"), Qt::CTRL},
+                                               {QStringLiteral("ALT"), Qt::ALT},
+                                               {QStringLiteral("SHIFT"), Qt::SHIFT},
+                                               {QStringLiteral("LOGO"), Qt::META}};
+    static const QHash<QString, int> keys{{QStringLiteral("Return"), Qt::Key_Return},
+                                          {QStringLiteral("space"), Qt::Key_Space},
+                                          {QStringLiteral("a"), Qt::Key_A},
+                                          {QStringLiteral("b"), Qt::Key_B},
+                                          {QStringLiteral("q"), Qt::Key_Q}};
+    QStringList parts = trigger.split(QLatin1Char('+'));
+    int key = keys.value(parts.takeLast());
+    for (const QString& modifier : parts)
+        key |= modifiers.value(modifier);
+    return key;
+}
 } // namespace
 
 // One entry of the shortcut registry's list (KDE's kglobalaccel), D-Bus type (ssssssaiai).
@@ -59,7 +80,9 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, RegistryShortcut&
 
 // KDE's shortcut registry as the portal leaves it: each component at /component/<name>
 // lists its shortcuts with their active and default keys. A key another component holds
-// is the action's default, but not among its active keys.
+// is the action's default, but not among its active keys. A component keeps its keys from
+// one session to the next: a shortcut it knows keeps its key, whatever the new session
+// prefers, and one that got none keeps none.
 class FakeShortcutRegistry : public QDBusVirtualObject {
 public:
     QHash<QString, RegistryShortcut> components; // by object path
@@ -67,11 +90,13 @@ public:
 
     void add(const QString& component, const QString& action, const QString& trigger)
     {
-        const QList<int> key{kMetaReturn};
-        components.insert(QStringLiteral("/component/") + component,
-                          {action, QStringLiteral("Confirm"), component, component, QStringLiteral("default"),
-                           QStringLiteral("Default Context"),
-                           keysTaken.contains(trigger) ? QList<int>() : key, key});
+        const QString path = QStringLiteral("/component/") + component;
+        if (components.value(path).action == action)
+            return;
+        const QList<int> key{registryKey(trigger)};
+        components.insert(path, {action, QStringLiteral("Confirm"), component, component,
+                                 QStringLiteral("default"), QStringLiteral("Default Context"),
+                                 keysTaken.contains(trigger) ? QList<int>() : key, key});
     }
 
     QString introspect(const QString&) const override { return {}; }
@@ -89,8 +114,9 @@ public:
 
 class FakePortal;
 
-// A session object of the fake portal; it notes when the client closes it.
-class FakePortalSession : public QObject {
+// A session object of the fake portal; it notes when the client closes it, and is gone
+// then, so that its path can hold a new session.
+class FakePortalSession : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Session")
 
@@ -101,7 +127,12 @@ public:
     }
 
 public Q_SLOTS:
-    void Close() { m_closed << m_path; }
+    void Close()
+    {
+        m_closed << m_path;
+        connection().unregisterObject(m_path);
+        deleteLater();
+    }
 
 private:
     QString m_path;
@@ -110,10 +141,12 @@ private:
 
 // The desktop portal's global shortcuts as a desktop offers them. Each request is answered
 // with its Response signal before the method's reply, the tightest order a portal can use.
+// A session token already in use by an open session is refused, as real portals do.
 // By default it registers shortcuts through BindShortcuts only (as GNOME's does); with
 // `takesShortcutsFromSession` it behaves as KDE Plasma 5.27's: it registers the shortcuts
 // listed in CreateSession and answers with them, and BindShortcuts only opens the
-// desktop's shortcut settings and answers an empty list.
+// desktop's shortcut settings and answers an empty list. With a `registry` it registers
+// them there under a component named by the session token, as Plasma does.
 class FakePortal : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
@@ -138,6 +171,8 @@ public:
     FakeShortcutRegistry* registry = nullptr; // where sessions' shortcuts are registered, if any
     QString createSessionError;               // CreateSession answers this error instead,
     QString createSessionErrorText;           // with this text
+    bool answersTooLate = false;              // the caller gave up waiting; the session is made
+    QList<QDBusMessage> lateResponses;        // the Response of such a session, for the test to send
     int settingsWindowsOpened = 0;
 
     uint version() const { return 1; }
@@ -153,6 +188,11 @@ public Q_SLOTS:
         const QString session = QStringLiteral("%1/session/%2/%3")
                                     .arg(kPath, senderElement(),
                                          options.value(QStringLiteral("session_handle_token")).toString());
+        if (connection().objectRegisteredAt(session)) {
+            ++failedSessions;
+            sendErrorReply(QDBusError::Failed, QStringLiteral("A session is open at %1").arg(session));
+            return {};
+        }
         sessions << session;
         const auto listed = qdbus_cast<QList<PortalShortcut>>(options.value(QStringLiteral("shortcuts")));
         sessionShortcuts << listed;
@@ -166,6 +206,11 @@ public Q_SLOTS:
         }
         if (takesShortcutsFromSession)
             results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(registered(listed)));
+        if (answersTooLate) {
+            lateResponses << response(options, 0, results);
+            sendErrorReply(QDBusError::NoReply, QStringLiteral("Did not receive a reply."));
+            return {};
+        }
         return respond(options, 0, results);
     }
 
@@ -210,16 +255,25 @@ private:
         return sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     }
 
-    QDBusObjectPath respond(const QVariantMap& options, uint response, const QVariantMap& results)
+    QString requestPath(const QVariantMap& options) const
     {
-        const QString request =
-            QStringLiteral("%1/request/%2/%3")
-                .arg(kPath, senderElement(), options.value(QStringLiteral("handle_token")).toString());
-        QDBusMessage signal = QDBusMessage::createSignal(
-            request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-        signal << response << results;
-        connection().send(signal);
-        return QDBusObjectPath(request);
+        return QStringLiteral("%1/request/%2/%3")
+            .arg(kPath, senderElement(), options.value(QStringLiteral("handle_token")).toString());
+    }
+
+    QDBusMessage response(const QVariantMap& options, uint code, const QVariantMap& results) const
+    {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(requestPath(options), QStringLiteral("org.freedesktop.portal.Request"),
+                                       QStringLiteral("Response"));
+        signal << code << results;
+        return signal;
+    }
+
+    QDBusObjectPath respond(const QVariantMap& options, uint code, const QVariantMap& results)
+    {
+        connection().send(response(options, code, results));
+        return QDBusObjectPath(requestPath(options));
     }
 };
 
@@ -255,6 +309,19 @@ private:
     QDBusConnection m_portalBus{QString()};
     FakePortal* m_portal = nullptr;
     QObject* m_exported = nullptr;
+    std::unique_ptr<FakeShortcutRegistry> m_registry;
+
+    FakeShortcutRegistry& startRegistry()
+    {
+        m_registry = std::make_unique<FakeShortcutRegistry>();
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("registry"));
+        if (!bus.registerVirtualObject(QStringLiteral("/component"), m_registry.get(),
+                                       QDBusConnection::SubPath) ||
+            !bus.registerService(kRegistry))
+            qFatal("The shortcut registry could not be started");
+        return *m_registry;
+    }
 
     void startPortal(QObject* exported, const QString& address = QString())
     {
@@ -291,6 +358,26 @@ private:
         return QTest::qWaitFor([&] { return hotKey.status() == status; });
     }
 
+    // A call that `from` sends, and whose answer it waits for: the bus delivers it after
+    // everything `from` sent before, and the answer after everything sent back before it.
+    static void roundTrip(const QDBusConnection& from, const QDBusMessage& call)
+    {
+        QCOMPARE(from.call(call, QDBus::BlockWithGui).type(), QDBusMessage::ReplyMessage);
+    }
+
+    // Lets everything under way between the hot key and the portal arrive, in place of a
+    // wait: the portal takes a question after all the hot key sent before it, and answers
+    // after all it sent back. The second round carries what the answers made the hot key
+    // send in turn.
+    static void settle()
+    {
+        QDBusMessage version = QDBusMessage::createMethodCall(
+            kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        version << kInterface << QStringLiteral("version");
+        for (int round = 0; round < 2; ++round)
+            roundTrip(QDBusConnection::sessionBus(), version);
+    }
+
     static void activate(const QDBusConnection& from, const QString& session, const QString& shortcutId)
     {
         QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("Activated"));
@@ -310,6 +397,10 @@ private Q_SLOTS:
     void cleanup()
     {
         stopPortal();
+        if (m_registry) {
+            QDBusConnection::disconnectFromBus(QStringLiteral("registry"));
+            m_registry.reset();
+        }
         L::lang = AppLanguage::system;
     }
 
@@ -342,7 +433,7 @@ private Q_SLOTS:
     {
         startPortal();
         QCOMPARE(PortalQuickConfirmHotKey::trigger(10, kCommand), std::nullopt);
-        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         hotKey.prepare(10, kCommand);
         QCOMPARE(hotKey.readiness(), HotKeyStatus::refused);
         hotKey.registerHotKey(10, kCommand, [] {});
@@ -367,7 +458,7 @@ private Q_SLOTS:
         QFETCH(QString, description);
         L::lang = language;
         startPortal();
-        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         QSignalSpy readiness(&hotKey, &QuickConfirmHotKey::readinessChanged);
 
         hotKey.prepare(0, kControl | kShift);
@@ -409,7 +500,7 @@ private Q_SLOTS:
         QFETCH(bool, prepared);
         startPortal();
         m_portal->takesShortcutsFromSession = true;
-        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         int fired = 0;
         if (prepared) {
             hotKey.prepare(36, kCommand);
@@ -427,7 +518,7 @@ private Q_SLOTS:
         hotKey.prepare(36, kCommand);
         hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
         QCOMPARE(hotKey.status(), HotKeyStatus::registered);
-        QTest::qWait(50);
+        settle();
         QCOMPARE(m_portal->binds.size(), 0);
         QCOMPARE(m_portal->settingsWindowsOpened, 0);
         QCOMPARE(m_portal->sessions.size(), 1);
@@ -441,7 +532,7 @@ private Q_SLOTS:
         startPortal();
         m_portal->takesShortcutsFromSession = true;
         m_portal->takenTrigger = QStringLiteral("LOGO+Return");
-        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         hotKey.prepare(36, kCommand);
         QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::refused);
         hotKey.registerHotKey(36, kCommand, [] {});
@@ -460,10 +551,10 @@ private Q_SLOTS:
     void aRegistrationNeverBinds()
     {
         startPortal();
-        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         hotKey.registerHotKey(36, kCommand, [] {});
         QTRY_COMPARE(m_portal->sessions.size(), 1);
-        QTest::qWait(50);
+        settle();
         QCOMPARE(hotKey.status(), HotKeyStatus::pending);
         QCOMPARE(m_portal->binds.size(), 0);
 
@@ -479,7 +570,7 @@ private Q_SLOTS:
     void onlyOurShortcutFromThePortalRunsTheAction()
     {
         startPortal();
-        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         int fired = 0;
         hotKey.prepare(36, kCommand);
         hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
@@ -499,38 +590,41 @@ private Q_SLOTS:
                  PortalQuickConfirmHotKey::kShortcutId);
         activate(m_portalBus, session, PortalQuickConfirmHotKey::kShortcutId);
         QTRY_VERIFY(fired > 0);
-        QTest::qWait(50);
+        settle();
         QCOMPARE(fired, 1);
 
         // Unregistered, a press of the still-bound shortcut does nothing.
         hotKey.unregister();
         activate(m_portalBus, session, PortalQuickConfirmHotKey::kShortcutId);
-        QTest::qWait(50);
+        settle();
         QCOMPARE(fired, 1);
     }
 
-    void withoutTheInterfaceTheHotKeyIsUnavailable_data()
+    void withoutTheInterfaceTheHotKeyCannotBeHad_data()
     {
         QTest::addColumn<bool>("portalRuns");
-        QTest::newRow("no portal on the bus") << false;
-        QTest::newRow("portal without global shortcuts") << true;
+        QTest::addColumn<HotKeyStatus>("readiness");
+        // A portal may yet start (KDE Plasma starts it late): only its own word says no.
+        QTest::newRow("no portal on the bus") << false << HotKeyStatus::waiting;
+        QTest::newRow("portal without global shortcuts") << true << HotKeyStatus::unavailable;
     }
 
-    void withoutTheInterfaceTheHotKeyIsUnavailable()
+    void withoutTheInterfaceTheHotKeyCannotBeHad()
     {
         QFETCH(bool, portalRuns);
+        QFETCH(HotKeyStatus, readiness);
         if (portalRuns)
             startPortal(new PortalWithoutShortcuts);
-        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         int fired = 0;
         hotKey.prepare(36, kCommand);
-        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::unavailable);
+        QTRY_COMPARE(hotKey.readiness(), readiness);
 
         // Once known, registrations answer at once.
         hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
-        QCOMPARE(hotKey.status(), HotKeyStatus::unavailable);
+        QCOMPARE(hotKey.status(), readiness);
         hotKey.registerHotKey(0, kControl, [&] { ++fired; });
-        QCOMPARE(hotKey.status(), HotKeyStatus::unavailable);
+        QCOMPARE(hotKey.status(), readiness);
         hotKey.unregister();
         QCOMPARE(hotKey.status(), HotKeyStatus::idle);
         QCOMPARE(fired, 0);
@@ -539,32 +633,33 @@ private Q_SLOTS:
     void aNewCombinationGetsANewSession()
     {
         startPortal();
-        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         int fired = 0;
         hotKey.prepare(36, kCommand);
         hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
         QVERIFY(becomes(hotKey, HotKeyStatus::registered));
         hotKey.unregister();
 
-        // Another combination: the old session is closed, a new one binds it.
+        // Another combination: the old session is closed before a new one, under the same
+        // token, binds it.
         hotKey.prepare(12, kControl | kOption);
         QCOMPARE(hotKey.readiness(), HotKeyStatus::pending);
         QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
         hotKey.registerHotKey(12, kControl | kOption, [&] { fired += 10; });
         QCOMPARE(hotKey.status(), HotKeyStatus::registered);
         QCOMPARE(m_portal->sessions.size(), 2);
+        QCOMPARE(m_portal->sessions.last(), m_portal->sessions.first());
+        QCOMPARE(m_portal->failedSessions, 0);
+        QCOMPARE(m_portal->closed, QStringList{m_portal->sessions.first()});
         QCOMPARE(m_portal->binds.size(), 2);
         QCOMPARE(m_portal->binds.last().session, m_portal->sessions.last());
         QCOMPARE(
             m_portal->binds.last().shortcuts.first().properties.value(QStringLiteral("preferred_trigger")),
             QVariant(QStringLiteral("CTRL+ALT+q")));
-        QTRY_COMPARE(m_portal->closed, QStringList{m_portal->sessions.first()});
 
-        // Presses count only in the new session.
-        activate(m_portalBus, m_portal->sessions.first(), PortalQuickConfirmHotKey::kShortcutId);
         activate(m_portalBus, m_portal->sessions.last(), PortalQuickConfirmHotKey::kShortcutId);
         QTRY_VERIFY(fired > 0);
-        QTest::qWait(50);
+        settle();
         QCOMPARE(fired, 10);
     }
 
@@ -584,7 +679,7 @@ private Q_SLOTS:
         startPortal();
         m_portal->bindResponse = response;
         m_portal->keepsShortcuts = keepsShortcuts;
-        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         hotKey.prepare(36, kCommand);
         QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::refused);
 
@@ -605,7 +700,7 @@ private Q_SLOTS:
     {
         startPortal();
         m_portal->takesShortcutsFromSession = true;
-        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         hotKey.prepare(36, kCommand);
         hotKey.registerHotKey(36, kCommand, [] {});
         QVERIFY(becomes(hotKey, HotKeyStatus::registered));
@@ -615,7 +710,7 @@ private Q_SLOTS:
         hotKey.registerHotKey(0, kControl, [] {});
         hotKey.unregister();
         QTRY_COMPARE(m_portal->sessions.size(), 2);
-        QTest::qWait(50);
+        settle();
         QCOMPARE(hotKey.status(), HotKeyStatus::idle);
         QCOMPARE(statuses.size(), 3); // idle, pending, idle
 
@@ -629,7 +724,7 @@ private Q_SLOTS:
     {
         startPortal();
         m_portal->takesShortcutsFromSession = true;
-        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         hotKey.prepare(36, kCommand);
         QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
         hotKey.withdraw();
@@ -642,16 +737,16 @@ private Q_SLOTS:
         QCOMPARE(m_portal->sessions.size(), 2);
     }
 
-    void aPortalThatGoesAwayMakesItUnavailable()
+    void aPortalThatGoesAwayMakesItWait()
     {
         startPortal();
-        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         hotKey.prepare(36, kCommand);
         hotKey.registerHotKey(36, kCommand, [] {});
         QVERIFY(becomes(hotKey, HotKeyStatus::registered));
         stopPortal();
-        QVERIFY(becomes(hotKey, HotKeyStatus::unavailable));
-        QCOMPARE(hotKey.readiness(), HotKeyStatus::unavailable);
+        QVERIFY(becomes(hotKey, HotKeyStatus::waiting));
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::waiting);
 
         // A portal that starts again is asked for a new session.
         startPortal();
@@ -670,13 +765,13 @@ private Q_SLOTS:
         {
             const QDBusConnection bus =
                 QDBusConnection::connectToBus(desktop.address(), QStringLiteral("app"));
-            PortalQuickConfirmHotKey hotKey(bus);
+            PortalQuickConfirmHotKey hotKey(bus, kToken);
             int fired = 0;
             hotKey.prepare(36, kCommand);
             hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
             QVERIFY(desktop.settle(bus));
             QVERIFY(!desktop.wasStarted(kService));
-            QCOMPARE(hotKey.status(), HotKeyStatus::unavailable);
+            QCOMPARE(hotKey.status(), HotKeyStatus::waiting);
 
             startPortal(desktop.address());
             m_portal->takesShortcutsFromSession = true;
@@ -695,46 +790,140 @@ private Q_SLOTS:
     void theShortcutRegistryIsBelievedOverThePortalsEcho_data()
     {
         QTest::addColumn<bool>("keyTaken");
+        QTest::addColumn<QString>("keptTrigger"); // what the registry holds for us from before
         QTest::addColumn<bool>("componentKnown");
         QTest::addColumn<HotKeyStatus>("readiness");
-        QTest::newRow("another component holds the key") << true << true << HotKeyStatus::refused;
-        QTest::newRow("the key is ours") << false << true << HotKeyStatus::registered;
-        QTest::newRow("the registry does not know the session") << true << false << HotKeyStatus::registered;
+        QTest::newRow("another component holds the key")
+            << true << QString() << true << HotKeyStatus::refused;
+        QTest::newRow("the key is ours") << false << QString() << true << HotKeyStatus::registered;
+        QTest::newRow("the registry kept another key")
+            << false << QStringLiteral("LOGO+space") << true << HotKeyStatus::refused;
+        QTest::newRow("the registry does not know the session")
+            << true << QString() << false << HotKeyStatus::registered;
     }
 
     // KDE Plasma 5.27's portal answers the session with the key it was offered even when
-    // another component holds it, and kglobalaccel then gives us no key at all.
+    // kglobalaccel gave it none, or kept another one for it.
     void theShortcutRegistryIsBelievedOverThePortalsEcho()
     {
         QFETCH(bool, keyTaken);
+        QFETCH(QString, keptTrigger);
         QFETCH(bool, componentKnown);
         QFETCH(HotKeyStatus, readiness);
-        FakeShortcutRegistry registry;
-        registry.keysTaken << QStringLiteral("LOGO+Return");
-        QDBusConnection registryBus =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("registry"));
-        QVERIFY(registryBus.registerVirtualObject(QStringLiteral("/component"), &registry,
-                                                  QDBusConnection::SubPath));
-        QVERIFY(registryBus.registerService(kRegistry));
+        FakeShortcutRegistry& registry = startRegistry();
+        if (keyTaken)
+            registry.keysTaken << QStringLiteral("LOGO+Return");
+        if (!keptTrigger.isEmpty())
+            registry.add(kToken, PortalQuickConfirmHotKey::kShortcutId, keptTrigger);
         startPortal();
         m_portal->takesShortcutsFromSession = true;
         if (componentKnown)
             m_portal->registry = &registry;
-        if (!keyTaken)
-            registry.keysTaken.clear();
-        {
-            PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
-            hotKey.prepare(36, kCommand);
-            QTRY_COMPARE(hotKey.readiness(), readiness);
-            hotKey.registerHotKey(36, kCommand, [] {});
-            QCOMPARE(hotKey.status(), readiness);
-            QCOMPARE(m_portal->binds.size(), 0);
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(hotKey.readiness(), readiness);
+        hotKey.registerHotKey(36, kCommand, [] {});
+        QCOMPARE(hotKey.status(), readiness);
+        QCOMPARE(m_portal->binds.size(), 0);
+    }
 
-            // The portal still echoes the key; the registry decides for another one too.
-            hotKey.prepare(36, kCommand | kShift);
-            QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
+    void plasmaKeepsTheKeyOfAnEarlierSession_data()
+    {
+        QTest::addColumn<bool>("takenAtFirst"); // another program held the first key then
+        QTest::addColumn<bool>("restart");      // the second key is asked for by a new start
+        QTest::addColumn<int>("secondKeyCode");
+        QTest::addColumn<quint64>("secondModifiers");
+        QTest::addColumn<HotKeyStatus>("first");
+        QTest::addColumn<HotKeyStatus>("second");
+        QTest::newRow("the same key, started again")
+            << false << true << 36 << kCommand << HotKeyStatus::registered << HotKeyStatus::registered;
+        QTest::newRow("the key changed between starts") << false << true << 11 << (kControl | kOption)
+                                                        << HotKeyStatus::registered << HotKeyStatus::refused;
+        QTest::newRow("the key changed within a run") << false << false << 11 << (kControl | kOption)
+                                                      << HotKeyStatus::registered << HotKeyStatus::refused;
+        QTest::newRow("the key was taken at the first start, and freed since")
+            << true << true << 36 << kCommand << HotKeyStatus::refused << HotKeyStatus::refused;
+    }
+
+    // KDE Plasma names the registry's component by the session token, and the component
+    // keeps its key from one session to the next, across starts too: the session has one
+    // token (closed before it is used again), and only the key the registry holds counts.
+    void plasmaKeepsTheKeyOfAnEarlierSession()
+    {
+        QFETCH(bool, takenAtFirst);
+        QFETCH(bool, restart);
+        QFETCH(int, secondKeyCode);
+        QFETCH(quint64, secondModifiers);
+        QFETCH(HotKeyStatus, first);
+        QFETCH(HotKeyStatus, second);
+        FakeShortcutRegistry& registry = startRegistry();
+        if (takenAtFirst)
+            registry.keysTaken << QStringLiteral("LOGO+Return");
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        m_portal->registry = &registry;
+        auto hotKey = std::make_unique<PortalQuickConfirmHotKey>(QDBusConnection::sessionBus(), kToken);
+        hotKey->prepare(36, kCommand);
+        QTRY_COMPARE(hotKey->readiness(), first);
+
+        registry.keysTaken.clear();
+        if (restart) {
+            hotKey.reset();
+            hotKey = std::make_unique<PortalQuickConfirmHotKey>(QDBusConnection::sessionBus(), kToken);
         }
-        QDBusConnection::disconnectFromBus(QStringLiteral("registry"));
+        const auto key = static_cast<quint16>(secondKeyCode);
+        hotKey->prepare(key, secondModifiers);
+        QTRY_COMPARE(hotKey->readiness(), second);
+        hotKey->registerHotKey(key, secondModifiers, [] {});
+        QCOMPARE(hotKey->status(), second);
+
+        QCOMPARE(m_portal->sessions.size(), 2);
+        QVERIFY(m_portal->sessions.first().endsWith(QLatin1Char('/') + kToken));
+        QCOMPARE(m_portal->sessions.last(), m_portal->sessions.first());
+        QCOMPARE(m_portal->failedSessions, 0);
+        QCOMPARE(m_portal->closed, QStringList{m_portal->sessions.first()});
+        QCOMPARE(registry.components.keys(), QStringList{QStringLiteral("/component/") + kToken});
+        QCOMPARE(m_portal->binds.size(), 0);
+    }
+
+    void aSessionMadeAfterItsCallLapsedIsClosed_data()
+    {
+        QTest::addColumn<bool>("madeBeforeTheRetry");
+        QTest::newRow("its answer comes before the next try") << true;
+        QTest::newRow("its answer comes after the next try") << false;
+    }
+
+    // A busy portal may make the session after the call for it timed out. Left open, it
+    // would hold the key with no one listening, and keep its path from the next session.
+    void aSessionMadeAfterItsCallLapsedIsClosed()
+    {
+        QFETCH(bool, madeBeforeTheRetry);
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        m_portal->answersTooLate = true;
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(m_portal->lateResponses.size(), 1);
+        settle();
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::pending);
+        const QString lapsed = m_portal->sessions.first();
+        m_portal->answersTooLate = false;
+        if (madeBeforeTheRetry) {
+            QVERIFY(m_portalBus.send(m_portal->lateResponses.takeFirst()));
+            QTRY_COMPARE(m_portal->closed, QStringList{lapsed});
+        }
+
+        // Asked again at the next start of work.
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        if (!madeBeforeTheRetry) {
+            QVERIFY(m_portalBus.send(m_portal->lateResponses.takeFirst()));
+            settle();
+        }
+        QCOMPARE(m_portal->closed, QStringList{lapsed}); // once, and never the new session
+        QCOMPARE(m_portal->sessions.size(), 2);
+        QCOMPARE(m_portal->failedSessions, 0);
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::registered);
     }
 
     void anAnswerFromAPortalThatHasGoneIsDropped_data()
@@ -755,13 +944,13 @@ private Q_SLOTS:
         QVERIFY(oldBus.registerVirtualObject(kPath, &oldPortal));
         QVERIFY(oldBus.registerService(kService));
         {
-            PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+            PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
             int fired = 0;
             hotKey.prepare(36, kCommand);
             QTRY_VERIFY(oldPortal.question.type() == QDBusMessage::MethodCallMessage);
 
             QVERIFY(oldBus.unregisterService(kService));
-            QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::unavailable);
+            QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::waiting);
             startPortal();
             m_portal->takesShortcutsFromSession = true;
             QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
@@ -773,7 +962,10 @@ private Q_SLOTS:
                                     : oldPortal.question.createReply(QVariant::fromValue(QDBusVariant(1u)))));
             hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
             QCOMPARE(hotKey.status(), HotKeyStatus::registered);
-            QTest::qWait(50);
+            // The hot key has read the late answer once the bus brought it a later call.
+            roundTrip(oldBus, QDBusMessage::createMethodCall(
+                                  QDBusConnection::sessionBus().baseService(), QStringLiteral("/"),
+                                  QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
             activate(m_portalBus, m_portal->sessions.first(), PortalQuickConfirmHotKey::kShortcutId);
             QTRY_COMPARE(fired, 1);
             QCOMPARE(hotKey.readiness(), HotKeyStatus::registered);
@@ -809,14 +1001,14 @@ private Q_SLOTS:
         m_portal->takesShortcutsFromSession = true;
         m_portal->createSessionError = error;
         m_portal->createSessionErrorText = text;
-        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus());
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         hotKey.prepare(36, kCommand);
         QTRY_COMPARE(m_portal->failedSessions, 1);
-        QTest::qWait(50);
+        settle();
         QCOMPARE(hotKey.readiness(), readiness);
         hotKey.registerHotKey(36, kCommand, [] {});
         QCOMPARE(hotKey.status(), readiness);
-        QTest::qWait(50);
+        settle();
         QCOMPARE(m_portal->failedSessions, 1); // not asked again during the break
         hotKey.unregister();
 
@@ -825,7 +1017,7 @@ private Q_SLOTS:
         const bool askedAgain = readiness == HotKeyStatus::pending;
         if (askedAgain)
             QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
-        QTest::qWait(50);
+        settle();
         QCOMPARE(m_portal->sessions.size(), askedAgain ? 1 : 0);
         QCOMPARE(hotKey.readiness(), askedAgain ? HotKeyStatus::registered : readiness);
     }
@@ -850,7 +1042,7 @@ private Q_SLOTS:
         QFETCH(HotKeyStatus, status);
         startPortal();
         const std::unique_ptr<QuickConfirmHotKey> hotKey =
-            LinuxPlatform::quickConfirmHotKey(backend, QDBusConnection::sessionBus());
+            LinuxPlatform::quickConfirmHotKey(backend, QDBusConnection::sessionBus(), kToken);
         QCOMPARE(qobject_cast<PortalQuickConfirmHotKey*>(hotKey.get()) != nullptr, viaPortal);
         hotKey->prepare(36, kCommand);
         hotKey->registerHotKey(36, kCommand, [] {});
