@@ -54,6 +54,8 @@ void ShareManager::showPreview()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
+        preview->setScreen(screen);
+        preview->fitToScreen();
         QRect frame = preview->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         preview->move(frame.topLeft());

@@ -5,6 +5,7 @@
 #include "model/PrivateFile.h"
 #include "model/PrivateFolder.h"
 #include "stats/PreviewButton.h"
+#include "stats/ScreenRoom.h"
 #include "stats/ShareCardData.h"
 #include "stats/ShareCardModel.h"
 #include "stats/ShareCardPainter.h"
@@ -31,6 +32,8 @@
 #include <QStandardPaths>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 constexpr int kHeaderTop = 24;
 constexpr int kHeaderHeight = 20;
@@ -42,6 +45,27 @@ constexpr int kCardBottom = 56;
 constexpr int kBarBottom = 16;
 constexpr double kBarShadowRadius = 10;
 constexpr double kBarShadowOffset = 4;
+// Everything but the picture, top to bottom.
+constexpr int kChrome =
+    kHeaderTop + kHeaderHeight + kNavigatorGap + kNavigatorHeight + kCardTop + kCardBottom;
+// A frame the window system has not measured yet is taken to be a title bar with borders.
+constexpr int kUnmeasuredFrame = 48;
+
+double naturalCardHeight()
+{
+    return (SharePreviewView::kWidth - 2.0 * kCardSide) * ShareCardModel::kHeight / ShareCardModel::kWidth;
+}
+
+int naturalHeight()
+{
+    return kChrome + qRound(naturalCardHeight());
+}
+
+// The preview's height in `room` (its screen's available height less the window's frame).
+int fittedHeight(int room)
+{
+    return std::clamp(room, kChrome + qRound(naturalCardHeight() / 2), naturalHeight());
+}
 } // namespace
 
 SharePreviewView::SharePreviewView(AppState& state, Database& db, Clock& clock, Dialogs& dialogs,
@@ -100,10 +124,7 @@ SharePreviewView::SharePreviewView(AppState& state, Database& db, Clock& clock, 
     shortcut(QKeySequence::Save, [this] { save(); });
     shortcut(QKeySequence(Qt::Key_Escape), [this] { close(); });
 
-    const double cardWidth = kWidth - 2 * kCardSide;
-    const int height = kHeaderTop + kHeaderHeight + kNavigatorGap + kNavigatorHeight + kCardTop +
-                       qRound(cardWidth * ShareCardModel::kHeight / ShareCardModel::kWidth) + kCardBottom;
-    setFixedSize(kWidth, height);
+    setFixedSize(kWidth, naturalHeight());
     restyle();
     relabel();
     // The picture's texts, the label's colour and the buttons' words follow the look.
@@ -165,6 +186,23 @@ QString SharePreviewView::pngPath(const QString& chosen)
     if (file.completeBaseName().isEmpty() || !pictureSuffixes.contains(suffix.toLower()))
         return chosen + QStringLiteral(".png");
     return chosen.left(chosen.size() - suffix.size()) + QStringLiteral("png");
+}
+
+bool SharePreviewView::fitToScreen()
+{
+    const std::optional<int> room = ScreenRoom::contentHeight(*this, kUnmeasuredFrame);
+    if (!room || room == m_fittedRoom)
+        return false;
+    m_fittedRoom = room;
+    setFixedSize(kWidth, fittedHeight(*room));
+    return true;
+}
+
+void SharePreviewView::keepOnScreen()
+{
+    // Only a new room moves the window: a place the user dragged it to is left alone.
+    if (fitToScreen())
+        ScreenRoom::liftInto(*this);
 }
 
 void SharePreviewView::step(int days)
@@ -394,15 +432,39 @@ const QImage& SharePreviewView::barShadow()
 
 QRectF SharePreviewView::cardRect() const
 {
-    const double width = kWidth - 2.0 * kCardSide;
     const double top = kHeaderTop + kHeaderHeight + kNavigatorGap + kNavigatorHeight + kCardTop;
-    return {double(kCardSide), top, width, width * ShareCardModel::kHeight / ShareCardModel::kWidth};
+    const int shortfall = naturalHeight() - height();
+    if (shortfall <= 0)
+        return {double(kCardSide), top, kWidth - 2.0 * kCardSide, naturalCardHeight()};
+    // Shrunk whole, so that the action bar under it stays in the window.
+    const double height = naturalCardHeight() - shortfall;
+    const double width = height * ShareCardModel::kWidth / ShareCardModel::kHeight;
+    return {(kWidth - width) / 2, top, width, height};
 }
 
 void SharePreviewView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     relabel();
+}
+
+void SharePreviewView::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // On X11 the frame is known once the window manager has framed the window, which then
+    // moves: the first move after showing is the first chance to count it.
+    if (isVisible())
+        keepOnScreen();
+}
+
+void SharePreviewView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_followsScreen && windowHandle()) {
+        m_followsScreen = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, &SharePreviewView::keepOnScreen);
+    }
+    keepOnScreen();
 }
 
 void SharePreviewView::mousePressEvent(QMouseEvent* event)

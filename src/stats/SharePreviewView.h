@@ -21,7 +21,8 @@ class QLabel;
 // The floating preview of the achievement card: the day navigator (back without limit,
 // forward up to today), the picture, and Copy, Save and Share. It is a snapshot of the
 // state, redrawn only when the user steps to another day (or the appearance or language
-// changes). Keys: Left/Right, Ctrl+C, Ctrl+S, Esc.
+// changes). Keys: Left/Right, Ctrl+C, Ctrl+S, Esc. On a short screen only the picture
+// shown shrinks; the one copied, saved and shared stays 750 × 1160.
 class SharePreviewView final : public QWidget {
     Q_OBJECT
 
@@ -50,6 +51,13 @@ public:
     static QString pngPath(const QString& chosen);
     // Where Share puts the picture for the viewer: "<user cache>/restbeacon/share", ours alone.
     static QString shareFolder();
+    // Sizes the preview to the room its screen has, frame included: the natural height
+    // where that fits, else the picture gives up what is missing (down to half its size).
+    // True when the room changed since the last fit. The open preview fits itself again when
+    // it goes to another screen or the window system measures its frame.
+    bool fitToScreen();
+    // Where the picture is shown: its proportions kept, centred under the navigator.
+    QRectF cardRect() const;
     // True while one of the preview's own dialogs (the picker, an alert) is open: the
     // window must not go away under it.
     bool isAsking() const { return m_openDialogs > 0; }
@@ -71,6 +79,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Runs one dialog of ours; nothing (and `this` untouched) when the window went away
@@ -97,7 +107,7 @@ private:
     const QImage& barShadow();
     void setCopied(bool copied);
     void setSaved(bool saved);
-    QRectF cardRect() const;
+    void keepOnScreen();
     // Writes the picture through a save file; the reason on failure.
     std::optional<QString> writePicture(const QString& path) const;
     // Writes the picture as `name` in our private `folder` (PrivateFile); the reason on
@@ -115,6 +125,8 @@ private:
     ShareCardData m_cardData;
     QImage m_cardImage;
     int m_openDialogs = 0;
+    std::optional<int> m_fittedRoom;
+    bool m_followsScreen = false;
     bool m_steppedBack = false;
     QImage m_barShadow;
     QSize m_barShadowFor;

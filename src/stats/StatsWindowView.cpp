@@ -3,6 +3,7 @@
 #include "engine/AppState.h"
 #include "model/L.h"
 #include "stats/BadgeWallView.h"
+#include "stats/ScreenRoom.h"
 #include "stats/StatsSummary.h"
 #include "stats/StatsTab.h"
 #include "widgets/LookWatcher.h"
@@ -10,7 +11,6 @@
 #include "widgets/Symbol.h"
 
 #include <QLayout>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTimer>
@@ -105,21 +105,17 @@ void StatsWindowView::makeRoom()
     const int needed = statsHeight(width());
     if (needed <= height())
         return;
-    const QScreen* screen = this->screen();
-    if (!screen) {
+    const std::optional<int> room = ScreenRoom::contentHeight(*this);
+    if (!room) {
         resize(width(), needed);
         return;
     }
     // As far as the screen has room, frame included; the window moves up if it must.
-    const QRect available = screen->availableGeometry();
-    const int frame = frameGeometry().height() - height();
-    const int room = std::min(needed, available.height() - frame);
-    if (room <= height())
+    const int grown = std::min(needed, *room);
+    if (grown <= height())
         return;
-    resize(width(), room);
-    const int overhang = frameGeometry().bottom() - available.bottom();
-    if (overhang > 0)
-        move(pos().x(), std::max(pos().y() - overhang, available.top()));
+    resize(width(), grown);
+    ScreenRoom::liftInto(*this);
 }
 
 QSize StatsWindowView::openingSize(int availableHeight) const

@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -24,6 +26,24 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// The first screen is the primary one, where the pointer rests: the preview has room there.
+constexpr auto screensConfig = R"({"screens": [
+    {"name": "Large", "x": 0, "y": 0, "width": 2560, "height": 1440, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+    {"name": "HD", "x": 2560, "y": 0, "width": 1280, "height": 720, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+    {"name": "HD less a panel", "x": 3840, "y": 0, "width": 1280, "height": 676, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+    {"name": "WXGA", "x": 5120, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+    {"name": "Netbook", "x": 6486, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+]})";
+
+QScreen* screenNamed(const QString& name)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() == name)
+            return screen;
+    }
+    return nullptr;
+}
 
 // A store and state on a given day, a preview manager with scripted dialogs and a
 // recording opener.
@@ -74,7 +94,11 @@ class SharePreviewTest final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { L::lang = AppLanguage::en; }
+    void cleanup()
+    {
+        L::lang = AppLanguage::en;
+        QCursor::setPos(QPoint(100, 100));
+    }
 
     void onePreviewAtATime()
     {
@@ -481,6 +505,78 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 vs %2").arg(under.name(), window.name())));
     }
 
+    void fitsItsScreen_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("natural");
+        // The test platform's frame is 2 px a side: a bare 720 px screen still has room; the
+        // same screen less a 44 px panel has not.
+        QTest::newRow("2560x1440") << "Large" << true;
+        QTest::newRow("1280x720") << "HD" << true;
+        QTest::newRow("1280x720 less a 44 px panel") << "HD less a panel" << false;
+        QTest::newRow("1366x768") << "WXGA" << true;
+        QTest::newRow("1024x600") << "Netbook" << false;
+    }
+    void fitsItsScreen()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, natural);
+        QScreen* target = screenNamed(screen);
+        QVERIFY(target);
+        const QRect available = target->availableGeometry();
+        QCursor::setPos(available.center());
+        PreviewWorld preview;
+        SharePreviewView* view = preview.open();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QCOMPARE(view->screen(), target);
+        QTRY_VERIFY2(available.contains(view->frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(view->frameGeometry().x())
+                                    .arg(view->frameGeometry().y())
+                                    .arg(view->frameGeometry().width())
+                                    .arg(view->frameGeometry().height())));
+        const QRectF card = view->cardRect();
+        if (natural) {
+            QCOMPARE(view->size(), QSize(440, 680));
+            QCOMPARE(card, QRectF(48, 92, 344, 344 * 580 / 375.0));
+        } else {
+            // As tall as the screen allows, the picture shrunk whole, centred.
+            QCOMPARE(view->frameGeometry().height(), available.height());
+            QCOMPARE(view->width(), 440);
+            QCOMPARE(card.top(), 92.0);
+            QVERIFY(card.height() < 532);
+            QVERIFY(qFuzzyCompare(card.width() / card.height(), 375 / 580.0));
+            QVERIFY(qFuzzyCompare(card.center().x(), 220.0));
+        }
+        // The action bar stays whole in the window, just under the picture.
+        const QRect bar = view->copyButton()->parentWidget()->geometry();
+        QVERIFY(view->rect().contains(bar));
+        QVERIFY(bar.top() < card.bottom() && bar.bottom() > card.bottom());
+        // Only the preview shrinks: the picture copied is the full card.
+        QCOMPARE(view->cardImage().size(), QSize(750, 1160));
+        view->copy();
+        QCOMPARE(QApplication::clipboard()->image().size(), QSize(750, 1160));
+    }
+
+    void followsItsScreen()
+    {
+        PreviewWorld preview;
+        SharePreviewView* view = preview.open();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QCOMPARE(view->size(), QSize(440, 680));
+        QScreen* small = screenNamed(QStringLiteral("Netbook"));
+        QVERIFY(small);
+        const QRect available = small->availableGeometry();
+        view->move(available.topLeft() + QPoint(40, 60));
+        QTRY_COMPARE(view->screen(), small);
+        QTRY_VERIFY(available.contains(view->frameGeometry()));
+        QVERIFY(view->height() < 680);
+
+        view->move(QPoint(200, 200));
+        QTRY_COMPARE(view->size(), QSize(440, 680));
+        QCOMPARE(view->pos(), QPoint(200, 200));
+    }
+
     void keys()
     {
         PreviewWorld preview;
@@ -498,5 +594,16 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SharePreviewTest)
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    QFile config(dir.filePath(QStringLiteral("screens.json")));
+    if (!config.open(QIODevice::WriteOnly) || config.write(screensConfig) < 0)
+        return 1;
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
+    QApplication app(argc, argv);
+    SharePreviewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "SharePreviewTest.moc"
