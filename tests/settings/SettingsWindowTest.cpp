@@ -324,7 +324,8 @@ private Q_SLOTS:
             << AppLanguage::en << HotKeyStatus::waiting
             << QStringLiteral("The shortcut is waiting for the desktop's shortcut service to start");
         QTest::newRow("waiting for the desktop, Chinese")
-            << AppLanguage::zh << HotKeyStatus::waiting << QStringLiteral("快捷键正在等待桌面的快捷键服务启动");
+            << AppLanguage::zh << HotKeyStatus::waiting
+            << QStringLiteral("快捷键正在等待桌面的快捷键服务启动");
         QTest::newRow("refused, English")
             << AppLanguage::en << HotKeyStatus::refused
             << QStringLiteral(
