@@ -6,8 +6,8 @@
 
 #include <utility>
 
-FolderRefusal::FolderRefusal(Reason reason, QString folder, QString detail)
-    : m_reason(reason), m_folder(std::move(folder)), m_detail(std::move(detail))
+FolderRefusal::FolderRefusal(Reason reason, QString folder, SystemErrorCause cause)
+    : m_reason(reason), m_folder(std::move(folder)), m_cause(std::move(cause))
 {
 }
 
@@ -30,7 +30,7 @@ QString FolderRefusal::message() const
     case Reason::unusable:
         return L::pick(QStringLiteral("无法使用文件夹“%1”：%2"),
                        QStringLiteral("The folder “%1” cannot be used: %2"))
-            .arg(shown, m_detail);
+            .arg(shown, m_cause.message());
     }
     return {};
 }

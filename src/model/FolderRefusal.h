@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SystemErrorCause.h"
+
 #include <QString>
 
 // Why a folder of ours could not be made ready, and which folder. Kept as what happened and
@@ -13,11 +15,12 @@ public:
         notAFolder,
         // A folder that belongs to another user.
         someoneElses,
-        // The system refused to make or open it; `detail` says why.
+        // The system refused to make or open it; `cause` says why.
         unusable,
     };
 
-    FolderRefusal(Reason reason, QString folder, QString detail = {});
+    FolderRefusal(Reason reason, QString folder,
+                  SystemErrorCause cause = SystemErrorCause(SystemErrorCause::Kind::other));
 
     Reason reason() const { return m_reason; }
     const QString& folder() const { return m_folder; }
@@ -29,5 +32,5 @@ public:
 private:
     Reason m_reason;
     QString m_folder;
-    QString m_detail;
+    SystemErrorCause m_cause;
 };

@@ -1,5 +1,7 @@
 #include "model/PrivateFile.h"
 
+#include "model/SystemErrorCause.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -14,7 +16,7 @@
 namespace {
 QString systemReason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return SystemErrorCause::fromErrno(error).message();
 }
 
 // Removes the temporaries of writes that never finished. Removal does not follow a link:

@@ -17,6 +17,6 @@ public:
     static constexpr const char* kTemporaryPrefix = ".writing-";
 
     // Writes `bytes` as `name` in `folder`, a folder already claimed (PrivateFolder). Nothing
-    // when the file is in place, else the system's reason.
+    // when the file is in place, else the system's reason in the interface language.
     static std::optional<QString> write(const QString& folder, const QString& name, const QByteArray& bytes);
 };

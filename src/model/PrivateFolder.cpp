@@ -5,18 +5,12 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // The folders above are not ours to judge; only those we make are made private.
 std::optional<FolderRefusal> makeMissing(const QString& path)
 {
@@ -24,11 +18,11 @@ std::optional<FolderRefusal> makeMissing(const QString& path)
         return std::nullopt;
     const QString parent = QFileInfo(path).absolutePath();
     if (parent == path)
-        return FolderRefusal(FolderRefusal::Reason::unusable, path, systemReason(ENOENT));
+        return FolderRefusal(FolderRefusal::Reason::unusable, path, SystemErrorCause::fromErrno(ENOENT));
     if (std::optional<FolderRefusal> refusal = makeMissing(parent))
         return refusal;
     if (mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
-        return FolderRefusal(FolderRefusal::Reason::unusable, path, systemReason(errno));
+        return FolderRefusal(FolderRefusal::Reason::unusable, path, SystemErrorCause::fromErrno(errno));
     return std::nullopt;
 }
 
@@ -43,7 +37,7 @@ FolderRefusal refusalAt(const QString& path, int openError)
         if (!S_ISDIR(info.st_mode))
             return {FolderRefusal::Reason::notAFolder, path};
     }
-    return {FolderRefusal::Reason::unusable, path, systemReason(openError)};
+    return {FolderRefusal::Reason::unusable, path, SystemErrorCause::fromErrno(openError)};
 }
 } // namespace
 
@@ -54,7 +48,7 @@ std::optional<FolderRefusal> PrivateFolder::claim(const QString& folder)
         return refusal;
     const QByteArray native = QFile::encodeName(path);
     if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return FolderRefusal(FolderRefusal::Reason::unusable, path, systemReason(errno));
+        return FolderRefusal(FolderRefusal::Reason::unusable, path, SystemErrorCause::fromErrno(errno));
     // Judged and changed through the opened folder itself: a link is never opened.
     const int opened = open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (opened < 0)
@@ -66,7 +60,7 @@ std::optional<FolderRefusal> PrivateFolder::claim(const QString& folder)
     else if (info.st_uid != geteuid())
         refusal = FolderRefusal(FolderRefusal::Reason::someoneElses, path);
     else if ((info.st_mode & 07777) != 0700 && fchmod(opened, 0700) != 0)
-        refusal = FolderRefusal(FolderRefusal::Reason::unusable, path, systemReason(errno));
+        refusal = FolderRefusal(FolderRefusal::Reason::unusable, path, SystemErrorCause::fromErrno(errno));
     close(opened);
     return refusal;
 }

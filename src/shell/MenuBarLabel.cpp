@@ -23,6 +23,8 @@ MenuBarLabel::MenuBarLabel(AppState& state, DesktopPointer& pointer, bool isDeve
         Q_EMIT clicked(position.value_or(QPoint()));
     });
     connect(&m_state, &AppState::phaseChanged, this, &MenuBarLabel::refresh);
+    // The tooltip is a text like any window's: a language switch shows at once.
+    connect(&m_state, &AppState::languageChanged, this, &MenuBarLabel::refresh);
     refresh();
 }
 

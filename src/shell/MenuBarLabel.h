@@ -8,9 +8,9 @@ class DesktopPointer;
 class QMenu;
 class QSystemTrayIcon;
 
-// The tray icon: its glyph follows the phase of the break cycle (a variant set in
-// development builds), a click opens the panel, and its context menu carries the
-// program's commands.
+// The tray icon: its glyph and tooltip follow the phase of the break cycle (a variant set
+// in development builds) and the tooltip the interface language, a click opens the panel,
+// and its context menu carries the program's commands.
 class MenuBarLabel final : public QObject {
     Q_OBJECT
 

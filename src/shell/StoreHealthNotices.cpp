@@ -127,22 +127,40 @@ void StoreHealthNotices::sayState(const StateChange& change)
         return;
     case Database::StoreState::unwritable:
         if (previous == Database::StoreState::heldElsewhere && !lost.isEmpty()) {
-            // The promise to keep them is broken: said, and what they were.
-            m_notifier.notice(
-                notSavedTitle(),
-                L::pick(QStringLiteral(
-                            "另一个程序已放开数据文件，但期间保留的%1写不进去（磁盘已满或文件夹只读？），"
-                            "已丢失。能写入后会自动继续保存。"),
-                        (isSingle(lost)
-                             ? QStringLiteral("The other program let go of the data file, but %1 "
-                                              "kept meanwhile could not be written to it (disk full "
-                                              "or folder read-only?). It is lost; saving resumes by "
-                                              "itself once it can write again.")
-                             : QStringLiteral("The other program let go of the data file, but %1 "
-                                              "kept meanwhile could not be written to it (disk full "
-                                              "or folder read-only?). They are lost; saving resumes "
-                                              "by itself once it can write again.")))
-                    .arg(describe(lost)));
+            // The promise to keep them is broken: said, and what they were. Settings are the
+            // exception: still in force, they are saved again once the disk takes them.
+            Database::UnsavedWork gone = lost;
+            gone.settings = false;
+            QString body;
+            if (gone.isEmpty()) {
+                body = L::pick(
+                    QStringLiteral("另一个程序已放开数据文件，但期间保留的设置改动写不进去"
+                                   "（磁盘已满或文件夹只读？）。设置改动仍然有效，能写入后会自动保存。"),
+                    QStringLiteral("The other program let go of the data file, but your settings "
+                                   "kept meanwhile could not be written to it (disk full or folder "
+                                   "read-only?). They stay in force and are saved by themselves "
+                                   "once it can write again."));
+            } else {
+                body =
+                    L::pick(QStringLiteral(
+                                "另一个程序已放开数据文件，但期间保留的%1写不进去（磁盘已满或文件夹只读？），"
+                                "已丢失。能写入后会自动继续保存。"),
+                            (isSingle(gone)
+                                 ? QStringLiteral("The other program let go of the data file, but %1 "
+                                                  "kept meanwhile could not be written to it (disk full "
+                                                  "or folder read-only?). It is lost; saving resumes by "
+                                                  "itself once it can write again.")
+                                 : QStringLiteral("The other program let go of the data file, but %1 "
+                                                  "kept meanwhile could not be written to it (disk full "
+                                                  "or folder read-only?). They are lost; saving resumes "
+                                                  "by itself once it can write again.")))
+                        .arg(describe(gone));
+                if (lost.settings)
+                    body += L::pick(QStringLiteral("设置改动也没写进去，但仍然有效，能写入后会重新保存。"),
+                                    QStringLiteral(" Your settings were not written either; they stay in "
+                                                   "force and are saved once it can write again."));
+            }
+            m_notifier.notice(notSavedTitle(), body);
             return;
         }
         m_notifier.notice(

@@ -1,5 +1,6 @@
 #include "../support/TempHome.h"
 
+#include "model/L.h"
 #include "model/PrivateFile.h"
 #include "model/PrivateFolder.h"
 
@@ -78,6 +79,21 @@ private Q_SLOTS:
         QVERIFY(QFile::link(elsewhere, home.path() + "/linked"));
         QVERIFY(PrivateFile::write(home.path() + "/linked", "icon.png", "picture").has_value());
         QVERIFY(QDir(elsewhere).isEmpty());
+    }
+
+    // Why a write was refused is said in the interface language, not in the system's.
+    void aRefusedWriteIsSaidInTheInterfaceLanguage()
+    {
+        const TempHome home;
+        const QString gone = home.path() + "/gone";
+        const AppLanguage language = L::lang;
+        L::lang = AppLanguage::zh;
+        QCOMPARE(PrivateFile::write(gone, "icon.png", "picture"),
+                 std::optional<QString>("文件或文件夹不存在"));
+        L::lang = AppLanguage::en;
+        QCOMPARE(PrivateFile::write(gone, "icon.png", "picture"),
+                 std::optional<QString>("No such file or folder"));
+        L::lang = language;
     }
 };
 

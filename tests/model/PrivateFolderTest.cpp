@@ -48,6 +48,10 @@ private Q_SLOTS:
         QTest::newRow("a file where a folder above it should be")
             << "file above" << false << "The folder “%1” cannot be used: Not a directory"
             << "无法使用文件夹“%1”：Not a directory";
+        // A cause with words of its own is said in the interface language.
+        QTest::newRow("a dangling link where a folder above it should be")
+            << "dangling link above" << false << "The folder “%1” cannot be used: No such file or folder"
+            << "无法使用文件夹“%1”：文件或文件夹不存在";
     }
 
     void onlyARealFolderOfOursIsMadePrivate()
@@ -64,7 +68,8 @@ private Q_SLOTS:
         const QString elsewhere = home.path() + "/elsewhere";
         QVERIFY(QDir().mkpath(elsewhere));
         QCOMPARE(chmod(QFile::encodeName(elsewhere).constData(), 0755), 0);
-        if (found != QLatin1String("nothing") && found != QLatin1String("file above"))
+        if (found != QLatin1String("nothing") && found != QLatin1String("file above") &&
+            found != QLatin1String("dangling link above"))
             QVERIFY(QDir().mkpath(cache));
         if (found == QLatin1String("open folder")) {
             QVERIFY(QDir().mkdir(folder));
@@ -77,6 +82,9 @@ private Q_SLOTS:
         } else if (found == QLatin1String("file above")) {
             QFile file(home.path() + "/missing");
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
+        } else if (found == QLatin1String("dangling link above")) {
+            QVERIFY(QDir().mkpath(home.path() + "/missing"));
+            QVERIFY(QFile::link(home.path() + "/nowhere", cache));
         } else if (found == QLatin1String("foreign folder")) {
             QVERIFY(QDir().mkdir(folder));
             QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0755), 0);

@@ -122,6 +122,27 @@ private Q_SLOTS:
         QCOMPARE(release.trayIcon().toolTip(), QStringLiteral("Restbeacon — On Break"));
     }
 
+    // A switch of the interface language shows in the tooltip as soon as it is applied, in
+    // the middle of a phase, as in every window.
+    void trayTooltipFollowsALanguageSwitchWithinAPhase()
+    {
+        EngineWorld world;
+        world.configure([](AppConfig& config) { config.language = AppLanguage::en; });
+        AppState& state = world.launch();
+        FakeDesktopPointer pointer;
+        MenuBarLabel label(state, pointer, false);
+        QCOMPARE(label.trayIcon().toolTip(), QStringLiteral("Restbeacon — Working"));
+
+        state.editConfig([](AppConfig& config) { config.language = AppLanguage::zh; });
+        world.advance(300ms);
+        QCOMPARE(state.phase(), AppPhase::working);
+        QCOMPARE(label.trayIcon().toolTip(), QStringLiteral("Restbeacon — 工作中"));
+
+        state.editConfig([](AppConfig& config) { config.language = AppLanguage::en; });
+        world.advance(300ms);
+        QCOMPARE(label.trayIcon().toolTip(), QStringLiteral("Restbeacon — Working"));
+    }
+
     // A click opens the panel at the place the tray host named with it; without one, at the
     // pointer only where the desktop knows it truly; else nowhere in particular (the panel
     // then takes the desktop's tray corner).

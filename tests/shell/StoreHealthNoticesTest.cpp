@@ -2,6 +2,7 @@
 
 #include "../store/DamagedStore.h"
 #include "../store/HeldLock.h"
+#include "../support/FileSizeLimit.h"
 #include "model/L.h"
 #include "model/ManualClock.h"
 #include "platform/fake/FakeDesktopNotifier.h"
@@ -234,6 +235,74 @@ private Q_SLOTS:
             notifier.notices().last().body,
             QStringLiteral("The other program let go of the data file and what was kept meanwhile "
                            "is saved, except 1 check-in, which could not be written to it. It is lost."));
+    }
+
+    // Once the lock goes the disk is full: what was kept meanwhile is lost, but settings are
+    // still in force and saved again once the disk takes them, so they are not called lost.
+    void keptSettingsThatADiskRefusesAreNotCalledLost_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<bool>("withCheckIn");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("settings alone, en")
+            << AppLanguage::en << false
+            << QStringLiteral("The other program let go of the data file, but your settings kept meanwhile "
+                              "could not be written to it (disk full or folder read-only?). They stay in "
+                              "force and are saved by themselves once it can write again.");
+        QTest::newRow("settings alone, zh")
+            << AppLanguage::zh << false
+            << QStringLiteral(
+                   "另一个程序已放开数据文件，但期间保留的设置改动写不进去（磁盘已满或文件夹只读？）。"
+                   "设置改动仍然有效，能写入后会自动保存。");
+        QTest::newRow("a check-in and settings, en")
+            << AppLanguage::en << true
+            << QStringLiteral("The other program let go of the data file, but 1 check-in kept meanwhile "
+                              "could not be written to it (disk full or folder read-only?). It is lost; "
+                              "saving resumes by itself once it can write again. Your settings were not "
+                              "written either; they stay in force and are saved once it can write again.");
+        QTest::newRow("a check-in and settings, zh")
+            << AppLanguage::zh << true
+            << QStringLiteral(
+                   "另一个程序已放开数据文件，但期间保留的1 次打卡写不进去（磁盘已满或文件夹只读？），"
+                   "已丢失。能写入后会自动继续保存。设置改动也没写进去，但仍然有效，能写入后会重新保存。");
+    }
+
+    void keptSettingsThatADiskRefusesAreNotCalledLost()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(bool, withCheckIn);
+        QFETCH(QString, body);
+        QTemporaryDir root;
+        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
+        DamagedStore::writeSoundStore(directory, 1);
+        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
+        FakeDesktopNotifier notifier;
+        Database db(directory, clock);
+        StoreHealthNotices notices(db, notifier);
+
+        auto other = std::make_optional<HeldLock>(db.dbPath());
+        QVERIFY(other->held());
+        if (withCheckIn)
+            db.addRecord();
+        const AppConfig stored = db.loadConfig();
+        AppConfig changed = stored;
+        changed.dailyGoal = 3;
+        QVERIFY(db.saveConfig(stored, changed));
+        // After the load, which sets the language read.
+        L::lang = language;
+        QCOMPARE(notifier.notices().size(), 1);
+
+        other.reset();
+        {
+            const FileSizeLimit diskFull(0);
+            clock.advance(Database::kRetryInterval);
+        }
+
+        QCOMPARE(db.storeState(), Database::StoreState::unwritable);
+        QCOMPARE(notifier.notices().size(), 2);
+        QCOMPARE(notifier.notices().last().title,
+                 L::pick(QStringLiteral("有改动未能保存"), QStringLiteral("Some changes were not saved")));
+        QCOMPARE(notifier.notices().last().body, body);
     }
 
     // Every change of the state is said: held for reads too, then let go; the release once

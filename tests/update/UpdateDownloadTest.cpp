@@ -1,3 +1,5 @@
+#include "../support/FileSizeLimit.h"
+#include "../support/RefusingOrigin.h"
 #include "../support/ScopedUmask.h"
 #include "support/UpdateWorld.h"
 
@@ -10,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,27 +29,6 @@ QStringList filesUnder(const QString& folder)
         files.append(QFileInfo(it.next()).fileName());
     return files;
 }
-
-// Files written by this process may not grow beyond `bytes` while it lives: a full disk.
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_saved.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 } // namespace
 
 class UpdateDownloadTest final : public QObject {
@@ -179,6 +158,12 @@ private Q_SLOTS:
         QTest::newRow("not found everywhere")
             << AppLanguage::en << Response::with("missing", 404) << Response::with("missing", 404)
             << "Download failed: Download incomplete or failed verification, please retry";
+        // Every address sends the download on to a port where nothing listens.
+        const Response refused = Response::redirect((RefusingOrigin::make() + "/archive").toUtf8());
+        QTest::newRow("refused everywhere")
+            << AppLanguage::en << refused << refused << "Download failed: The server refused the connection";
+        QTest::newRow("refused everywhere, Chinese")
+            << AppLanguage::zh << refused << refused << "下载失败: 服务器拒绝了连接";
     }
 
     void failingEverywhereSaysWhatWentWrong()

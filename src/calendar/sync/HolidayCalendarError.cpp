@@ -2,6 +2,13 @@
 
 #include "model/L.h"
 
+namespace {
+SystemErrorCause causeOf(const HolidayCalendarError& error)
+{
+    return error.cause.value_or(SystemErrorCause(SystemErrorCause::Kind::other));
+}
+} // namespace
+
 QString HolidayCalendarError::zh() const
 {
     switch (kind) {
@@ -12,7 +19,7 @@ QString HolidayCalendarError::zh() const
     case Kind::network:
         return QStringLiteral("网络错误，请检查连接后重试");
     case Kind::transport:
-        return detail;
+        return causeOf(*this).zh();
     case Kind::timedOut:
         return QStringLiteral("请求超时，请检查连接后重试");
     case Kind::unreadable:
@@ -31,7 +38,7 @@ QString HolidayCalendarError::en() const
     case Kind::network:
         return QStringLiteral("Network error. Check your connection and try again.");
     case Kind::transport:
-        return detail;
+        return causeOf(*this).en();
     case Kind::timedOut:
         return QStringLiteral("The request timed out. Check your connection and try again.");
     case Kind::unreadable:

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "engine/HolidaySyncSource.h"
+#include "model/SystemErrorCause.h"
 
 #include <QString>
 
+#include <optional>
+
 // Why a holiday download failed. The service's own refusals keep their fixed texts;
-// a transport failure carries the network layer's own description.
+// a transport failure carries its cause, worded in each language.
 struct HolidayCalendarError {
     enum class Kind {
         // The service answered with a non-zero code, no day list, or nothing usable.
@@ -14,7 +17,7 @@ struct HolidayCalendarError {
         invalidURL,
         // An answer status outside 200 to 299.
         network,
-        // No answer: connection, TLS or redirect failure, as the network layer put it.
+        // No answer: connection, TLS or redirect failure, for the cause kept with it.
         transport,
         // The request ran out of time.
         timedOut,
@@ -25,8 +28,8 @@ struct HolidayCalendarError {
     Kind kind = Kind::api;
     // The service's "code", for `api`.
     int code = 0;
-    // The network layer's text, for `transport`.
-    QString detail;
+    // Why the network layer failed, for `transport`.
+    std::optional<SystemErrorCause> cause;
 
     QString zh() const;
     QString en() const;

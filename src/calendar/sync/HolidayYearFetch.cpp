@@ -95,11 +95,12 @@ void HolidayYearFetch::onFinished()
     // loop also carries a status, but the status is not the answer.
     const QNetworkReply::NetworkError error = reply->error();
     if (error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) {
-        // Cancelled without our asking: the idle time-out.
-        if (error == QNetworkReply::OperationCanceledError)
+        // A time-out, or cancelled without our asking: the idle time-out.
+        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
             report(HolidayCalendarError{HolidayCalendarError::Kind::timedOut, 0, {}});
         else
-            report(HolidayCalendarError{HolidayCalendarError::Kind::transport, 0, reply->errorString()});
+            report(HolidayCalendarError{HolidayCalendarError::Kind::transport, 0,
+                                        SystemErrorCause::fromNetworkError(error, reply->errorString())});
         return;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -109,7 +110,8 @@ void HolidayYearFetch::onFinished()
         return;
     }
     if (error != QNetworkReply::NoError) {
-        report(HolidayCalendarError{HolidayCalendarError::Kind::transport, 0, reply->errorString()});
+        report(HolidayCalendarError{HolidayCalendarError::Kind::transport, 0,
+                                    SystemErrorCause::fromNetworkError(error, reply->errorString())});
         return;
     }
     if (m_body.size() + reply->bytesAvailable() > kMaxBodyBytes) {

@@ -116,7 +116,7 @@ void DownloadAttempt::finish()
         return;
     }
     if (error != QNetworkReply::NoError) {
-        fail(Failure::network, m_reply->errorString());
+        fail(Failure::network, SystemErrorCause::fromNetworkError(error, m_reply->errorString()));
         return;
     }
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -139,10 +139,10 @@ void DownloadAttempt::finish()
     Q_EMIT succeeded(m_request.filePath);
 }
 
-void DownloadAttempt::fail(Failure failure, const QString& networkError)
+void DownloadAttempt::fail(Failure failure, const std::optional<SystemErrorCause>& networkCause)
 {
     if (m_ended)
         return;
     abort();
-    Q_EMIT failed(failure, networkError);
+    Q_EMIT failed(failure, networkCause);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SystemErrorCause.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QObject>
@@ -7,6 +9,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -37,7 +40,7 @@ public:
         checksumMismatch,
         // No byte for the stall limit, or not done within the total limit.
         timedOut,
-        // The connection failed; the reply's own description comes with it.
+        // The connection failed; its cause comes with it.
         network,
     };
 
@@ -55,13 +58,13 @@ Q_SIGNALS:
     // Bytes received so far, as each piece arrives; `total` is the announced length or -1.
     void progress(qint64 received, qint64 total);
     void succeeded(const QString& filePath);
-    void failed(DownloadAttempt::Failure failure, const QString& networkError);
+    void failed(DownloadAttempt::Failure failure, const std::optional<SystemErrorCause>& networkCause);
 
 private:
     void metaDataArrived();
     void readAvailable();
     void finish();
-    void fail(Failure failure, const QString& networkError = QString());
+    void fail(Failure failure, const std::optional<SystemErrorCause>& networkCause = std::nullopt);
     void stopReply();
 
     QNetworkAccessManager& m_network;

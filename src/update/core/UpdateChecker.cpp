@@ -20,7 +20,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 UpdateChecker* g_shared = nullptr;
@@ -283,7 +282,8 @@ void UpdateChecker::skipVersion()
     Q_EMIT statusChanged();
 }
 
-UpdateFailure UpdateChecker::failureOf(DownloadAttempt::Failure failure, const QString& networkError)
+UpdateFailure UpdateChecker::failureOf(DownloadAttempt::Failure failure,
+                                       const std::optional<SystemErrorCause>& networkCause)
 {
     switch (failure) {
     case DownloadAttempt::Failure::checksumMismatch:
@@ -291,7 +291,8 @@ UpdateFailure UpdateChecker::failureOf(DownloadAttempt::Failure failure, const Q
     case DownloadAttempt::Failure::timedOut:
         return UpdateFailure(UpdateFailure::Kind::downloadTimedOut);
     case DownloadAttempt::Failure::network:
-        return UpdateFailure(UpdateFailure::Kind::downloadNetwork, networkError);
+        return networkCause ? UpdateFailure(*networkCause)
+                            : UpdateFailure(UpdateFailure::Kind::downloadNetwork);
     case DownloadAttempt::Failure::rejected:
         break;
     }
@@ -304,7 +305,7 @@ std::optional<FolderRefusal> UpdateChecker::prepareDownloadFolder()
     // The downloads root and the folder holding it ("<user cache>/restbeacon") are ours alone.
     if (m_downloadsFolder.isEmpty())
         return FolderRefusal(FolderRefusal::Reason::unusable, m_downloadsFolder,
-                             QString::fromLocal8Bit(std::strerror(ENOENT)));
+                             SystemErrorCause::fromErrno(ENOENT));
     if (std::optional<FolderRefusal> refusal = PrivateFolder::claimWithParent(m_downloadsFolder))
         return refusal;
     // Earlier downloads are done with: a new one starts from an empty folder. Links are
@@ -317,7 +318,7 @@ std::optional<FolderRefusal> UpdateChecker::prepareDownloadFolder()
         QFile::encodeName(root.filePath(QLatin1String(kDownloadPrefix) + QStringLiteral("XXXXXX")));
     if (!mkdtemp(pattern.data()))
         return FolderRefusal(FolderRefusal::Reason::unusable, m_downloadsFolder,
-                             QString::fromLocal8Bit(std::strerror(errno)));
+                             SystemErrorCause::fromErrno(errno));
     m_downloadFolder = QFile::decodeName(pattern);
     return std::nullopt;
 }
@@ -371,9 +372,10 @@ void UpdateChecker::startDownloadFrom(const QUrl& url)
         Q_EMIT statusChanged();
     });
     connect(attempt, &DownloadAttempt::failed, this,
-            [this, generation](DownloadAttempt::Failure failure, const QString& networkError) {
+            [this, generation](DownloadAttempt::Failure failure,
+                               const std::optional<SystemErrorCause>& networkCause) {
                 if (generation == m_generation)
-                    attemptFailed(failure, networkError);
+                    attemptFailed(failure, networkCause);
             });
     connect(attempt, &DownloadAttempt::succeeded, this, [this, generation](const QString& path) {
         if (generation == m_generation)
@@ -393,7 +395,8 @@ void UpdateChecker::stopAttempt()
     }
 }
 
-void UpdateChecker::attemptFailed(DownloadAttempt::Failure failure, const QString& networkError)
+void UpdateChecker::attemptFailed(DownloadAttempt::Failure failure,
+                                  const std::optional<SystemErrorCause>& networkCause)
 {
     stopAttempt();
     if (failure == DownloadAttempt::Failure::checksumMismatch)
@@ -408,7 +411,7 @@ void UpdateChecker::attemptFailed(DownloadAttempt::Failure failure, const QStrin
     }
     m_isDownloading = false;
     m_checkError =
-        failureOf(m_checksumFailed ? DownloadAttempt::Failure::checksumMismatch : failure, networkError);
+        failureOf(m_checksumFailed ? DownloadAttempt::Failure::checksumMismatch : failure, networkCause);
     Q_EMIT statusChanged();
 }
 
@@ -419,7 +422,7 @@ void UpdateChecker::attemptSucceeded(const QString& path)
                                 UpdateVersion::installerFileName(m_downloadVersion, m_installer.platformKey);
     if (!QFile::rename(path, destination)) {
         QFile::remove(path);
-        attemptFailed(DownloadAttempt::Failure::rejected, QString());
+        attemptFailed(DownloadAttempt::Failure::rejected, std::nullopt);
         return;
     }
     m_downloadComplete = true;

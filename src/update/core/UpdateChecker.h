@@ -145,9 +145,10 @@ private:
     std::optional<FolderRefusal> prepareDownloadFolder();
     void startDownloadFrom(const QUrl& url);
     void stopAttempt();
-    void attemptFailed(DownloadAttempt::Failure failure, const QString& networkError);
+    void attemptFailed(DownloadAttempt::Failure failure, const std::optional<SystemErrorCause>& networkCause);
     void attemptSucceeded(const QString& path);
-    static UpdateFailure failureOf(DownloadAttempt::Failure failure, const QString& networkError);
+    static UpdateFailure failureOf(DownloadAttempt::Failure failure,
+                                   const std::optional<SystemErrorCause>& networkCause);
 
     QNetworkAccessManager& m_network;
     Clock& m_clock;

@@ -18,6 +18,11 @@ UpdateFailure::UpdateFailure(FolderRefusal folder) : m_kind(Kind::downloadFolder
 {
 }
 
+UpdateFailure::UpdateFailure(SystemErrorCause network)
+    : m_kind(Kind::downloadNetwork), m_network(std::move(network))
+{
+}
+
 QString UpdateFailure::message() const
 {
     switch (m_kind) {
@@ -34,7 +39,7 @@ QString UpdateFailure::message() const
             L::pick(QStringLiteral("下载的文件与发布的校验值不符，已删除"),
                     QStringLiteral("The download did not match its published checksum and was deleted.")));
     case Kind::downloadNetwork:
-        return L::downloadFailed(m_detail.isEmpty() ? incomplete() : m_detail);
+        return L::downloadFailed(m_network ? m_network->message() : incomplete());
     case Kind::downloadIncomplete:
         return L::downloadFailed(incomplete());
     case Kind::downloadFolder:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/FolderRefusal.h"
+#include "model/SystemErrorCause.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@ public:
         downloadTimedOut,
         // The downloaded file did not match its published checksum.
         checksumMismatch,
-        // The network refused the download; `detail` is the system's reason.
+        // The network refused the download, for the cause kept with it.
         downloadNetwork,
         // The download ended short, was refused by the server, or changed before installing.
         downloadIncomplete,
@@ -30,6 +31,7 @@ public:
 
     UpdateFailure(Kind kind, QString detail = {});
     explicit UpdateFailure(FolderRefusal folder);
+    explicit UpdateFailure(SystemErrorCause network);
 
     Kind kind() const { return m_kind; }
     // In the interface language of the moment it is called.
@@ -39,4 +41,5 @@ private:
     Kind m_kind;
     QString m_detail;
     std::optional<FolderRefusal> m_folder;
+    std::optional<SystemErrorCause> m_network;
 };

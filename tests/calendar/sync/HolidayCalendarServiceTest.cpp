@@ -2,6 +2,7 @@
 // time-outs, redirects, TLS, and what the engine stores of it.
 #include "calendar/sync/HolidayCalendarService.h"
 #include "../../engine/support/EngineWorld.h"
+#include "../../support/RefusingOrigin.h"
 #include "calendar/sync/HolidayYearParser.h"
 #include "model/ManualClock.h"
 #include "store/SqliteStatement.h"
@@ -220,6 +221,17 @@ private Q_SLOTS:
         QVERIFY(!outcome.error().en.contains(QLatin1Char('1')));
         server.script(kPath2026, Reply{404, {}, Mode::answer});
         QCOMPARE(sync(server.baseUrl()).error().zh, kNetworkZh);
+    }
+
+    // A connection refused is worded in each language, not in the network layer's.
+    void aRefusedConnectionIsWordedInBothLanguages()
+    {
+        const QString origin = RefusingOrigin::make();
+        QVERIFY(!origin.isEmpty());
+        const HolidaySyncSource::Outcome outcome = sync(origin + QStringLiteral("/api/holiday/year/"));
+        QVERIFY(!outcome);
+        QCOMPARE(outcome.error().zh, QStringLiteral("服务器拒绝了连接"));
+        QCOMPARE(outcome.error().en, QStringLiteral("The server refused the connection"));
     }
 
     void addresses_data()
