@@ -33,6 +33,13 @@ SystemErrorCause SystemErrorCause::fromErrno(int error)
     }
 }
 
+SystemErrorCause SystemErrorCause::fromFileError(const QString& errorString, int error)
+{
+    if (error != 0 && errorString == qt_error_string(error))
+        return fromErrno(error);
+    return SystemErrorCause(Kind::other, errorString);
+}
+
 QString SystemErrorCause::zh() const
 {
     switch (m_kind) {

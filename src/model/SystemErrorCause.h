@@ -28,6 +28,10 @@ public:
 
     // From an errno value; the system's text is kept for causes without words of their own.
     static SystemErrorCause fromErrno(int error);
+    // From a failed file call's text as Qt gave it and errno as the call left it: Qt words
+    // such a failure with the system's text for errno, so where the two agree the cause
+    // gets words of its own; any other text is kept as it came.
+    static SystemErrorCause fromFileError(const QString& errorString, int error);
     // From a QNetworkReply::NetworkError and the reply's own text. A template, so that this
     // layer needs no network library.
     template <typename NetworkError>

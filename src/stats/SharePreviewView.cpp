@@ -4,6 +4,7 @@
 #include "model/L.h"
 #include "model/PrivateFile.h"
 #include "model/PrivateFolder.h"
+#include "model/SystemErrorCause.h"
 #include "stats/PreviewButton.h"
 #include "stats/ScreenRoom.h"
 #include "stats/ShareCardData.h"
@@ -33,6 +34,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 constexpr int kHeaderTop = 24;
@@ -288,17 +290,22 @@ void SharePreviewView::copy()
 std::optional<QString> SharePreviewView::writePicture(const QString& path) const
 {
     QSaveFile file(path);
+    // Read at once, while errno still holds the failed call's cause.
+    const auto failure = [&file] {
+        return SystemErrorCause::fromFileError(file.errorString(), errno).message();
+    };
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return failure();
     if (!m_cardImage.save(&file, "PNG")) {
+        const QString reason =
+            file.errorString().isEmpty() || file.error() == QFileDevice::NoError
+                ? L::pick(QStringLiteral("无法编码图片"), QStringLiteral("the picture could not be encoded"))
+                : failure();
         file.cancelWriting();
-        return file.errorString().isEmpty() || file.error() == QFileDevice::NoError
-                   ? L::pick(QStringLiteral("无法编码图片"),
-                             QStringLiteral("the picture could not be encoded"))
-                   : file.errorString();
+        return reason;
     }
     if (!file.commit())
-        return file.errorString();
+        return failure();
     return std::nullopt;
 }
 

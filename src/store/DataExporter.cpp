@@ -1,6 +1,7 @@
 #include "store/DataExporter.h"
 
 #include "model/L.h"
+#include "model/SystemErrorCause.h"
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -9,6 +10,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <cerrno>
 #include <limits>
 #include <memory>
 
@@ -145,15 +147,19 @@ QByteArray DataExporter::toJson(const QJsonObject& exportObject)
 std::optional<QString> DataExporter::writeExportFile(const QString& path, const QJsonObject& exportObject)
 {
     QSaveFile file(path);
+    // Read at once, while errno still holds the failed call's cause.
+    const auto failure = [&file] {
+        return SystemErrorCause::fromFileError(file.errorString(), errno).message();
+    };
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return failure();
     const QByteArray json = toJson(exportObject);
     if (file.write(json) != json.size()) {
-        const QString error = file.errorString();
+        const QString error = failure();
         file.cancelWriting();
         return error;
     }
     if (!file.commit())
-        return file.errorString();
+        return failure();
     return std::nullopt;
 }

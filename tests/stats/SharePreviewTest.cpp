@@ -213,8 +213,8 @@ private Q_SLOTS:
         view->save();
         QVERIFY(!view->saved());
         QCOMPARE(preview.dialogs.alertsShown.size(), 1);
-        QVERIFY(preview.dialogs.alertsShown.first().message.startsWith(
-            QStringLiteral("Could not save the picture: ")));
+        QCOMPARE(preview.dialogs.alertsShown.first().message,
+                 QStringLiteral("Could not save the picture: No such file or folder"));
 
         // A name without a suffix gets ".png"; the file is the 750 × 1160 card.
         preview.dialogs.saveAnswers.append(folder.path() + QStringLiteral("/card"));
@@ -230,7 +230,9 @@ private Q_SLOTS:
         L::lang = AppLanguage::zh;
         preview.dialogs.saveAnswers.append(folder.path() + QStringLiteral("/missing/card.png"));
         view->save();
-        QVERIFY(preview.dialogs.alertsShown.last().message.startsWith(QStringLiteral("图片保存失败：")));
+        // The system's cause in the interface's language too.
+        QCOMPARE(preview.dialogs.alertsShown.last().message,
+                 QStringLiteral("图片保存失败：文件或文件夹不存在"));
         QCOMPARE(preview.dialogs.saveQueries.first().nameFilters, QStringList{"PNG image (*.png)"});
         QCOMPARE(preview.dialogs.saveQueries.last().nameFilters, QStringList{"PNG 图片 (*.png)"});
     }

@@ -11,6 +11,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(DataExporter::ExportError)
+Q_DECLARE_METATYPE(AppLanguage)
 
 namespace {
 
@@ -205,15 +206,28 @@ private Q_SLOTS:
         QVERIFY(text.indexOf("\"records\"") < text.indexOf("\"version\""));
     }
 
+    // The cause is said in the interface's language, whatever the system's is.
+    void reportsTheFileSystemErrorWhenItCannotWrite_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("zh") << AppLanguage::zh << QStringLiteral("文件或文件夹不存在");
+        QTest::newRow("en") << AppLanguage::en << QStringLiteral("No such file or folder");
+    }
+
     void reportsTheFileSystemErrorWhenItCannotWrite()
     {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, said);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("missing/folder/out.rbdata"));
+        const AppLanguage before = L::lang;
+        L::lang = language;
 
         const std::optional<QString> error = DataExporter::writeExportFile(path, QJsonObject{{"version", 1}});
 
-        QVERIFY(error.has_value());
-        QVERIFY(!error->isEmpty());
+        L::lang = before;
+        QCOMPARE(error, std::optional<QString>(said));
         QVERIFY(!QFile::exists(path));
     }
 };
