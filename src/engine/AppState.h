@@ -425,8 +425,9 @@ private:
     // The countdown the last run saved, read after the start ran without it: taken as the
     // start would have taken it, counted from the start.
     void adoptLateCountdown();
-    // A work period begun at the start counts down from `seconds` as of the start.
-    void resumeFromStart(qint64 seconds);
+    // The running work period has `remaining` seconds left from now: the break is due when
+    // none are.
+    void continueWorkPeriod(qint64 remaining);
     // The open session, begun before the settings could be read, takes those in force.
     void restampSession();
 

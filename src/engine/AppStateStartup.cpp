@@ -143,15 +143,7 @@ void AppState::retimeWorkPeriod(qint64 begunLength)
     const qint64 added = workDurationSeconds() - begunLength;
     if (m_phase == AppPhase::working && !m_snoozeActive) {
         m_currentSessionWorkConfig = m_config.workMinutes;
-        const qint64 remaining = remainingSeconds() + added;
-        if (remaining < 1) {
-            stopTicking();
-            breakDueNow();
-            return;
-        }
-        setWorkTarget(remaining);
-        startTicking();
-        saveTimerState();
+        continueWorkPeriod(remainingSeconds() + added);
     } else if (m_phase == AppPhase::paused && m_pausedPhase == AppPhase::working) {
         m_currentSessionWorkConfig = m_config.workMinutes;
         // Resumed with nothing left, the countdown ends at once and the break is due.
@@ -172,7 +164,7 @@ void AppState::adoptLateCountdown()
         return;
     }
     const QString saved = m_db.timerSaveDate();
-    const Database::SavedTimerState state = m_db.loadTimerState();
+    Database::SavedTimerState state = m_db.loadTimerState();
     if (m_db.isUnreadable())
         return;
     m_storedCountdownUnread = false;
@@ -183,14 +175,16 @@ void AppState::adoptLateCountdown()
     // the saved countdown would be.
     if (m_phase != AppPhase::working || m_snoozeActive)
         return;
-    m_currentSessionWorkConfig = m_config.workMinutes;
-    const qint64 remaining = std::min(state.pausedRemaining.value_or(0), workDurationSeconds());
     if (!saved.isEmpty() && saved != todayKey()) {
         // Another day's countdown: the day began afresh, as it did at the start.
         m_db.closeEarlierOpenSessions(todayKey());
-        resumeFromStart(workDurationSeconds());
-    } else if (state.phase == kSavedWorking && remaining >= 1) {
-        resumeFromStart(remaining);
+        state = {};
+    }
+    m_currentSessionWorkConfig = m_config.workMinutes;
+    const qint64 sinceStart = m_startedAt.secsTo(now());
+    const qint64 remaining = std::min(state.pausedRemaining.value_or(0), workDurationSeconds());
+    if (state.phase == kSavedWorking && remaining >= 1) {
+        continueWorkPeriod(remaining - sinceStart);
     } else if (state.phase == kSavedPaused && remaining >= 1) {
         // A pause held across the restart: the period begun at the start was never the user's.
         restampSession();
@@ -211,13 +205,12 @@ void AppState::adoptLateCountdown()
         closeSessionWork();
         enterGoalStop();
     } else {
-        resumeFromStart(workDurationSeconds());
+        continueWorkPeriod(workDurationSeconds() - sinceStart);
     }
 }
 
-void AppState::resumeFromStart(qint64 seconds)
+void AppState::continueWorkPeriod(qint64 remaining)
 {
-    const qint64 remaining = seconds - m_startedAt.secsTo(now());
     if (remaining < 1) {
         stopTicking();
         breakDueNow();

@@ -1,5 +1,6 @@
 #include "breakui/BreakOverlayManager.h"
 #include "../engine/support/EngineWorld.h"
+#include "../support/FakeScreens.h"
 #include "breakui/BreakCardView.h"
 #include "breakui/CardPlacement.h"
 #include "breakui/CurtainWindow.h"
@@ -8,11 +9,9 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFile>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(BreakPosition)
@@ -380,15 +379,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("screens.json")));
-    if (!config.open(QIODevice::WriteOnly) || config.write(screensConfig) < 0)
-        return 1;
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
-    QApplication app(argc, argv);
-    BreakOverlayManagerTest test;
-    return QTest::qExec(&test, argc, argv);
+    return FakeScreens::run<BreakOverlayManagerTest>(screensConfig, argc, argv);
 }
 
 #include "BreakOverlayManagerTest.moc"

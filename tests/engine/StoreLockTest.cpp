@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -28,6 +29,30 @@ QString storedRow(const Database& db, const QString& key)
 QString storedGoal(const Database& db)
 {
     return storedRow(db, QStringLiteral("daily_goal"));
+}
+
+// What an earlier run left in the store (`edit` changes its settings, `more` writes the
+// rest), then another program takes it for reads too. It opens the store before this one
+// starts, as it must to hold it so (it cannot while another connection shares the
+// write-ahead log).
+std::function<void(const QString&)> heldForReadsAfter(std::optional<HeldLock>& other,
+                                                      const std::function<void(AppConfig&)>& edit,
+                                                      const std::function<void(Database&)>& more = {})
+{
+    return [&other, edit, more](const QString& directory) {
+        {
+            ManualClock clock(EngineWorld::defaultStart());
+            Database earlier(directory, clock);
+            const AppConfig stored = earlier.loadConfig();
+            AppConfig config = stored;
+            edit(config);
+            earlier.saveConfig(stored, config);
+            earlier.setOnboardingCompleted(true);
+            if (more)
+                more(earlier);
+        }
+        other.emplace(directory + QStringLiteral("/data.db"), HeldLock::Mode::readsToo);
+    };
 }
 
 } // namespace
@@ -128,22 +153,14 @@ private Q_SLOTS:
     void aStartUnderALockOnReadsTooTakesTheSettingsOnceItGoes()
     {
         QFETCH(bool, guideFinished);
-        // The other program opened the store before this one started, as it must to hold it
-        // so (it cannot while another connection shares the write-ahead log).
         std::optional<HeldLock> other;
-        EngineWorld world([&](const QString& directory) {
-            {
-                ManualClock clock(EngineWorld::defaultStart());
-                Database earlier(directory, clock);
-                const AppConfig stored = earlier.loadConfig();
-                AppConfig config = stored;
+        EngineWorld world(heldForReadsAfter(
+            other,
+            [](AppConfig& config) {
                 config.workMinutes = 45;
                 config.language = AppLanguage::zh;
-                earlier.saveConfig(stored, config);
-                earlier.setOnboardingCompleted(guideFinished);
-            }
-            other.emplace(directory + QStringLiteral("/data.db"), HeldLock::Mode::readsToo);
-        });
+            },
+            [guideFinished](Database& earlier) { earlier.setOnboardingCompleted(guideFinished); }));
         QVERIFY(other && other->held());
 
         AppState& state = world.launch();
@@ -203,18 +220,8 @@ private Q_SLOTS:
         QFETCH(AppPhase, phase);
         QFETCH(qint64, periodMinutes);
         std::optional<HeldLock> other;
-        EngineWorld world([&](const QString& directory) {
-            {
-                ManualClock clock(EngineWorld::defaultStart());
-                Database earlier(directory, clock);
-                const AppConfig stored = earlier.loadConfig();
-                AppConfig config = stored;
-                config.workMinutes = storedMinutes;
-                earlier.saveConfig(stored, config);
-                earlier.setOnboardingCompleted(true);
-            }
-            other.emplace(directory + QStringLiteral("/data.db"), HeldLock::Mode::readsToo);
-        });
+        EngineWorld world(heldForReadsAfter(
+            other, [storedMinutes](AppConfig& config) { config.workMinutes = storedMinutes; }));
         QVERIFY(other && other->held());
 
         AppState& state = world.launch();
@@ -292,23 +299,18 @@ private Q_SLOTS:
         QFETCH(AppPhase, phase);
         QFETCH(qint64, remaining);
         std::optional<HeldLock> other;
-        EngineWorld world([&](const QString& directory) {
-            {
-                ManualClock clock(EngineWorld::defaultStart());
-                Database earlier(directory, clock);
-                const AppConfig stored = earlier.loadConfig();
-                AppConfig config = stored;
+        EngineWorld world(heldForReadsAfter(
+            other,
+            [storedMinutes](AppConfig& config) {
                 config.workMinutes = storedMinutes;
                 config.dailyGoal = 5;
-                earlier.saveConfig(stored, config);
-                earlier.setOnboardingCompleted(true);
+            },
+            [&](Database& earlier) {
                 for (int i = 0; i < 5; ++i)
                     earlier.addRecord();
                 if (!savedPhase.isEmpty())
                     earlier.saveTimerState(savedPhase, std::nullopt, savedRemaining);
-            }
-            other.emplace(directory + QStringLiteral("/data.db"), HeldLock::Mode::readsToo);
-        });
+            }));
         QVERIFY(other && other->held());
 
         AppState& state = world.launch();
@@ -361,20 +363,12 @@ private Q_SLOTS:
     {
         QFETCH(bool, freedAtQuit);
         std::optional<HeldLock> other;
-        EngineWorld world([&](const QString& directory) {
-            {
-                ManualClock clock(EngineWorld::defaultStart());
-                Database earlier(directory, clock);
-                const AppConfig stored = earlier.loadConfig();
-                AppConfig config = stored;
-                config.workMinutes = 45;
-                earlier.saveConfig(stored, config);
-                earlier.setOnboardingCompleted(true);
+        EngineWorld world(heldForReadsAfter(
+            other, [](AppConfig& config) { config.workMinutes = 45; },
+            [](Database& earlier) {
                 earlier.connection().exec("DELETE FROM config WHERE key = 'break_seconds'");
                 earlier.connection().exec("INSERT INTO config (key, value) VALUES ('break_minutes', '5')");
-            }
-            other.emplace(directory + QStringLiteral("/data.db"), HeldLock::Mode::readsToo);
-        });
+            }));
         QVERIFY(other && other->held());
         AppState& state = world.launch();
         state.editConfig([](AppConfig& config) { config.dailyGoal = 3; });

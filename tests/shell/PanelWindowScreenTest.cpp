@@ -2,14 +2,12 @@
 // the pointer is known, and on the primary screen where the desktop hides it from us (where
 // the pointer's last place over our windows says nothing of where the user is).
 #include "../engine/support/EngineWorld.h"
+#include "../support/FakeScreens.h"
 #include "shell/MenuPanelWindow.h"
 #include "shell/WindowRouter.h"
 
-#include <QApplication>
 #include <QCursor>
-#include <QFile>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -60,15 +58,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("screens.json")));
-    if (!config.open(QIODevice::WriteOnly) || config.write(screensConfig) < 0)
-        return 1;
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
-    QApplication app(argc, argv);
-    PanelWindowScreenTest test;
-    return QTest::qExec(&test, argc, argv);
+    return FakeScreens::run<PanelWindowScreenTest>(screensConfig, argc, argv);
 }
 
 #include "PanelWindowScreenTest.moc"

@@ -1,4 +1,5 @@
 #include "../engine/support/EngineWorld.h"
+#include "../support/FakeScreens.h"
 #include "../support/ScopedUmask.h"
 #include "model/L.h"
 #include "stats/PreviewButton.h"
@@ -35,15 +36,6 @@ constexpr auto screensConfig = R"({"screens": [
     {"name": "WXGA", "x": 5120, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
     {"name": "Netbook", "x": 6486, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
 ]})";
-
-QScreen* screenNamed(const QString& name)
-{
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->name() == name)
-            return screen;
-    }
-    return nullptr;
-}
 
 // A store and state on a given day, a preview manager with scripted dialogs and a
 // recording opener.
@@ -523,7 +515,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, screen);
         QFETCH(bool, natural);
-        QScreen* target = screenNamed(screen);
+        QScreen* target = FakeScreens::named(screen);
         QVERIFY(target);
         const QRect available = target->availableGeometry();
         QCursor::setPos(available.center());
@@ -566,7 +558,7 @@ private Q_SLOTS:
         SharePreviewView* view = preview.open();
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QCOMPARE(view->size(), QSize(440, 680));
-        QScreen* small = screenNamed(QStringLiteral("Netbook"));
+        QScreen* small = FakeScreens::named(QStringLiteral("Netbook"));
         QVERIFY(small);
         const QRect available = small->availableGeometry();
         view->move(available.topLeft() + QPoint(40, 60));
@@ -598,14 +590,6 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("screens.json")));
-    if (!config.open(QIODevice::WriteOnly) || config.write(screensConfig) < 0)
-        return 1;
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
-    QApplication app(argc, argv);
-    SharePreviewTest test;
-    return QTest::qExec(&test, argc, argv);
+    return FakeScreens::run<SharePreviewTest>(screensConfig, argc, argv);
 }
 #include "SharePreviewTest.moc"

@@ -1,15 +1,13 @@
 // The statistics window on screens of two heights: content that grows while the window is
 // open makes the window taller instead of scrolling, as far as its screen has room.
 #include "../engine/support/EngineWorld.h"
+#include "../support/FakeScreens.h"
 #include "stats/OverviewView.h"
 #include "stats/StatsTab.h"
 #include "stats/StatsWindowView.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -17,15 +15,6 @@ constexpr auto screensConfig = R"({"screens": [
     {"name": "Tall", "x": 0, "y": 0, "width": 1440, "height": 900, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
     {"name": "Short", "x": 1440, "y": 0, "width": 1440, "height": 700, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
 ]})";
-
-QScreen* screenNamed(const QString& name)
-{
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->name() == name)
-            return screen;
-    }
-    return nullptr;
-}
 } // namespace
 
 class StatsWindowRoomTest final : public QObject {
@@ -42,7 +31,7 @@ private Q_SLOTS:
     void aSkipWhileOpenMakesRoom()
     {
         QFETCH(QString, screen);
-        QScreen* target = screenNamed(screen);
+        QScreen* target = FakeScreens::named(screen);
         QVERIFY(target);
         const QRect available = target->availableGeometry();
         EngineWorld world;
@@ -75,15 +64,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("screens.json")));
-    if (!config.open(QIODevice::WriteOnly) || config.write(screensConfig) < 0)
-        return 1;
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
-    QApplication app(argc, argv);
-    StatsWindowRoomTest test;
-    return QTest::qExec(&test, argc, argv);
+    return FakeScreens::run<StatsWindowRoomTest>(screensConfig, argc, argv);
 }
 
 #include "StatsWindowRoomTest.moc"
