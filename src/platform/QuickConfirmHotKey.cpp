@@ -96,8 +96,10 @@ void QuickConfirmHotKey::setStatus(HotKeyStatus status)
 
 void QuickConfirmHotKey::setReadiness(HotKeyStatus readiness)
 {
-    if (m_readiness == readiness)
+    const QString keptKey = readiness == HotKeyStatus::refused ? keyKeptInstead() : QString();
+    if (m_readiness == readiness && m_keptKey == keptKey)
         return;
     m_readiness = readiness;
+    m_keptKey = keptKey;
     Q_EMIT readinessChanged(readiness);
 }

@@ -3,6 +3,7 @@
 #include "platform/HotKeyStatus.h"
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -51,12 +52,16 @@ public:
     // registered (ready to register), refused or unavailable. A registration of the
     // prepared combination that the desktop refuses is reported here too.
     HotKeyStatus readiness() const { return m_readiness; }
+    // With a refused readiness: the key the desktop keeps for the shortcut in place of the
+    // prepared one, as the desktop writes it ("Meta+Return"); empty when it keeps none.
+    QString keptKey() const { return m_keptKey; }
     bool hasAction() const { return static_cast<bool>(m_action); }
 
 Q_SIGNALS:
     // Emitted whenever status() changes; refused and unavailable are reported here and
     // never stop the application.
     void statusChanged(HotKeyStatus status);
+    // Emitted whenever readiness() or keptKey() changes.
     void readinessChanged(HotKeyStatus readiness);
 
 protected:
@@ -73,6 +78,9 @@ protected:
     // The prepared combination was prepared again before the desktop answered: a backend
     // whose question went unanswered asks again. Returns the readiness, as offer() does.
     virtual HotKeyStatus retryOffer() { return HotKeyStatus::pending; }
+    // A desktop that keeps a key of its own for a refused combination names it here; read
+    // whenever a refused readiness is reported.
+    virtual QString keyKeptInstead() const { return {}; }
     // Backends call this when the combination was pressed.
     void pressed();
     // Backends whose desktop answers later report the outcome of the current grab() here;
@@ -94,6 +102,7 @@ private:
     Action m_action;
     HotKeyStatus m_status = HotKeyStatus::idle;
     HotKeyStatus m_readiness = HotKeyStatus::idle;
+    QString m_keptKey;
     bool m_grabbed = false;
     Combination m_grabbedCombination;
     std::optional<Combination> m_prepared;

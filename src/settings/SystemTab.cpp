@@ -210,9 +210,18 @@ void SystemTab::updateShortcutStatus()
                 QStringLiteral("The shortcut is waiting for the desktop's shortcut service to start"));
             break;
         case HotKeyStatus::refused:
-            text = L::pick(QStringLiteral("桌面没有接受这个快捷键（可能已被其他程序占用），请换一个"),
-                           QStringLiteral("The desktop did not accept this shortcut (another program may "
-                                          "hold it); choose another"));
+            // KDE may keep a key of its own for us that it would not change: no other
+            // program is to blame then, and only its settings can change it.
+            if (const QString kept = state.quickConfirmHotKey().keptKey(); !kept.isEmpty())
+                text = L::pick(QStringLiteral("KDE 仍将此快捷键保留为 %1，没有采用这里选择的按键；"
+                                              "可在「系统设置 → 快捷键」中更改"),
+                               QStringLiteral("KDE keeps this shortcut as %1 and did not take the key "
+                                              "chosen here; change it in System Settings → Shortcuts"))
+                           .arg(kept);
+            else
+                text = L::pick(QStringLiteral("桌面没有接受这个快捷键（可能已被其他程序占用），请换一个"),
+                               QStringLiteral("The desktop did not accept this shortcut (another program "
+                                              "may hold it); choose another"));
             break;
         case HotKeyStatus::idle:
         case HotKeyStatus::pending:

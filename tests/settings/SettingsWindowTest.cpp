@@ -312,39 +312,51 @@ private Q_SLOTS:
     {
         QTest::addColumn<AppLanguage>("language");
         QTest::addColumn<HotKeyStatus>("desktop");
+        QTest::addColumn<QString>("keptKey"); // the desktop's own key for the shortcut
         QTest::addColumn<QString>("text");
         QTest::newRow("no global shortcuts, English")
-            << AppLanguage::en << HotKeyStatus::unavailable
+            << AppLanguage::en << HotKeyStatus::unavailable << QString()
             << QStringLiteral(
                    "This desktop does not offer global shortcuts, so the shortcut cannot work here");
         QTest::newRow("no global shortcuts, Chinese")
-            << AppLanguage::zh << HotKeyStatus::unavailable
+            << AppLanguage::zh << HotKeyStatus::unavailable << QString()
             << QStringLiteral("此桌面不提供全局快捷键，快捷键在这里无法使用");
         QTest::newRow("waiting for the desktop, English")
-            << AppLanguage::en << HotKeyStatus::waiting
+            << AppLanguage::en << HotKeyStatus::waiting << QString()
             << QStringLiteral("The shortcut is waiting for the desktop's shortcut service to start");
         QTest::newRow("waiting for the desktop, Chinese")
-            << AppLanguage::zh << HotKeyStatus::waiting
+            << AppLanguage::zh << HotKeyStatus::waiting << QString()
             << QStringLiteral("快捷键正在等待桌面的快捷键服务启动");
         QTest::newRow("refused, English")
-            << AppLanguage::en << HotKeyStatus::refused
+            << AppLanguage::en << HotKeyStatus::refused << QString()
             << QStringLiteral(
                    "The desktop did not accept this shortcut (another program may hold it); choose "
                    "another");
         QTest::newRow("refused, Chinese")
-            << AppLanguage::zh << HotKeyStatus::refused
+            << AppLanguage::zh << HotKeyStatus::refused << QString()
             << QStringLiteral("桌面没有接受这个快捷键（可能已被其他程序占用），请换一个");
-        QTest::newRow("held") << AppLanguage::en << HotKeyStatus::registered << QString();
-        QTest::newRow("still asking") << AppLanguage::en << HotKeyStatus::pending << QString();
+        QTest::newRow("refused, KDE keeps its own key, English")
+            << AppLanguage::en << HotKeyStatus::refused << QStringLiteral("Meta+Return")
+            << QStringLiteral("KDE keeps this shortcut as Meta+Return and did not take the key chosen here; "
+                              "change it in System Settings → Shortcuts");
+        QTest::newRow("refused, KDE keeps its own key, Chinese")
+            << AppLanguage::zh << HotKeyStatus::refused << QStringLiteral("Meta+Return")
+            << QStringLiteral("KDE 仍将此快捷键保留为 Meta+Return，没有采用这里选择的按键；"
+                              "可在「系统设置 → 快捷键」中更改");
+        QTest::newRow("held") << AppLanguage::en << HotKeyStatus::registered << QStringLiteral("Meta+Return")
+                              << QString();
+        QTest::newRow("still asking") << AppLanguage::en << HotKeyStatus::pending << QString() << QString();
     }
 
     void theShortcutRowSaysWhenTheDesktopCannotGiveTheKey()
     {
         QFETCH(AppLanguage, language);
         QFETCH(HotKeyStatus, desktop);
+        QFETCH(QString, keptKey);
         QFETCH(QString, text);
         WindowWorld w(language);
         w.world.hotKey.setOfferResult(desktop);
+        w.world.hotKey.setKeyKeptInstead(keptKey);
         w.open();
         auto* status = w.find<QLabel>(QStringLiteral("shortcutStatus"));
         QVERIFY(status->isHidden());

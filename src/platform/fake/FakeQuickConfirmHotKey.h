@@ -21,6 +21,8 @@ public:
 
     void setGrabResult(HotKeyStatus status) { m_grabResult = status; }
     void setOfferResult(HotKeyStatus readiness) { m_offerResult = readiness; }
+    // The key the desktop keeps for the shortcut when it refuses the one offered.
+    void setKeyKeptInstead(const QString& key) { m_keyKeptInstead = key; }
     // Answers the current registration later, as a desktop that binds slowly does.
     void answerGrab(HotKeyStatus status) { grabAnswered(status); }
     // Answers the current offer later, as a desktop that binds slowly does.
@@ -44,12 +46,14 @@ protected:
     void release() override;
     HotKeyStatus offer(quint16 keyCode, quint64 modifiers) override;
     void withdrawOffer() override;
+    QString keyKeptInstead() const override { return m_keyKeptInstead; }
 
 private:
     QList<Grab> m_grabs;
     QList<Grab> m_offers;
     HotKeyStatus m_grabResult = HotKeyStatus::registered;
     HotKeyStatus m_offerResult = HotKeyStatus::registered;
+    QString m_keyKeptInstead;
     int m_withdrawals = 0;
     int m_releases = 0;
     bool m_held = false;

@@ -4,6 +4,7 @@
 #include "platform/MacKeyCodes.h"
 #include "platform/linux/BusNameOwner.h"
 #include "platform/linux/PortalShortcut.h"
+#include "platform/linux/RegistryKeySequence.h"
 
 #include <QDBusArgument>
 #include <QDBusError>
@@ -12,6 +13,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QKeySequence>
 #include <QStringList>
 
 #include <algorithm>
@@ -26,6 +28,12 @@ const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 const QString kRegistryService = QStringLiteral("org.kde.kglobalaccel");
 const QString kRegistryComponentInterface = QStringLiteral("org.kde.kglobalaccel.Component");
+const QString kRegistryPath = QStringLiteral("/kglobalaccel");
+const QString kRegistryInterface = QStringLiteral("org.kde.KGlobalAccel");
+// Sets another program's shortcut keys: (as actionId, ai keys). A registry built without
+// its older calls has only the newer one, which takes key sequences, (as, a(ai)).
+const QString kSetForeignShortcut = QStringLiteral("setForeignShortcut");
+const QString kSetForeignShortcutKeys = QStringLiteral("setForeignShortcutKeys");
 const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
 const char* const kClosedSlot = SLOT(onSessionClosed(QVariantMap, QDBusMessage));
 
@@ -120,26 +128,44 @@ bool holdsKey(const QList<int>& activeKeys, int wanted)
                                       [&](int key) { return withoutKeypad(key) == withoutKeypad(wanted); });
 }
 
+// Our shortcut as the registry lists it.
+struct RegistryEntry {
+    QStringList actionId; // component id, action id, component name, action name: how the registry names it
+    QList<int> activeKeys;
+};
+
 // The registry's answer for our shortcut (allShortcutInfos, a(ssssssaiai): action id,
-// action name, component id and name, context id and name, active keys, default keys):
-// its active keys; no value when the component does not list it.
-std::optional<QList<int>> activeKeys(const QDBusArgument& infos)
+// action name, component id and name, context id and name, active keys, default keys);
+// no value when the component does not list it.
+std::optional<RegistryEntry> registryEntry(const QDBusArgument& infos)
 {
-    std::optional<QList<int>> result;
+    std::optional<RegistryEntry> result;
     infos.beginArray();
     while (!infos.atEnd()) {
         QString action;
+        QString actionName;
+        QString component;
+        QString componentName;
         QString ignored;
         QList<int> keys;
         QList<int> defaultKeys;
         infos.beginStructure();
-        infos >> action >> ignored >> ignored >> ignored >> ignored >> ignored >> keys >> defaultKeys;
+        infos >> action >> actionName >> component >> componentName >> ignored >> ignored >> keys >>
+            defaultKeys;
         infos.endStructure();
         if (action == PortalQuickConfirmHotKey::kShortcutId)
-            result = keys;
+            result = RegistryEntry{{component, action, componentName, actionName}, keys};
     }
     infos.endArray();
     return result;
+}
+
+// The first key the registry holds for us, as KDE's own settings write it; empty when it
+// holds none (a key another component took is listed as 0).
+QString heldKeyText(const QList<int>& activeKeys)
+{
+    const auto held = std::find_if(activeKeys.cbegin(), activeKeys.cend(), [](int key) { return key != 0; });
+    return held == activeKeys.cend() ? QString() : QKeySequence(*held).toString(QKeySequence::NativeText);
 }
 } // namespace
 
@@ -158,6 +184,7 @@ PortalQuickConfirmHotKey::PortalQuickConfirmHotKey(QDBusConnection sessionBus, Q
     : QuickConfirmHotKey(parent), m_bus(std::move(sessionBus)), m_sessionToken(std::move(sessionToken))
 {
     PortalShortcut::registerDBusTypes();
+    RegistryKeySequence::registerDBusTypes();
     // Qt D-Bus matches a slot's parameters by type name, known only once registered.
     qRegisterMetaType<QDBusObjectPath>();
     if (!m_bus.isConnected()) {
@@ -533,7 +560,7 @@ void PortalQuickConfirmHotKey::shortcutsBound(uint response, const QVariantMap& 
 // Asked only while the registry runs (never started for us); a registry that does not
 // know the component leaves the portal's word standing. Where it does, the key it holds
 // for us decides: it may have kept the key of an earlier start, or given us none.
-void PortalQuickConfirmHotKey::checkRegistry(const Request& request)
+void PortalQuickConfirmHotKey::checkRegistry(const Request& request, bool keyChanged)
 {
     QDBusMessage ask =
         QDBusMessage::createMethodCall(kRegistryService, registryComponentPath(m_session),
@@ -542,33 +569,83 @@ void PortalQuickConfirmHotKey::checkRegistry(const Request& request)
     m_checking = true;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, question = ++m_question, request](QDBusPendingCallWatcher* call) {
-                registryAnswered(call, question, request);
+            [this, question = ++m_question, request, keyChanged](QDBusPendingCallWatcher* call) {
+                registryAnswered(call, question, request, keyChanged);
             });
 }
 
+// KDE's portal leaves the registry's key for a shortcut it knows as it was, whatever we
+// prefer: a key other than ours is set there once, and the registry read again. The
+// registry drops a key another component holds, and keeps its own when it will not change.
 void PortalQuickConfirmHotKey::registryAnswered(QDBusPendingCallWatcher* call, quint64 question,
-                                                const Request& request)
+                                                const Request& request, bool keyChanged)
 {
     call->deleteLater();
     if (question != m_question || !m_checking)
         return;
     m_checking = false;
     const QDBusMessage reply = call->reply();
-    std::optional<QList<int>> active;
+    std::optional<RegistryEntry> entry;
     if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("a(ssssssaiai)"))
-        active = activeKeys(qvariant_cast<QDBusArgument>(reply.arguments().constFirst()));
-    settle(request.trigger, !active || holdsKey(*active, request.key));
+        entry = registryEntry(qvariant_cast<QDBusArgument>(reply.arguments().constFirst()));
+    if (!entry || holdsKey(entry->activeKeys, request.key))
+        settle(request.trigger, true);
+    else if (!keyChanged && request.key != 0)
+        changeRegistryKey(entry->actionId, request, kSetForeignShortcut);
+    else
+        settle(request.trigger, false, heldKeyText(entry->activeKeys));
 }
 
-void PortalQuickConfirmHotKey::settle(const QString& trigger, bool held)
+void PortalQuickConfirmHotKey::changeRegistryKey(const QStringList& actionId, const Request& request,
+                                                 const QString& method)
+{
+    QDBusMessage change =
+        QDBusMessage::createMethodCall(kRegistryService, kRegistryPath, kRegistryInterface, method);
+    change << actionId;
+    if (method == kSetForeignShortcut)
+        change << QVariant::fromValue(QList<int>{request.key});
+    else
+        change << QVariant::fromValue(QList<RegistryKeySequence>{{{request.key}}});
+    change.setAutoStartService(false);
+    m_checking = true;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(change), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, question = ++m_question, request, actionId, method](QDBusPendingCallWatcher* call) {
+                registryKeyChanged(call, question, request, actionId, method);
+            });
+}
+
+// Whatever the registry answers, what it holds afterwards decides.
+void PortalQuickConfirmHotKey::registryKeyChanged(QDBusPendingCallWatcher* call, quint64 question,
+                                                  const Request& request, const QStringList& actionId,
+                                                  const QString& method)
+{
+    call->deleteLater();
+    if (question != m_question || !m_checking)
+        return;
+    const QDBusError error = call->error();
+    if (method == kSetForeignShortcut && error.type() == QDBusError::UnknownMethod)
+        changeRegistryKey(actionId, request, kSetForeignShortcutKeys);
+    else
+        checkRegistry(request, true);
+}
+
+void PortalQuickConfirmHotKey::settle(const QString& trigger, bool held, const QString& keptKey)
 {
     m_held = held && trigger == m_sessionTrigger;
-    if (held && m_declined == trigger)
+    if (held && m_declined == trigger) {
         m_declined.clear();
-    else if (!held)
+        m_declinedKeeps.clear();
+    } else if (!held) {
         m_declined = trigger;
+        m_declinedKeeps = keptKey;
+    }
     advance();
+}
+
+QString PortalQuickConfirmHotKey::keyKeptInstead() const
+{
+    return !m_target.isEmpty() && m_target == m_declined ? m_declinedKeeps : QString();
 }
 
 void PortalQuickConfirmHotKey::onActivated(const QDBusObjectPath& session, const QString& shortcutId,
@@ -587,6 +664,7 @@ void PortalQuickConfirmHotKey::onSessionClosed(const QVariantMap&, const QDBusMe
     dropSession();
     // The desktop ended it: what it held is refused until the combination changes.
     m_declined = m_target;
+    m_declinedKeeps.clear();
     advance();
 }
 

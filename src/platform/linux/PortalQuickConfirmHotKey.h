@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
@@ -51,7 +52,9 @@ class QDBusPendingCallWatcher;
 // (KDE Plasma 5.27 does, when another program holds the key, or when its registry kept
 // the key of an earlier start): where the desktop's shortcut registry (KDE's kglobalaccel)
 // runs and knows our session's component, the shortcut is ours only when its active key
-// there is the one we asked for; any other is a refusal.
+// there is the one we asked for. As KDE's portal never changes a key the registry holds,
+// any other key is set in the registry itself, and read back: a key still not ours is a
+// refusal, which names the key the registry keeps for us, if any.
 class PortalQuickConfirmHotKey final : public QuickConfirmHotKey {
     Q_OBJECT
 
@@ -75,6 +78,7 @@ protected:
     HotKeyStatus offer(quint16 keyCode, quint64 modifiers) override;
     void withdrawOffer() override;
     HotKeyStatus retryOffer() override;
+    QString keyKeptInstead() const override;
 
 private Q_SLOTS:
     // Named for QDBusConnection::connect.
@@ -116,9 +120,13 @@ private:
     void dropSession();
     void sessionCreated(uint response, const QVariantMap& results, const Request& request);
     void shortcutsBound(uint response, const QVariantMap& results, const Request& request);
-    void checkRegistry(const Request& request);
-    void registryAnswered(QDBusPendingCallWatcher* call, quint64 question, const Request& request);
-    void settle(const QString& trigger, bool held);
+    void checkRegistry(const Request& request, bool keyChanged = false);
+    void registryAnswered(QDBusPendingCallWatcher* call, quint64 question, const Request& request,
+                          bool keyChanged);
+    void changeRegistryKey(const QStringList& actionId, const Request& request, const QString& method);
+    void registryKeyChanged(QDBusPendingCallWatcher* call, quint64 question, const Request& request,
+                            const QStringList& actionId, const QString& method);
+    void settle(const QString& trigger, bool held, const QString& keptKey = QString());
 
     QDBusConnection m_bus;
     QString m_sessionToken;
@@ -137,5 +145,6 @@ private:
     bool m_held = false;                // m_session holds m_sessionTrigger
     bool m_bindTried = false;           // m_session was asked to bind
     QString m_declined;                 // the last trigger the desktop declined
+    QString m_declinedKeeps;            // the key the desktop keeps for us in its place; empty when none
     QHash<QString, Request> m_requests; // by Request object path
 };

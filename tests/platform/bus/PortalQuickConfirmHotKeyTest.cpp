@@ -3,6 +3,7 @@
 #include "model/L.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/PortalShortcut.h"
+#include "platform/linux/RegistryKeySequence.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -83,10 +85,19 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, RegistryShortcut&
 // is the action's default, but not among its active keys. A component keeps its keys from
 // one session to the next: a shortcut it knows keeps its key, whatever the new session
 // prefers, and one that got none keeps none.
+// Another program may set a shortcut's keys at /kglobalaccel (setForeignShortcut, and the
+// newer setForeignShortcutKeys) by its action id: component id, action id, component name,
+// action name. A key another component holds is dropped, and listed as 0 then.
 class FakeShortcutRegistry : public QDBusVirtualObject {
 public:
+    static inline const QString kComponentName = QStringLiteral("Restbeacon");
+    static inline const QString kActionName = QStringLiteral("Confirm");
+
     QHash<QString, RegistryShortcut> components; // by object path
     QStringList keysTaken;                       // portal triggers another component holds
+    bool keepsKeys = false;        // leaves a shortcut's keys as they are when asked to set them
+    bool onlyKeySequences = false; // built without setForeignShortcut: only the newer call
+    QList<QStringList> keysSet;    // the action ids of the calls that set keys
 
     void add(const QString& component, const QString& action, const QString& trigger)
     {
@@ -94,8 +105,8 @@ public:
         if (components.value(path).action == action)
             return;
         const QList<int> key{registryKey(trigger)};
-        components.insert(path, {action, QStringLiteral("Confirm"), component, component,
-                                 QStringLiteral("default"), QStringLiteral("Default Context"),
+        components.insert(path, {action, kActionName, component, kComponentName, QStringLiteral("default"),
+                                 QStringLiteral("Default Context"),
                                  keysTaken.contains(trigger) ? QList<int>() : key, key});
     }
 
@@ -103,12 +114,56 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
+        if (message.path() == QStringLiteral("/kglobalaccel"))
+            return setKeys(message, connection);
         if (message.interface() != QStringLiteral("org.kde.kglobalaccel.Component") ||
             message.member() != QStringLiteral("allShortcutInfos") || !components.contains(message.path()))
             return false;
         connection.send(message.createReply(
             QVariant::fromValue(QList<RegistryShortcut>{components.value(message.path())})));
         return true;
+    }
+
+private:
+    bool setKeys(const QDBusMessage& message, const QDBusConnection& connection)
+    {
+        QList<int> keys;
+        if (message.member() == QStringLiteral("setForeignShortcut") && onlyKeySequences) {
+            connection.send(message.createErrorReply(
+                QDBusError::UnknownMethod,
+                QStringLiteral("No such method 'setForeignShortcut' in interface 'org.kde.KGlobalAccel'")));
+            return true;
+        }
+        if (message.member() == QStringLiteral("setForeignShortcut") &&
+            message.signature() == QStringLiteral("asai")) {
+            keys = qdbus_cast<QList<int>>(message.arguments().at(1));
+        } else if (message.member() == QStringLiteral("setForeignShortcutKeys") &&
+                   message.signature() == QStringLiteral("asa(ai)")) {
+            for (const RegistryKeySequence& sequence :
+                 qdbus_cast<QList<RegistryKeySequence>>(message.arguments().at(1)))
+                keys << sequence.keys.value(0);
+        } else {
+            return false;
+        }
+        const QStringList actionId = message.arguments().at(0).toStringList();
+        keysSet << actionId;
+        const auto shortcut = components.find(QStringLiteral("/component/") + actionId.value(0));
+        // An action it does not know is left alone, without a word.
+        if (!keepsKeys && shortcut != components.end() &&
+            actionId == QStringList{shortcut->component, shortcut->action, shortcut->componentName,
+                                    shortcut->actionName}) {
+            shortcut->keys.clear();
+            for (int key : keys)
+                shortcut->keys << (isTaken(key) ? 0 : key);
+        }
+        connection.send(message.createReply());
+        return true;
+    }
+
+    bool isTaken(int key) const
+    {
+        return std::any_of(keysTaken.cbegin(), keysTaken.cend(),
+                           [key](const QString& trigger) { return registryKey(trigger) == key; });
     }
 };
 
@@ -318,6 +373,7 @@ private:
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("registry"));
         if (!bus.registerVirtualObject(QStringLiteral("/component"), m_registry.get(),
                                        QDBusConnection::SubPath) ||
+            !bus.registerVirtualObject(QStringLiteral("/kglobalaccel"), m_registry.get()) ||
             !bus.registerService(kRegistry))
             qFatal("The shortcut registry could not be started");
         return *m_registry;
@@ -392,6 +448,7 @@ private Q_SLOTS:
         PortalShortcut::registerDBusTypes();
         qDBusRegisterMetaType<RegistryShortcut>();
         qDBusRegisterMetaType<QList<RegistryShortcut>>();
+        RegistryKeySequence::registerDBusTypes();
     }
 
     void cleanup()
@@ -792,25 +849,42 @@ private Q_SLOTS:
         QTest::addColumn<bool>("keyTaken");
         QTest::addColumn<QString>("keptTrigger"); // what the registry holds for us from before
         QTest::addColumn<bool>("componentKnown");
+        QTest::addColumn<bool>("keepsKeys");        // the registry will not set our key
+        QTest::addColumn<bool>("onlyKeySequences"); // the registry has only its newer call to set it
         QTest::addColumn<HotKeyStatus>("readiness");
+        QTest::addColumn<QString>("keptKey");
         QTest::newRow("another component holds the key")
-            << true << QString() << true << HotKeyStatus::refused;
-        QTest::newRow("the key is ours") << false << QString() << true << HotKeyStatus::registered;
-        QTest::newRow("the registry kept another key")
-            << false << QStringLiteral("LOGO+space") << true << HotKeyStatus::refused;
+            << true << QString() << true << false << false << HotKeyStatus::refused << QString();
+        QTest::newRow("the key is ours")
+            << false << QString() << true << false << false << HotKeyStatus::registered << QString();
+        QTest::newRow("the registry kept another key, and sets ours")
+            << false << QStringLiteral("LOGO+space") << true << false << false << HotKeyStatus::registered
+            << QString();
+        QTest::newRow("the registry kept another key, and sets ours by its newer call")
+            << false << QStringLiteral("LOGO+space") << true << false << true << HotKeyStatus::registered
+            << QString();
+        QTest::newRow("the registry kept another key, and keeps it")
+            << false << QStringLiteral("LOGO+space") << true << true << false << HotKeyStatus::refused
+            << QStringLiteral("Meta+Space");
         QTest::newRow("the registry does not know the session")
-            << true << QString() << false << HotKeyStatus::registered;
+            << true << QString() << false << false << false << HotKeyStatus::registered << QString();
     }
 
     // KDE Plasma 5.27's portal answers the session with the key it was offered even when
-    // kglobalaccel gave it none, or kept another one for it.
+    // kglobalaccel gave it none, or kept another one for it, and leaves that key as it is:
+    // only what kglobalaccel holds once it was asked to set ours counts.
     void theShortcutRegistryIsBelievedOverThePortalsEcho()
     {
         QFETCH(bool, keyTaken);
         QFETCH(QString, keptTrigger);
         QFETCH(bool, componentKnown);
+        QFETCH(bool, keepsKeys);
+        QFETCH(bool, onlyKeySequences);
         QFETCH(HotKeyStatus, readiness);
+        QFETCH(QString, keptKey);
         FakeShortcutRegistry& registry = startRegistry();
+        registry.keepsKeys = keepsKeys;
+        registry.onlyKeySequences = onlyKeySequences;
         if (keyTaken)
             registry.keysTaken << QStringLiteral("LOGO+Return");
         if (!keptTrigger.isEmpty())
@@ -822,9 +896,13 @@ private Q_SLOTS:
         PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         hotKey.prepare(36, kCommand);
         QTRY_COMPARE(hotKey.readiness(), readiness);
+        QCOMPARE(hotKey.keptKey(), keptKey);
         hotKey.registerHotKey(36, kCommand, [] {});
         QCOMPARE(hotKey.status(), readiness);
         QCOMPARE(m_portal->binds.size(), 0);
+        const QList<int> held = registry.components.value(QStringLiteral("/component/") + kToken).keys;
+        QCOMPARE(held.contains(registryKey(QStringLiteral("LOGO+Return"))),
+                 readiness == HotKeyStatus::registered && componentKnown);
     }
 
     void plasmaKeepsTheKeyOfAnEarlierSession_data()
@@ -833,29 +911,43 @@ private Q_SLOTS:
         QTest::addColumn<bool>("restart");      // the second key is asked for by a new start
         QTest::addColumn<int>("secondKeyCode");
         QTest::addColumn<quint64>("secondModifiers");
+        QTest::addColumn<bool>("secondTaken"); // another program holds the second key
         QTest::addColumn<HotKeyStatus>("first");
         QTest::addColumn<HotKeyStatus>("second");
+        QTest::addColumn<QList<int>>("held"); // the registry's keys for us at the end
+        const int logoReturn = registryKey(QStringLiteral("LOGO+Return"));
+        const int ctrlAltB = registryKey(QStringLiteral("CTRL+ALT+b"));
         QTest::newRow("the same key, started again")
-            << false << true << 36 << kCommand << HotKeyStatus::registered << HotKeyStatus::registered;
-        QTest::newRow("the key changed between starts") << false << true << 11 << (kControl | kOption)
-                                                        << HotKeyStatus::registered << HotKeyStatus::refused;
-        QTest::newRow("the key changed within a run") << false << false << 11 << (kControl | kOption)
-                                                      << HotKeyStatus::registered << HotKeyStatus::refused;
+            << false << true << 36 << kCommand << false << HotKeyStatus::registered
+            << HotKeyStatus::registered << QList<int>{logoReturn};
+        QTest::newRow("the key changed between starts")
+            << false << true << 11 << (kControl | kOption) << false << HotKeyStatus::registered
+            << HotKeyStatus::registered << QList<int>{ctrlAltB};
+        QTest::newRow("the key changed within a run")
+            << false << false << 11 << (kControl | kOption) << false << HotKeyStatus::registered
+            << HotKeyStatus::registered << QList<int>{ctrlAltB};
+        QTest::newRow("the key changed to one another program holds")
+            << false << true << 11 << (kControl | kOption) << true << HotKeyStatus::registered
+            << HotKeyStatus::refused << QList<int>{0};
         QTest::newRow("the key was taken at the first start, and freed since")
-            << true << true << 36 << kCommand << HotKeyStatus::refused << HotKeyStatus::refused;
+            << true << true << 36 << kCommand << false << HotKeyStatus::refused << HotKeyStatus::registered
+            << QList<int>{logoReturn};
     }
 
     // KDE Plasma names the registry's component by the session token, and the component
     // keeps its key from one session to the next, across starts too: the session has one
-    // token (closed before it is used again), and only the key the registry holds counts.
+    // token (closed before it is used again), the key chosen here is set in the registry,
+    // and only the key the registry then holds counts.
     void plasmaKeepsTheKeyOfAnEarlierSession()
     {
         QFETCH(bool, takenAtFirst);
         QFETCH(bool, restart);
         QFETCH(int, secondKeyCode);
         QFETCH(quint64, secondModifiers);
+        QFETCH(bool, secondTaken);
         QFETCH(HotKeyStatus, first);
         QFETCH(HotKeyStatus, second);
+        QFETCH(QList<int>, held);
         FakeShortcutRegistry& registry = startRegistry();
         if (takenAtFirst)
             registry.keysTaken << QStringLiteral("LOGO+Return");
@@ -867,6 +959,8 @@ private Q_SLOTS:
         QTRY_COMPARE(hotKey->readiness(), first);
 
         registry.keysTaken.clear();
+        if (secondTaken)
+            registry.keysTaken << QStringLiteral("CTRL+ALT+b");
         if (restart) {
             hotKey.reset();
             hotKey = std::make_unique<PortalQuickConfirmHotKey>(QDBusConnection::sessionBus(), kToken);
@@ -874,6 +968,7 @@ private Q_SLOTS:
         const auto key = static_cast<quint16>(secondKeyCode);
         hotKey->prepare(key, secondModifiers);
         QTRY_COMPARE(hotKey->readiness(), second);
+        QCOMPARE(hotKey->keptKey(), QString()); // a refusal here is another program's key
         hotKey->registerHotKey(key, secondModifiers, [] {});
         QCOMPARE(hotKey->status(), second);
 
@@ -882,7 +977,13 @@ private Q_SLOTS:
         QCOMPARE(m_portal->sessions.last(), m_portal->sessions.first());
         QCOMPARE(m_portal->failedSessions, 0);
         QCOMPARE(m_portal->closed, QStringList{m_portal->sessions.first()});
-        QCOMPARE(registry.components.keys(), QStringList{QStringLiteral("/component/") + kToken});
+        const QString component = QStringLiteral("/component/") + kToken;
+        QCOMPARE(registry.components.keys(), QStringList{component});
+        QCOMPARE(registry.components.value(component).keys, held);
+        for (const QStringList& actionId : registry.keysSet)
+            QCOMPARE(actionId,
+                     (QStringList{kToken, PortalQuickConfirmHotKey::kShortcutId,
+                                  FakeShortcutRegistry::kComponentName, FakeShortcutRegistry::kActionName}));
         QCOMPARE(m_portal->binds.size(), 0);
     }
 
