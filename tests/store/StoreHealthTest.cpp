@@ -1,3 +1,4 @@
+#include "../support/FileSizeLimit.h"
 #include "DamagedStore.h"
 #include "HeldLock.h"
 #include "StoreFixture.h"
@@ -12,29 +13,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
-#include <csignal>
-
-#include <sys/resource.h>
-
 namespace {
-
-// Lets the process write no file beyond `bytes` while it lives, as a full disk does; writes
-// that would grow a file fail with EFBIG instead of killing the process.
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 
 QStringList entriesOf(const QString& folder)
 {
