@@ -10,7 +10,36 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 Q_DECLARE_METATYPE(AppLanguage)
+
+namespace {
+
+// A sound store with one check-in whose notices go to a fake notifier. `beforeOpening` is
+// given the data file once it is there, before the store opens it (another program may
+// take it then).
+struct NoticedStore {
+    explicit NoticedStore(const std::function<void(const QString& dataFile)>& beforeOpening = {})
+    {
+        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
+        DamagedStore::writeSoundStore(directory, 1);
+        if (beforeOpening)
+            beforeOpening(directory + QStringLiteral("/data.db"));
+        db = std::make_unique<Database>(directory, clock);
+        notices = std::make_unique<StoreHealthNotices>(*db, notifier);
+    }
+
+    QTemporaryDir root;
+    ManualClock clock{QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC)};
+    FakeDesktopNotifier notifier;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<StoreHealthNotices> notices;
+};
+
+} // namespace
 
 // A damaged or unwritable store reaches the user as one desktop notice each.
 class StoreHealthNoticesTest : public QObject {
@@ -126,13 +155,9 @@ private Q_SLOTS:
         QFETCH(QString, body);
         QFETCH(QString, quitTitle);
         QFETCH(QString, quitBody);
-        QTemporaryDir root;
-        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
-        DamagedStore::writeSoundStore(directory, 1);
-        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
-        FakeDesktopNotifier notifier;
-        Database db(directory, clock);
-        StoreHealthNotices notices(db, notifier);
+        NoticedStore store;
+        Database& db = *store.db;
+        const FakeDesktopNotifier& notifier = store.notifier;
         L::lang = language;
 
         HeldLock other(db.dbPath());
@@ -207,13 +232,10 @@ private Q_SLOTS:
     // (a trigger stands in for a disk that refuses it): the loss is said, not "saved".
     void aKeptWriteRefusedBesideOthersThatGoInIsSaidLost()
     {
-        QTemporaryDir root;
-        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
-        DamagedStore::writeSoundStore(directory, 1);
-        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
-        FakeDesktopNotifier notifier;
-        Database db(directory, clock);
-        StoreHealthNotices notices(db, notifier);
+        NoticedStore store;
+        Database& db = *store.db;
+        ManualClock& clock = store.clock;
+        const FakeDesktopNotifier& notifier = store.notifier;
         QCOMPARE(db.connection().exec("CREATE TRIGGER refuse BEFORE INSERT ON records "
                                       "BEGIN SELECT RAISE(FAIL, 'refused'); END"),
                  SQLITE_OK);
@@ -272,13 +294,10 @@ private Q_SLOTS:
         QFETCH(AppLanguage, language);
         QFETCH(bool, withCheckIn);
         QFETCH(QString, body);
-        QTemporaryDir root;
-        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
-        DamagedStore::writeSoundStore(directory, 1);
-        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
-        FakeDesktopNotifier notifier;
-        Database db(directory, clock);
-        StoreHealthNotices notices(db, notifier);
+        NoticedStore store;
+        Database& db = *store.db;
+        ManualClock& clock = store.clock;
+        const FakeDesktopNotifier& notifier = store.notifier;
 
         auto other = std::make_optional<HeldLock>(db.dbPath());
         QVERIFY(other->held());
@@ -309,16 +328,12 @@ private Q_SLOTS:
     // the program has read the settings, in their language.
     void aStoreHeldForReadsIsSaidAndSoIsItsRelease()
     {
-        QTemporaryDir root;
-        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
-        DamagedStore::writeSoundStore(directory, 1);
-        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
-        FakeDesktopNotifier notifier;
-        auto other =
-            std::make_optional<HeldLock>(directory + QStringLiteral("/data.db"), HeldLock::Mode::readsToo);
+        std::optional<HeldLock> other;
+        NoticedStore store([&other](const QString& path) { other.emplace(path, HeldLock::Mode::readsToo); });
         QVERIFY(other->held());
-        Database db(directory, clock);
-        StoreHealthNotices notices(db, notifier);
+        Database& db = *store.db;
+        ManualClock& clock = store.clock;
+        const FakeDesktopNotifier& notifier = store.notifier;
 
         QCOMPARE(db.readConfig(), std::nullopt);
         QCOMPARE(notifier.notices().size(), 1);
@@ -331,10 +346,10 @@ private Q_SLOTS:
         QCOMPARE(notifier.notices().size(), 1);
         QVERIFY(db.readConfig().has_value());
         L::lang = AppLanguage::zh;
-        notices.settingsRead();
+        store.notices->settingsRead();
         QCOMPARE(notifier.notices().size(), 2);
         QCOMPARE(notifier.notices().last().title, QStringLiteral("记录已保存"));
-        notices.settingsRead();
+        store.notices->settingsRead();
         QCOMPARE(notifier.notices().size(), 2);
     }
 };
