@@ -425,6 +425,9 @@ private:
     // The countdown the last run saved, read after the start ran without it: taken as the
     // start would have taken it, counted from the start.
     void adoptLateCountdown();
+    // A work countdown paused with `remaining` seconds, as a pause saved by the last run
+    // comes back.
+    void holdSavedPause(qint64 remaining);
     // The running work period has `remaining` seconds left from now: the break is due when
     // none are.
     void continueWorkPeriod(qint64 remaining);

@@ -119,9 +119,8 @@ void AppState::adoptLateConfig(const AppConfig& stored)
     trace(QStringLiteral("settings read late; %1 changes made meanwhile kept").arg(changes.size()));
     // Stored lengths are no change of the user's, so nothing asks whether to restart: the
     // period begun on the defaults runs at the stored length as if read at start, and a
-    // break under way ends as it began. A length set meanwhile takes the usual way.
-    // A length the user chose meanwhile is their say over the running period, and over
-    // the countdown the last run saved.
+    // break under way ends as it began. A length set meanwhile takes the usual way, and is
+    // the user's say over the countdown the last run saved too.
     if (workLengthChangedMeanwhile && m_storedCountdownUnread)
         saveTimerState();
     if (!workLengthChangedMeanwhile && m_appliedConfig->workMinutes != m_config.workMinutes) {
@@ -191,10 +190,7 @@ void AppState::adoptLateCountdown()
         stopTicking();
         closeSessionWork();
         m_currentSessionId.reset();
-        setPhase(AppPhase::paused);
-        m_pausedRemaining = remaining;
-        m_pausedPhase = AppPhase::working;
-        setRemainingSeconds(remaining);
+        holdSavedPause(remaining);
         saveTimerState();
     } else if (state.phase == kSavedAlerting) {
         stopTicking();
@@ -207,6 +203,15 @@ void AppState::adoptLateCountdown()
     } else {
         continueWorkPeriod(workDurationSeconds() - sinceStart);
     }
+}
+
+void AppState::holdSavedPause(qint64 remaining)
+{
+    setPhase(AppPhase::paused);
+    m_currentSessionWorkConfig = m_config.workMinutes;
+    m_pausedRemaining = remaining;
+    m_pausedPhase = AppPhase::working;
+    setRemainingSeconds(remaining);
 }
 
 void AppState::continueWorkPeriod(qint64 remaining)
@@ -333,10 +338,7 @@ void AppState::restoreTimerState()
         openSession();
         startTicking();
     } else if (state.phase == kSavedPaused && remaining >= 1) {
-        setPhase(AppPhase::paused);
-        m_pausedRemaining = remaining;
-        m_pausedPhase = AppPhase::working;
-        setRemainingSeconds(remaining);
+        holdSavedPause(remaining);
     } else if (state.phase == kSavedAlerting) {
         breakDueNow();
     } else if (state.phase == kSavedGoalStop) {

@@ -189,8 +189,7 @@ public:
     void closeEarlierOpenSessions(const QString& today);
     // Gives a session the settings it runs under when they were read after it began: a
     // day's goal in the history is its last session's, and a session's minutes count up to
-    // its length.
-    // Lengths left out stay as they are.
+    // its length. Lengths left out stay as they are.
     void setSessionSettings(qint64 sessionId, std::optional<int> workMinutes, std::optional<int> breakSeconds,
                             int dailyGoal);
     void startSessionBreak(qint64 sessionId);
@@ -400,6 +399,7 @@ private:
     bool m_writing = false;
     // While set, a change the user asked for runs: a lock it meets refuses it, and only it.
     bool m_changeAsked = false;
+    // The file is known to be on the write-ahead log (asked again each time the store settles).
     bool m_writeAheadLog = false;
     bool m_lastWrites = false;
     bool m_settleDue = false;

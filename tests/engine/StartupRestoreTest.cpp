@@ -170,6 +170,8 @@ private Q_SLOTS:
         }
         if (phase == AppPhase::paused) {
             QCOMPARE(state.pausedPhase(), AppPhase::working);
+            // The paused period belongs to a work period of the configured length.
+            QCOMPARE(state.currentSessionWorkConfig(), state.config().workMinutes);
             state.togglePause();
             QCOMPARE(state.phase(), AppPhase::working);
             QCOMPARE(state.remainingSeconds(), 600);
