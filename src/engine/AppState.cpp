@@ -113,7 +113,11 @@ QString AppState::reminderOrDefault() const
 void AppState::setConfig(const AppConfig& config)
 {
     const bool changed = m_config != config;
+    const std::optional<AppConfig> before =
+        changed && settingsUnread() ? std::optional(m_config) : std::nullopt;
     assign(m_config, config, &AppState::configChanged);
+    if (before)
+        rememberSettingsSet(*before);
     if (changed)
         countdownSettingsChanged();
     restartAutoSaveDebounce();
@@ -121,7 +125,10 @@ void AppState::setConfig(const AppConfig& config)
 
 void AppState::editConfig(const std::function<void(AppConfig&)>& edit)
 {
+    const std::optional<AppConfig> before = settingsUnread() ? std::optional(m_config) : std::nullopt;
     edit(m_config);
+    if (before)
+        rememberSettingsSet(*before);
     countdownSettingsChanged();
     Q_EMIT configChanged();
     restartAutoSaveDebounce();

@@ -66,6 +66,9 @@ public:
     // Quiet reasons (see currentActiveQuietReasons()).
     static constexpr const char* kNonWorkDayReason = "non_work_day";
     static constexpr const char* kOutsideWorkHoursReason = "outside_work_hours";
+    // Keys of the work and break lengths among the settings' rows.
+    static constexpr const char* kWorkMinutesKey = "work_minutes";
+    static constexpr const char* kBreakSecondsKey = "break_seconds";
 
     // Gives every property its initial value; nothing else happens until start().
     explicit AppState(const AppStateDependencies& deps, QObject* parent = nullptr);
@@ -393,9 +396,30 @@ private:
     void forgetFinishedWorkMinutes() { m_finishedWorkMinutesDay.clear(); }
 
     // Start-up
+    // A start that could not read everything in the store (another program held it for
+    // reads too) runs on the defaults, and owes what it could not read until it finishes
+    // once the file frees: the stored settings, with those the user set meanwhile on top;
+    // the countdown the last run saved, taken up as the start would have taken it, counted
+    // from the start, unless this run has saved one since; the guide's flag. The quiet
+    // check, the preview, the day change and quit go by it.
+    struct UnfinishedStart {
+        QDateTime startedAt{};
+        bool settingsUnread = false;
+        bool countdownOwed = false;
+        bool onboardingUnread = false;
+        // Keys of the settings the user set while they were unread.
+        QSet<QString> settingsSet{};
+        bool owesAnything() const { return settingsUnread || countdownOwed || onboardingUnread; }
+    };
+    bool settingsUnread() const;
+    bool countdownOwed() const;
+    // The user changed the settings from `before`: while unread, the keys set are kept.
+    void rememberSettingsSet(const AppConfig& before);
     void restoreTimerState();
+    // The countdown the last run saved, taken up `elapsed` seconds after the start it
+    // belongs to; a work period the start began meanwhile runs on as the one taken up.
+    void takeUpSavedCountdown(Database::SavedTimerState saved, qint64 elapsed);
     void dayCheck();
-    void restoreGoalStop();
     // The work period ended while it could not be followed (the program was not running,
     // or its length was not known yet): the break is due now, its alert or the break itself.
     void breakDueNow();
@@ -417,22 +441,21 @@ private:
     void adoptStoredConfig();
     // The store takes statements again after another program held it.
     void storeSettled();
-    // The stored settings read after the start ran on defaults, with the changes made since.
-    void adoptLateConfig(const AppConfig& stored);
+    // The start that could not read the store finishes, once it can: what it owes is read
+    // and taken up.
+    void finishStart();
+    // The stored settings read after the start ran on the defaults, with the settings the
+    // user set meanwhile (`settingsSet`) on top.
+    void adoptReadSettings(const AppConfig& stored, const QSet<QString>& settingsSet);
     // The running work period, begun at `begunLength` seconds, runs at the length now in
     // force, from when it began.
     void retimeWorkPeriod(qint64 begunLength);
-    // The countdown the last run saved, read after the start ran without it: taken as the
-    // start would have taken it, counted from the start.
-    void adoptLateCountdown();
     // A work countdown paused with `remaining` seconds, as a pause saved by the last run
     // comes back.
     void holdSavedPause(qint64 remaining);
-    // The running work period has `remaining` seconds left from now: the break is due when
-    // none are.
+    // The work period runs for `remaining` seconds from now, in a session of its own unless
+    // one is open: the break is due when none are left.
     void continueWorkPeriod(qint64 remaining);
-    // The open session, begun before the settings could be read, takes those in force.
-    void restampSession();
 
     // Sounds and celebration
     void doShowCelebration(const Badge& badge);
@@ -511,17 +534,7 @@ private:
     // and as last reacted to (language, quiet hours, hot key, restart prompt).
     std::optional<AppConfig> m_lastSavedConfig;
     std::optional<AppConfig> m_appliedConfig;
-    // False while another program's lock has kept the stored settings from being read: the
-    // settings in force are the defaults (and the user's changes on them).
-    bool m_configRead = true;
-    bool m_onboardingUnread = false;
-    // The countdown the last run saved could not be read at the start, and nothing in this
-    // run has saved one since: the stored one is still the user's, and is not overwritten.
-    bool m_storedCountdownUnread = false;
-    // When start() ran.
-    QDateTime m_startedAt;
-    // The latest session begun while the stored settings were unread: its row has defaults.
-    std::optional<qint64> m_sessionOnUnreadSettings;
+    std::optional<UnfinishedStart> m_unfinishedStart;
     std::optional<QDateTime> m_screenLockTime;
     bool m_preBreakNoticeFired = false;
     bool m_snoozeActive = false;

@@ -16,12 +16,13 @@ void AppState::openSession()
 {
     // A session whose work part is still open belongs to a work period that ends here.
     closeSessionWork();
-    m_currentSessionId =
-        m_db.startSession(static_cast<int>(m_config.workMinutes), static_cast<int>(m_config.breakSeconds),
-                          static_cast<int>(m_config.dailyGoal));
+    // On settings not read yet, the row takes the stored ones as it is written: a day's goal
+    // and a session's length in the history are the user's, whenever the file frees.
+    m_currentSessionId = settingsUnread() ? m_db.startSessionOnStoredSettings()
+                                          : m_db.startSession(static_cast<int>(m_config.workMinutes),
+                                                              static_cast<int>(m_config.breakSeconds),
+                                                              static_cast<int>(m_config.dailyGoal));
     m_sessionWorkOpen = m_currentSessionId.has_value();
-    if (!m_configRead)
-        m_sessionOnUnreadSettings = m_currentSessionId;
 }
 
 void AppState::closeSessionWork()

@@ -205,7 +205,8 @@ void AppState::dismissOffWorkSummary()
 
 void AppState::refreshHolidayCalendarIfStale()
 {
-    if (!m_config.holidaySyncEnabled || !m_holidaySync)
+    // Whether to sync, and what is there already, are the stored settings' to say.
+    if (settingsUnread() || !m_config.holidaySyncEnabled || !m_holidaySync)
         return;
     const int year = WorkDayCalendar::chinaYear(now());
     const QList<int> years = WorkDayCalendar::holidayCalendarYears(m_config);

@@ -24,7 +24,8 @@ void AppState::autoSave()
     // A write that failed earlier is tried again with whatever is in force now. Before the
     // stored settings could be read, only what the user changed is written (kept until the
     // store frees, or named at quit): the other rows are never overwritten unseen.
-    const auto savedOver = m_configRead ? Database::SavedOver::readRows : Database::SavedOver::unreadDefaults;
+    const auto savedOver =
+        settingsUnread() ? Database::SavedOver::unreadDefaults : Database::SavedOver::readRows;
     if (current != *m_lastSavedConfig && m_db.saveConfig(*m_lastSavedConfig, current, savedOver))
         m_lastSavedConfig = current;
 
@@ -120,8 +121,17 @@ void AppState::reloadAfterImport(bool configChanged)
 void AppState::adoptStoredConfig()
 {
     const std::optional<AppConfig> stored = m_db.readConfig();
-    m_configRead = stored.has_value();
     setConfig(stored ? *stored : ConfigCodec::decode({}));
+    // Settings a reset or an import wrote but that cannot be read back are owed as a
+    // start's are; read, they replace whatever was set on the defaults.
+    if (!stored && !m_unfinishedStart)
+        m_unfinishedStart = UnfinishedStart{.startedAt = now()};
+    if (m_unfinishedStart) {
+        m_unfinishedStart->settingsUnread = !stored;
+        m_unfinishedStart->settingsSet.clear();
+        if (!m_unfinishedStart->owesAnything())
+            m_unfinishedStart.reset();
+    }
     m_lastSavedConfig = m_config;
     m_appliedConfig = m_config;
     L::lang = m_config.language;

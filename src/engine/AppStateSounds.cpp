@@ -142,5 +142,8 @@ void AppState::preview(BreakPosition position)
         setPhase(phase);
         setRemainingSeconds(remaining);
         setBreakWarning(warning);
+        // A start that could not read the store waited for the phase to be back.
+        if (m_unfinishedStart && !m_db.isUnreadable())
+            storeSettled();
     });
 }

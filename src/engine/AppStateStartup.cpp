@@ -27,13 +27,16 @@ void AppState::start()
     if (m_started)
         return;
     m_started = true;
-    m_startedAt = now();
+    // Until everything it reads has been read, the start is unfinished: another program's
+    // lock may keep the store from being read, and the start then finishes once it frees.
+    m_unfinishedStart = UnfinishedStart{
+        .startedAt = now(), .settingsUnread = true, .countdownOwed = true, .onboardingUnread = true};
 
     // The loaded settings go in directly: loading is not a change to save. Settings that
-    // another program's lock keeps from being read run on the defaults, known as unread:
-    // nothing is saved over the rows until they are read (storeSettled).
+    // cannot be read leave the program on the defaults, known as unread: nothing is saved
+    // over the rows until they are read.
     const std::optional<AppConfig> stored = m_db.readConfig();
-    m_configRead = stored.has_value();
+    m_unfinishedStart->settingsUnread = !stored;
     m_config = stored ? *stored : ConfigCodec::decode({});
     L::lang = m_config.language;
     after(std::chrono::milliseconds(0), [this] { applyAppearance(m_config.appearance); });
@@ -58,10 +61,13 @@ void AppState::start()
         after(kPermissionRequestDelay, [this] { m_preBreakNotifier.requestAuthorization([](bool) {}); });
     refreshHolidayCalendarIfStale();
     // A flag that could not be read is no unfinished guide: it is asked again once read.
-    const std::optional<bool> onboarded = m_db.onboardingCompleted();
-    m_onboardingUnread = !onboarded;
-    if (onboarded == false)
-        after(kOnboardingDelay, [this] { setShowOnboarding(true); });
+    if (const std::optional<bool> onboarded = m_db.onboardingCompleted()) {
+        m_unfinishedStart->onboardingUnread = false;
+        if (!*onboarded)
+            after(kOnboardingDelay, [this] { setShowOnboarding(true); });
+    }
+    if (!m_unfinishedStart->owesAnything())
+        m_unfinishedStart.reset();
 
     // Once the store takes statements again: its kept writes count (or are gone), and what
     // could not be read is read.
@@ -73,75 +79,117 @@ void AppState::start()
     connect(&m_sessionEvents, &SessionEvents::terminationRequested, this, &AppState::handleTermination);
 }
 
-void AppState::storeSettled()
+bool AppState::settingsUnread() const
 {
-    if (const std::optional<AppConfig> stored = m_db.readConfig()) {
-        if (!m_configRead) {
-            adoptLateConfig(*stored);
-        } else {
-            // What the store holds is what was saved: settings lost on the way (a disk
-            // that filled while they were kept) are saved again once it writes.
-            m_lastSavedConfig = *stored;
-            if (m_config != *stored && m_db.storeState() == Database::StoreState::writable)
-                restartAutoSaveDebounce();
-        }
-    }
-    if (m_configRead) {
-        if (m_storedCountdownUnread)
-            adoptLateCountdown();
-        restampSession();
-    }
-    if (m_onboardingUnread) {
-        if (const std::optional<bool> onboarded = m_db.onboardingCompleted()) {
-            m_onboardingUnread = false;
-            if (!*onboarded)
-                setShowOnboarding(true);
-        }
-    }
-    refreshStats();
-    Q_EMIT storeReadAgain();
+    return m_unfinishedStart && m_unfinishedStart->settingsUnread;
 }
 
-void AppState::adoptLateConfig(const AppConfig& stored)
+bool AppState::countdownOwed() const
 {
-    // The user's changes made on the defaults go on top of the stored settings, and are
-    // all that is written; the auto-save then applies the whole difference (language,
-    // look, quiet hours) as for any change.
-    // Measured against the defaults the start ran on: the changes may already be saved.
-    const AppConfig defaults = ConfigCodec::decode({});
-    const ConfigRows changes = ConfigCodec::changedRows(defaults, m_config);
-    const bool workLengthChangedMeanwhile = m_config.workMinutes != defaults.workMinutes;
-    const bool breakLengthChangedMeanwhile = m_config.breakSeconds != defaults.breakSeconds;
-    const qint64 periodLength = workDurationSeconds();
-    m_configRead = true;
-    m_lastSavedConfig = stored;
-    setConfig(ConfigCodec::decode(changes, stored));
-    trace(QStringLiteral("settings read late; %1 changes made meanwhile kept").arg(changes.size()));
-    // Stored lengths are no change of the user's, so nothing asks whether to restart: the
-    // period begun on the defaults runs at the stored length as if read at start, and a
-    // break under way ends as it began. A length set meanwhile takes the usual way, and is
-    // the user's say over the countdown the last run saved too.
-    if (workLengthChangedMeanwhile && m_storedCountdownUnread)
-        saveTimerState();
-    if (!workLengthChangedMeanwhile && m_appliedConfig->workMinutes != m_config.workMinutes) {
-        m_appliedConfig->workMinutes = m_config.workMinutes;
-        // Still unread, the saved countdown times the period once it is read.
-        if (!m_storedCountdownUnread)
-            retimeWorkPeriod(periodLength);
+    return m_unfinishedStart && m_unfinishedStart->countdownOwed;
+}
+
+void AppState::rememberSettingsSet(const AppConfig& before)
+{
+    if (!settingsUnread())
+        return;
+    for (const auto& [key, value] : ConfigCodec::changedRows(before, m_config)) {
+        m_unfinishedStart->settingsSet.insert(key);
+        // A work length the user sets is their say over the countdown the last run saved.
+        if (key == QLatin1String(kWorkMinutesKey))
+            m_unfinishedStart->countdownOwed = false;
     }
-    if (!breakLengthChangedMeanwhile)
+}
+
+void AppState::storeSettled()
+{
+    if (m_unfinishedStart) {
+        finishStart();
+    } else if (const std::optional<AppConfig> stored = m_db.readConfig()) {
+        // What the store holds is what was saved: settings lost on the way (a disk that
+        // filled while they were kept) are saved again once it writes.
+        m_lastSavedConfig = *stored;
+        if (m_config != *stored && m_db.storeState() == Database::StoreState::writable)
+            restartAutoSaveDebounce();
+    }
+    refreshStats();
+    if (!m_unfinishedStart)
+        Q_EMIT storeReadAgain();
+}
+
+void AppState::finishStart()
+{
+    // A preview borrows the phase for a moment: the start finishes once it is back.
+    if (!m_unfinishedStart || m_isPreview)
+        return;
+    // What the start owes is read all at once, or none of it is taken.
+    const UnfinishedStart& owed = *m_unfinishedStart;
+    const std::optional<AppConfig> stored = owed.settingsUnread ? m_db.readConfig() : std::nullopt;
+    const std::optional<Database::SavedTimerState> countdown =
+        owed.countdownOwed ? m_db.readTimerState() : std::nullopt;
+    const std::optional<bool> onboarded = owed.onboardingUnread ? m_db.onboardingCompleted() : std::nullopt;
+    if (stored.has_value() != owed.settingsUnread || countdown.has_value() != owed.countdownOwed ||
+        onboarded.has_value() != owed.onboardingUnread)
+        return;
+    const UnfinishedStart finished = *std::exchange(m_unfinishedStart, std::nullopt);
+    const qint64 periodLength = workDurationSeconds();
+    if (stored)
+        adoptReadSettings(*stored, finished.settingsSet);
+    if (countdown) {
+        trace(QStringLiteral("saved countdown read late: %1 %2")
+                  .arg(countdown->phase)
+                  .arg(countdown->pausedRemaining.value_or(0)));
+        // A pause for quiet hours on the defaults is no state of the user's: the countdown
+        // comes first, then the quiet check of the settings in force, as at any start.
+        if (m_isInQuietHours) {
+            setIsInQuietHours(false);
+            stopQuietCountdown();
+            m_autoQuietPaused = false;
+        }
+        takeUpSavedCountdown(*countdown, finished.startedAt.secsTo(now()));
+    } else if (stored && !finished.settingsSet.contains(QLatin1String(kWorkMinutesKey)) &&
+               workDurationSeconds() != periodLength) {
+        // Stored lengths are no change of the user's: the period begun on the defaults runs
+        // at the stored length, as if read at the start.
+        retimeWorkPeriod(periodLength);
+    }
+    if (onboarded == false)
+        setShowOnboarding(true);
+    if (stored) {
+        // Applied at once, not after the pause for typing: what is said about the store
+        // next comes in the stored language.
+        cancelTimer(m_autoSaveTimer);
+        autoSave();
+        refreshHolidayCalendarIfStale();
+    }
+    checkQuietHours();
+}
+
+void AppState::adoptReadSettings(const AppConfig& stored, const QSet<QString>& settingsSet)
+{
+    // The settings the user set on the defaults go on top of the stored ones, and are all
+    // that is written; the auto-save then applies the whole difference (language, look,
+    // quiet hours) as for any change.
+    ConfigRows setRows;
+    for (const auto& row : ConfigCodec::encode(m_config)) {
+        if (settingsSet.contains(row.first))
+            setRows.append(row);
+    }
+    m_lastSavedConfig = stored;
+    setConfig(ConfigCodec::decode(setRows, stored));
+    trace(QStringLiteral("settings read late; %1 changes made meanwhile kept").arg(setRows.size()));
+    // Stored lengths are no change of the user's, so nothing asks whether to restart: a
+    // break under way ends as it began. A length set meanwhile took the usual way.
+    if (!settingsSet.contains(QLatin1String(kWorkMinutesKey)))
+        m_appliedConfig->workMinutes = m_config.workMinutes;
+    if (!settingsSet.contains(QLatin1String(kBreakSecondsKey)))
         m_appliedConfig->breakSeconds = m_config.breakSeconds;
-    // Applied at once, not after the pause for typing: what is said about the store next
-    // comes in the stored language.
-    cancelTimer(m_autoSaveTimer);
-    autoSave();
 }
 
 void AppState::retimeWorkPeriod(qint64 begunLength)
 {
     const qint64 added = workDurationSeconds() - begunLength;
     if (m_phase == AppPhase::working && !m_snoozeActive) {
-        m_currentSessionWorkConfig = m_config.workMinutes;
         continueWorkPeriod(remainingSeconds() + added);
     } else if (m_phase == AppPhase::paused && m_pausedPhase == AppPhase::working) {
         m_currentSessionWorkConfig = m_config.workMinutes;
@@ -152,56 +200,37 @@ void AppState::retimeWorkPeriod(qint64 begunLength)
     }
 }
 
-void AppState::adoptLateCountdown()
+void AppState::takeUpSavedCountdown(Database::SavedTimerState saved, qint64 elapsed)
 {
-    // A preview borrows the phase for a moment; the countdown is taken once it is back.
-    if (m_isPreview) {
-        after(kPreviewDuration, [this] {
-            if (m_storedCountdownUnread && m_configRead)
-                adoptLateCountdown();
-        });
-        return;
+    if (!saved.saveDate.isEmpty() && saved.saveDate != m_lastActiveDate) {
+        // Another day's countdown: the day begins afresh. Only sessions of days before the
+        // start's are closed, never one this run began.
+        m_db.clearTimerState();
+        m_db.closeEarlierOpenSessions(m_lastActiveDate);
+        saved = {};
     }
-    const QString saved = m_db.timerSaveDate();
-    Database::SavedTimerState state = m_db.loadTimerState();
-    if (m_db.isUnreadable())
-        return;
-    m_storedCountdownUnread = false;
-    trace(QStringLiteral("saved countdown read late: %1 %2")
-              .arg(state.phase)
-              .arg(state.pausedRemaining.value_or(0)));
-    // Quiet hours, or a break already under way: the period begun at the start is over, as
-    // the saved countdown would be.
-    if (m_phase != AppPhase::working || m_snoozeActive)
-        return;
-    if (!saved.isEmpty() && saved != todayKey()) {
-        // Another day's countdown: the day began afresh, as it did at the start.
-        m_db.closeEarlierOpenSessions(todayKey());
-        state = {};
-    }
-    m_currentSessionWorkConfig = m_config.workMinutes;
-    const qint64 sinceStart = m_startedAt.secsTo(now());
-    const qint64 remaining = std::min(state.pausedRemaining.value_or(0), workDurationSeconds());
-    if (state.phase == kSavedWorking && remaining >= 1) {
-        continueWorkPeriod(remaining - sinceStart);
-    } else if (state.phase == kSavedPaused && remaining >= 1) {
-        // A pause held across the restart: the period begun at the start was never the user's.
-        restampSession();
+    // A remainder longer than the period cannot come from this program (or the period
+    // was shortened since): the period starts afresh, running or paused as it was.
+    const qint64 remaining = std::min(saved.pausedRemaining.value_or(0), workDurationSeconds());
+    if (saved.phase == kSavedWorking && remaining >= 1) {
+        continueWorkPeriod(remaining - elapsed);
+    } else if (saved.phase == kSavedPaused && remaining >= 1) {
+        // A pause held across the restart: a period begun meanwhile was never the user's.
         stopTicking();
         closeSessionWork();
         m_currentSessionId.reset();
         holdSavedPause(remaining);
-        saveTimerState();
-    } else if (state.phase == kSavedAlerting) {
+    } else if (saved.phase == kSavedAlerting) {
         stopTicking();
         breakDueNow();
-    } else if (state.phase == kSavedGoalStop && m_config.autoPauseOnGoal &&
+    } else if (saved.phase == kSavedGoalStop && m_config.autoPauseOnGoal &&
                m_db.todayCount() >= m_config.dailyGoal) {
-        restampSession();
+        // The goal may have changed, or the records been reset, since the stop was saved.
         closeSessionWork();
+        m_currentSessionWorkConfig = m_config.workMinutes;
         enterGoalStop();
     } else {
-        continueWorkPeriod(workDurationSeconds() - sinceStart);
+        continueWorkPeriod(workDurationSeconds() - elapsed);
     }
 }
 
@@ -221,24 +250,13 @@ void AppState::continueWorkPeriod(qint64 remaining)
         breakDueNow();
         return;
     }
+    setPhase(AppPhase::working);
+    m_currentSessionWorkConfig = m_config.workMinutes;
     setWorkTarget(remaining);
+    if (!m_sessionWorkOpen)
+        openSession();
     startTicking();
     saveTimerState();
-}
-
-void AppState::restampSession()
-{
-    const std::optional<qint64> session = std::exchange(m_sessionOnUnreadSettings, std::nullopt);
-    if (!session)
-        return;
-    // A period still running takes the lengths now in force; one already over keeps those
-    // it ran at. Either way the day's goal is the one in force.
-    const bool running = session == m_currentSessionId && m_sessionWorkOpen;
-    m_db.setSessionSettings(
-        *session, running ? std::optional<int>(static_cast<int>(m_currentSessionWorkConfig)) : std::nullopt,
-        running ? std::optional<int>(static_cast<int>(m_config.breakSeconds)) : std::nullopt,
-        static_cast<int>(m_config.dailyGoal));
-    forgetFinishedWorkMinutes();
 }
 
 // --- Statistics ---
@@ -274,7 +292,8 @@ void AppState::refreshStats()
 void AppState::saveTimerState()
 {
     // What this run saves is newer than anything the last run left.
-    m_storedCountdownUnread = false;
+    if (m_unfinishedStart)
+        m_unfinishedStart->countdownOwed = false;
     QString phase = kSavedAlerting;
     qint64 remaining = 0;
     switch (m_phase) {
@@ -307,45 +326,19 @@ void AppState::saveTimerState()
 
 void AppState::restoreTimerState()
 {
-    const QString saved = m_db.timerSaveDate();
-    if (m_db.isUnreadable()) {
+    // Today's sessions that a run left open end now, before any of this run's begins.
+    m_db.closeTodayOrphanSessions();
+    forgetFinishedWorkMinutes();
+    const std::optional<Database::SavedTimerState> saved =
+        settingsUnread() ? std::nullopt : m_db.readTimerState();
+    if (!saved) {
         // Another program's lock keeps the saved countdown from being read: a work period
-        // starts, and the saved countdown stays as it is until it can be read.
-        m_db.closeTodayOrphanSessions();
-        forgetFinishedWorkMinutes();
-        m_storedCountdownUnread = true;
+        // starts, and the saved countdown stays as it is until the start can finish.
         beginWorkPeriod();
         return;
     }
-    const QString today = todayKey();
-    if (!saved.isEmpty() && saved != today) {
-        m_db.clearTimerState();
-        handleDayChange();
-        return;
-    }
-    m_db.closeTodayOrphanSessions();
-    forgetFinishedWorkMinutes();
-    const Database::SavedTimerState state = m_db.loadTimerState();
-    qint64 remaining = state.pausedRemaining.value_or(0);
-    // A remainder longer than the period cannot come from this program (or the period
-    // was shortened since): the period starts afresh, running or paused as it was.
-    if (remaining > workDurationSeconds())
-        remaining = workDurationSeconds();
-    if (state.phase == kSavedWorking && remaining >= 1) {
-        setPhase(AppPhase::working);
-        m_currentSessionWorkConfig = m_config.workMinutes;
-        setWorkTarget(remaining);
-        openSession();
-        startTicking();
-    } else if (state.phase == kSavedPaused && remaining >= 1) {
-        holdSavedPause(remaining);
-    } else if (state.phase == kSavedAlerting) {
-        breakDueNow();
-    } else if (state.phase == kSavedGoalStop) {
-        restoreGoalStop();
-    } else {
-        startWork();
-    }
+    m_unfinishedStart->countdownOwed = false;
+    takeUpSavedCountdown(*saved, 0);
 }
 
 void AppState::breakDueNow()
@@ -360,17 +353,6 @@ void AppState::breakDueNow()
         if (!m_currentSessionId)
             openSession();
         startBreak();
-    }
-}
-
-void AppState::restoreGoalStop()
-{
-    // The goal may have changed, or the records been reset, since the stop was saved.
-    if (m_config.autoPauseOnGoal && m_db.todayCount() >= m_config.dailyGoal) {
-        m_currentSessionWorkConfig = m_config.workMinutes;
-        enterGoalStop();
-    } else {
-        startWork();
     }
 }
 
@@ -455,7 +437,7 @@ void AppState::handleTermination()
     closeSessionWork();
     m_currentSessionId.reset();
     // A saved countdown never read stays for the next start to take.
-    if (!m_storedCountdownUnread)
+    if (!countdownOwed())
         saveTimerState();
     // Whatever another program's lock held back gets its last try.
     m_db.finishPendingWrites();

@@ -284,23 +284,54 @@ bool Database::createTables()
 
 std::optional<qint64> Database::startSession(int workMinutes, int breakSeconds, int dailyGoal)
 {
+    return openSessionRow([=](SessionSettings& settings) {
+        settings = {workMinutes, breakSeconds, dailyGoal};
+        return SQLITE_OK;
+    });
+}
+
+std::optional<qint64> Database::startSessionOnStoredSettings()
+{
+    return openSessionRow([this](SessionSettings& settings) {
+        ConfigRows rows;
+        if (const int result = readConfigRows(rows); result != SQLITE_DONE)
+            return result;
+        const AppConfig config = ConfigCodec::decode(rows + m_keptConfig);
+        settings = {static_cast<int>(config.workMinutes), static_cast<int>(config.breakSeconds),
+                    static_cast<int>(config.dailyGoal)};
+        return SQLITE_OK;
+    });
+}
+
+std::optional<qint64> Database::openSessionRow(std::function<int(SessionSettings&)> settings)
+{
     const QDateTime start = now();
     const qint64 provisionalId = m_nextProvisionalId--;
     const WriteOutcome outcome = submit("startSession", WriteKind::session, provisionalId, [=, this] {
+        // The settings read and the row written see the store at one moment.
+        SqliteTransaction transaction(m_connection, SqliteTransaction::Mode::immediate);
+        if (!transaction.isActive())
+            return transaction.beginResult();
+        SessionSettings given;
+        if (const int result = settings(given); result != SQLITE_OK)
+            return result;
         SqliteStatement insert(
             m_connection, "INSERT INTO sessions (date, work_start, work_minutes, break_minutes, daily_goal) "
                           "VALUES (?, ?, ?, ?, ?)");
         insert.bindText(1, dayKey(start));
         insert.bindText(2, instantText(start));
-        insert.bindInt64(3, workMinutes);
-        insert.bindInt64(4, breakMinutesFor(breakSeconds));
-        insert.bindInt64(5, dailyGoal);
+        insert.bindInt64(3, given.workMinutes);
+        insert.bindInt64(4, breakMinutesFor(given.breakSeconds));
+        insert.bindInt64(5, given.dailyGoal);
+        if (const int result = insert.run(); result != SQLITE_DONE)
+            return result;
         // The last row id is only ours when our insert went in; after a failure it would
         // name an older session.
-        const int result = insert.run();
-        if (result == SQLITE_DONE)
-            m_storedSessionIds.insert(provisionalId, m_connection.lastInsertRowId());
-        return result;
+        const qint64 id = m_connection.lastInsertRowId();
+        const int committed = transaction.commit();
+        if (committed == SQLITE_OK)
+            m_storedSessionIds.insert(provisionalId, id);
+        return committed;
     });
     switch (outcome) {
     case WriteOutcome::written:
@@ -351,30 +382,6 @@ void Database::closeEarlierOpenSessions(const QString& today)
             m_connection, "UPDATE sessions SET work_end = work_start WHERE date < ? AND work_end IS NULL");
         update.bindText(1, today);
         return update.run();
-    });
-}
-
-void Database::setSessionSettings(qint64 sessionId, std::optional<int> workMinutes,
-                                  std::optional<int> breakSeconds, int dailyGoal)
-{
-    std::optional<qint64> breakMinutes;
-    if (breakSeconds)
-        breakMinutes = breakMinutesFor(*breakSeconds);
-    submit("setSessionSettings", WriteKind::session, sessionId, [=, this] {
-        const auto stored = storedSessionId(sessionId);
-        if (!stored)
-            return kNothingToDo;
-        SqliteStatement update(m_connection, "UPDATE sessions SET work_minutes = COALESCE(?, work_minutes), "
-                                             "break_minutes = COALESCE(?, break_minutes), daily_goal = ? "
-                                             "WHERE id = ?");
-        update.bindOptionalInt64(1, workMinutes ? std::optional<qint64>(*workMinutes) : std::nullopt);
-        update.bindOptionalInt64(2, breakMinutes);
-        update.bindInt64(3, dailyGoal);
-        update.bindInt64(4, *stored);
-        const int result = update.run();
-        // The streaks' tally reads each session's goal once.
-        m_checkInTally.forget();
-        return result;
     });
 }
 
@@ -521,11 +528,4 @@ int Database::writeConfigValue(const char* key, const QString& value)
     write.bindText(1, QString::fromLatin1(key));
     write.bindText(2, value);
     return write.run();
-}
-
-QString Database::readConfigValue(const char* key) const
-{
-    SqliteStatement query(m_connection, "SELECT value FROM config WHERE key = ?");
-    query.bindText(1, QString::fromLatin1(key));
-    return query.next() ? query.columnText(0) : QString();
 }

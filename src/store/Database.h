@@ -63,6 +63,8 @@ public:
         QString phase; // empty when nothing was saved
         std::optional<QDateTime> targetTime;
         std::optional<qint64> pausedRemaining;
+        QString saveDate; // the day key of the save; empty when there is none
+        friend bool operator==(const SavedTimerState&, const SavedTimerState&) = default;
     };
 
     // Goal-met days since the start of a period, and the days of the period so far
@@ -179,6 +181,10 @@ public:
     // Opens a session row for a work period starting now; its id (provisional while the
     // row is kept for later), or nothing when the row could not be written.
     std::optional<qint64> startSession(int workMinutes, int breakSeconds, int dailyGoal);
+    // The same for a work period begun while the stored settings could not be read: the
+    // row takes its lengths and the day's goal from the stored settings (with those kept
+    // for writing over them) as it is written, however much later that is.
+    std::optional<qint64> startSessionOnStoredSettings();
     // Closes the work part of a session. A work part is closed once: a session whose
     // work already ended keeps its first end.
     void endWork(qint64 sessionId);
@@ -187,11 +193,6 @@ public:
     void closeTodayOrphanSessions();
     // Gives open sessions of days before `today` a work part of zero length.
     void closeEarlierOpenSessions(const QString& today);
-    // Gives a session the settings it runs under when they were read after it began: a
-    // day's goal in the history is its last session's, and a session's minutes count up to
-    // its length. Lengths left out stay as they are.
-    void setSessionSettings(qint64 sessionId, std::optional<int> workMinutes, std::optional<int> breakSeconds,
-                            int dailyGoal);
     void startSessionBreak(qint64 sessionId);
     // Records how a break ended: its measured seconds (absent when not measured) and
     // whether it was skipped.
@@ -238,12 +239,13 @@ public:
     // Whether the setup guide was finished; nothing when the flag of an open store cannot
     // be read.
     std::optional<bool> onboardingCompleted() const;
-    // Saves the countdown together with today's day key.
+    // Saves the countdown together with today's day key. A save of what the store already
+    // holds (as last read or saved) writes nothing, so it is never reported as unsaved.
     void saveTimerState(const QString& phase, std::optional<QDateTime> targetTime,
                         std::optional<qint64> pausedRemaining);
-    SavedTimerState loadTimerState() const;
-    // The day key of the last countdown save; empty when there is none.
-    QString timerSaveDate() const;
+    // The saved countdown, with its day; nothing when the rows of an open store cannot be
+    // read (another program holds it).
+    std::optional<SavedTimerState> readTimerState() const;
     void clearTimerState();
 
     // --- Statistics ---
@@ -381,7 +383,16 @@ private:
     DaySeries recordCountSeries(const QDate& reference, int days, bool bounded) const;
     CompletionRate completionRate(const QString& from, int goal, int daysPassed) const;
     int writeConfigValue(const char* key, const QString& value);
-    QString readConfigValue(const char* key) const;
+    // The configuration rows in table order; SQLite's result (SQLITE_DONE when all were read).
+    int readConfigRows(ConfigRows& rows) const;
+    struct SessionSettings {
+        int workMinutes = 0;
+        int breakSeconds = 0;
+        int dailyGoal = 0;
+    };
+    // Opens a session row; `settings` gives its lengths and goal as the row is written, with
+    // SQLITE_OK, or the result of a read that failed.
+    std::optional<qint64> openSessionRow(std::function<int(SessionSettings&)> settings);
 
     Clock& m_clock;
     Probe* m_probe;
@@ -420,6 +431,9 @@ private:
     // The rows of the newest settings save kept for writing, read over the stored ones.
     ConfigRows m_keptConfig;
     int m_keptConfigSaves = 0;
+    // The countdown rows as the store holds them, or will once the kept writes are in;
+    // nothing when not known.
+    mutable std::optional<SavedTimerState> m_timerStateOnFile;
     mutable std::map<QString, CheckInTally::Day> m_checkInDaysWithPending;
     // The streaks' per-day check-ins, read again only where the store changed.
     mutable CheckInTally m_checkInTally;

@@ -6,18 +6,23 @@
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 
-std::optional<AppConfig> Database::readConfig() const
+int Database::readConfigRows(ConfigRows& rows) const
 {
-    ConfigRows rows;
     // Table order, so that of two rows for one field (the legacy break length and its
     // successor) the later one wins.
     SqliteStatement query(m_connection, "SELECT key, value FROM config ORDER BY rowid");
     int result = SQLITE_OK;
     while ((result = query.step()) == SQLITE_ROW)
         rows.append({query.columnText(0), query.columnText(1)});
+    return result;
+}
+
+std::optional<AppConfig> Database::readConfig() const
+{
+    ConfigRows rows;
     // Defaults decoded from rows that could not be read must never pass for the user's. A
     // store that never opened has no rows to protect: it runs on the defaults.
-    if (result != SQLITE_DONE && isOpen())
+    if (readConfigRows(rows) != SQLITE_DONE && isOpen())
         return std::nullopt;
     // Settings kept for writing come later, so they win.
     rows.append(m_keptConfig);
@@ -96,6 +101,8 @@ bool Database::saveConfig(const AppConfig& stored, const AppConfig& config, Save
 Database::ChangeOutcome Database::resetConfig()
 {
     // Settings kept for later go first, or they would overwrite the defaults afterwards.
+    // The saved countdown goes with the rows, whatever the outcome: it is known again once read.
+    m_timerStateOnFile.reset();
     return changeAfterKeptWrites("resetConfig", [this] {
         // Atomic, so a failure half-way never leaves the settings partly deleted.
         SqliteTransaction transaction(m_connection);
@@ -124,64 +131,72 @@ std::optional<bool> Database::onboardingCompleted() const
 void Database::saveTimerState(const QString& phase, std::optional<QDateTime> targetTime,
                               std::optional<qint64> pausedRemaining)
 {
+    const SavedTimerState saved{phase, targetTime, pausedRemaining, today()};
+    if (saved == m_timerStateOnFile)
+        return;
+    m_timerStateOnFile = saved;
     const std::pair<const char*, QString> rows[] = {
         {"timer_phase", phase},
         {"timer_target_time", targetTime ? instantText(*targetTime) : QStringLiteral("")},
         {"timer_paused_remaining", pausedRemaining ? QString::number(*pausedRemaining) : QStringLiteral("")},
-        {"timer_save_date", today()},
+        {"timer_save_date", saved.saveDate},
     };
-    submit("saveTimerState", WriteKind::countdown, std::nullopt, [this, rows] {
-        // The four rows belong together: a phase must never be read with another save's day.
-        SqliteTransaction transaction(m_connection);
-        if (!transaction.isActive())
-            return transaction.beginResult();
-        for (const auto& [key, value] : rows) {
-            if (const int result = writeConfigValue(key, value); result != SQLITE_DONE)
-                return result;
-        }
-        return transaction.commit();
-    });
+    submit(
+        "saveTimerState", WriteKind::countdown, std::nullopt,
+        [this, rows] {
+            // The four rows belong together: a phase must never be read with another save's day.
+            SqliteTransaction transaction(m_connection);
+            if (!transaction.isActive())
+                return transaction.beginResult();
+            for (const auto& [key, value] : rows) {
+                if (const int result = writeConfigValue(key, value); result != SQLITE_DONE)
+                    return result;
+            }
+            return transaction.commit();
+        },
+        [this] { m_timerStateOnFile.reset(); });
 }
 
-Database::SavedTimerState Database::loadTimerState() const
+std::optional<Database::SavedTimerState> Database::readTimerState() const
 {
-    QString phase;
     QString target;
     QString remaining;
-    SqliteStatement query(m_connection,
-                          "SELECT key, value FROM config "
-                          "WHERE key IN ('timer_phase', 'timer_target_time', 'timer_paused_remaining')");
-    while (query.next()) {
+    SavedTimerState state;
+    SqliteStatement query(m_connection, "SELECT key, value FROM config WHERE key IN ('timer_phase', "
+                                        "'timer_target_time', 'timer_paused_remaining', 'timer_save_date')");
+    int result = SQLITE_OK;
+    while ((result = query.step()) == SQLITE_ROW) {
         const QString key = query.columnText(0);
         if (key == QLatin1String("timer_phase"))
-            phase = query.columnText(1);
+            state.phase = query.columnText(1);
         else if (key == QLatin1String("timer_target_time"))
             target = query.columnText(1);
-        else
+        else if (key == QLatin1String("timer_paused_remaining"))
             remaining = query.columnText(1);
+        else
+            state.saveDate = query.columnText(1);
     }
-
-    SavedTimerState state;
-    state.phase = phase;
+    if (result != SQLITE_DONE && isOpen())
+        return std::nullopt;
     if (!target.isEmpty()) {
         const QDateTime parsed = QDateTime::fromString(target, Qt::ISODate);
         if (parsed.isValid())
             state.targetTime = parsed;
     }
     state.pausedRemaining = DecimalText::toInt64(remaining);
+    m_timerStateOnFile = state;
     return state;
-}
-
-QString Database::timerSaveDate() const
-{
-    return readConfigValue("timer_save_date");
 }
 
 void Database::clearTimerState()
 {
-    submit("clearTimerState", WriteKind::countdown, std::nullopt, [this] {
-        return m_connection.exec("DELETE FROM config WHERE key IN "
-                                 "('timer_phase', 'timer_target_time', 'timer_paused_remaining', "
-                                 "'timer_save_date')");
-    });
+    m_timerStateOnFile = SavedTimerState{};
+    submit(
+        "clearTimerState", WriteKind::countdown, std::nullopt,
+        [this] {
+            return m_connection.exec("DELETE FROM config WHERE key IN "
+                                     "('timer_phase', 'timer_target_time', 'timer_paused_remaining', "
+                                     "'timer_save_date')");
+        },
+        [this] { m_timerStateOnFile.reset(); });
 }

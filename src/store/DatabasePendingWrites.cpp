@@ -109,9 +109,13 @@ void Database::settle()
 
 bool Database::useWriteAheadLog()
 {
+    // The switch needs the file to itself: a program reading it would hold the only thread
+    // up for the whole busy time-out. It is asked again when the store next settles.
     m_writing = true;
+    m_lockWait.setTryingOnly(true);
     SqliteStatement mode(m_connection, "PRAGMA journal_mode=WAL");
     const bool taken = mode.step() == SQLITE_ROW && mode.columnText(0) == QLatin1String("wal");
+    m_lockWait.setTryingOnly(false);
     m_writing = false;
     if (!taken && m_probe)
         m_probe->log([] { return QStringLiteral("store: write-ahead log refused for now"); });

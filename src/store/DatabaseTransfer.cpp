@@ -47,6 +47,20 @@ void removePartialBackups(const QString& folder)
         QFile::remove(directory.filePath(name));
 }
 
+QString backupFolder(const QString& dbPath)
+{
+    return QFileInfo(dbPath).absolutePath() + QStringLiteral("/backups");
+}
+
+// A copy of no use goes, and with it the backups folder when it was made for that copy:
+// a refused import leaves the data folder as it found it.
+void discardBackup(const QString& path, bool folderMadeForIt)
+{
+    QFile::remove(path);
+    if (folderMadeForIt)
+        QDir().rmdir(QFileInfo(path).absolutePath());
+}
+
 // VACUUM INTO leaves its file unsynced; a backup must be on the disk before it takes the
 // name that says it is whole.
 bool syncFile(const QString& path)
@@ -452,6 +466,7 @@ Expected<Database::ImportSummary, Database::ImportError> Database::importData(co
         return heldElsewhere;
     const QScopedValueRollback asked(m_changeAsked, true);
     ImportSummary summary;
+    const bool backupFolderMade = !QFileInfo(backupFolder(m_dbPath)).isDir();
     const auto backup = backupDatabase();
     if (!backup)
         return backup.error();
@@ -464,7 +479,7 @@ Expected<Database::ImportSummary, Database::ImportError> Database::importData(co
         if (noteChange("importData", transaction.beginResult()) != ChangeOutcome::heldElsewhere)
             return ImportError{ErrorKind::writeFailed};
         // Nothing was imported, so the copy of the store as it is stays of no use.
-        QFile::remove(summary.backupPath);
+        discardBackup(summary.backupPath, backupFolderMade);
         return heldElsewhere;
     }
 
@@ -486,9 +501,9 @@ Expected<Database::ImportSummary, Database::ImportError> Database::importData(co
 Expected<QString, Database::ImportError> Database::backupDatabase()
 {
     // Inside the owner-only data folder, and owner-only itself: backups hold the history.
-    const QString folder = QFileInfo(m_dbPath).absolutePath() + QStringLiteral("/backups");
-    if (!QFileInfo(folder).isDir())
-        QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString folder = backupFolder(m_dbPath);
+    const bool folderMade = !QFileInfo(folder).isDir() &&
+                            QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     const QString stamp = QLocale::c().toString(now().toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
     QString path = folder + QStringLiteral("/data-") + stamp + QStringLiteral(".db");
@@ -505,8 +520,8 @@ Expected<QString, Database::ImportError> Database::backupDatabase()
     const int copied = vacuum.step();
     const bool written = copied == SQLITE_DONE && syncFile(partial);
     if (!written || !QFile::rename(partial, path)) {
-        QFile::remove(partial);
         QFile::remove(partial + kJournalSuffix);
+        discardBackup(partial, folderMade);
         // A lock that keeps even readers out stops the copy.
         if (changeOutcome(copied) == ChangeOutcome::heldElsewhere)
             return ImportError{ErrorKind::heldElsewhere, 0, m_dbPath};

@@ -43,6 +43,8 @@ bool LockWait::giveUp(qint64 now)
 
 bool LockWait::tryAgain(int attempt)
 {
+    if (m_tryingOnly)
+        return false;
     const qint64 now = m_clock.monotonicMs();
     if (m_atOnce)
         return giveUp(now);

@@ -31,6 +31,9 @@ public:
     // While set, a statement that meets the lock gives up at once: a retry of writes kept
     // for later must never hold up the program.
     void setGivingUpAtOnce(bool atOnce) { m_atOnce = atOnce; }
+    // While set, a statement that meets the lock gives up at once without a word of it: an
+    // attempt that is simply made again later, and says nothing of how long the lock stays.
+    void setTryingOnly(bool tryingOnly) { m_tryingOnly = tryingOnly; }
     // The next statement that meets the lock waits in full again, unless one has just
     // waited in full and given up (the last try before the program ends: one wait at most).
     void allowOneMoreWait();
@@ -49,5 +52,6 @@ private:
     std::optional<qint64> m_gaveUpAt;
     std::optional<qint64> m_fullWaitGaveUpAt;
     bool m_atOnce = false;
+    bool m_tryingOnly = false;
     std::function<void()> m_gaveUpHandler;
 };

@@ -5,6 +5,7 @@
 #include "support/EngineWorld.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 #include <functional>
 #include <optional>
@@ -31,17 +32,18 @@ QString storedGoal(const Database& db)
     return storedRow(db, QStringLiteral("daily_goal"));
 }
 
-// What an earlier run left in the store (`edit` changes its settings, `more` writes the
-// rest), then another program takes it for reads too. It opens the store before this one
-// starts, as it must to hold it so (it cannot while another connection shares the
+// What an earlier run left in the store at `earlierRun` (`edit` changes its settings, `more`
+// writes the rest), then another program takes it for reads too. It opens the store before
+// this one starts, as it must to hold it so (it cannot while another connection shares the
 // write-ahead log).
-std::function<void(const QString&)> heldForReadsAfter(std::optional<HeldLock>& other,
-                                                      const std::function<void(AppConfig&)>& edit,
-                                                      const std::function<void(Database&)>& more = {})
+std::function<void(const QString&)>
+heldForReadsAfter(std::optional<HeldLock>& other, const std::function<void(AppConfig&)>& edit,
+                  const std::function<void(Database&)>& more = {},
+                  const QDateTime& earlierRun = EngineWorld::defaultStart())
 {
-    return [&other, edit, more](const QString& directory) {
+    return [&other, edit, more, earlierRun](const QString& directory) {
         {
-            ManualClock clock(EngineWorld::defaultStart());
+            ManualClock clock(earlierRun);
             Database earlier(directory, clock);
             const AppConfig stored = earlier.loadConfig();
             AppConfig config = stored;
@@ -58,6 +60,7 @@ std::function<void(const QString&)> heldForReadsAfter(std::optional<HeldLock>& o
 } // namespace
 
 Q_DECLARE_METATYPE(AppPhase)
+Q_DECLARE_METATYPE(AppLanguage)
 
 // Another program (a backup tool, the sqlite3 shell) holds the store while the cycle runs
 // on: nothing the program showed as done is lost once it lets go.
@@ -335,8 +338,18 @@ private Q_SLOTS:
         // Today's five check-ins meet the stored goal.
         QCOMPARE(state.currentStreak(), 1);
         QCOMPARE(storedRow(world.db, QStringLiteral("timer_phase")), AppPhases::rawValue(phase));
-        if (phase != AppPhase::working)
+        if (phase != AppPhase::working) {
+            // Held again at quit: the countdown the store holds is the one taken up, so
+            // nothing of it is said to be unsaved.
+            std::optional<Database::UnsavedWork> unwritten;
+            world.db.setUnwrittenAtQuitHandler(
+                [&unwritten](const Database::UnsavedWork& work) { unwritten = work; });
+            HeldLock again(world.db.dbPath());
+            QVERIFY(again.held());
+            world.quit();
+            QVERIFY(!unwritten || !unwritten->countdown);
             return;
+        }
         // Saved when the store freed, within one retry interval.
         const qint64 saved = storedRow(world.db, QStringLiteral("timer_paused_remaining")).toLongLong();
         QVERIFY(saved >= state.remainingSeconds());
@@ -346,6 +359,201 @@ private Q_SLOTS:
         QCOMPARE(state.phase(), AppPhase::alerting);
         state.confirmBreak();
         QCOMPARE(world.db.todayWorkMinutes(), (world.second() - started) / 60);
+    }
+
+    // Started before midnight under the lock and freed only on the next day, or not until
+    // quit's last try: every session begun meanwhile, on either day, is recorded with the
+    // stored goal and length, so both days meet the user's goal and the streak holds.
+    void aStartUnderALockAcrossMidnightRecordsEverySessionOnTheStoredSettings_data()
+    {
+        QTest::addColumn<bool>("freedAtQuit");
+        QTest::newRow("freed the next morning") << false;
+        QTest::newRow("freed during quit's last try") << true;
+    }
+
+    void aStartUnderALockAcrossMidnightRecordsEverySessionOnTheStoredSettings()
+    {
+        QFETCH(bool, freedAtQuit);
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(
+                              other,
+                              [](AppConfig& config) {
+                                  config.workMinutes = 25;
+                                  config.dailyGoal = 5;
+                              },
+                              [](Database& earlier) {
+                                  for (int i = 0; i < 5; ++i)
+                                      earlier.addRecord();
+                              }),
+                          QDateTime(QDate(2026, 3, 2), QTime(23, 50), QTimeZone::utc()));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        world.advanceTo(QDateTime(QDate(2026, 3, 3), QTime(0, 1), QTimeZone::utc()));
+        QCOMPARE(state.lastActiveDate(), QStringLiteral("2026-03-03"));
+        // Five breaks on the new day, on the defaults' periods, all kept.
+        for (int i = 0; i < 5; ++i) {
+            world.advance(std::chrono::seconds(state.remainingSeconds()));
+            QCOMPARE(state.phase(), AppPhase::alerting);
+            state.markBreakCompleted();
+        }
+        if (freedAtQuit) {
+            world.clock.setSleepObserver([&other](std::chrono::milliseconds) { other.reset(); });
+        } else {
+            other.reset();
+            world.advance(Database::kLongestRetryInterval);
+        }
+        world.quit();
+        QVERIFY(!other);
+
+        const QList<EngineWorld::SessionRow> sessions = world.sessions();
+        QCOMPARE(sessions.size(), 7);
+        for (const EngineWorld::SessionRow& session : sessions) {
+            QCOMPARE(session.dailyGoal, qint64(5));
+            QCOMPARE(session.workMinutes, qint64(25));
+        }
+        world.advanceTo(QDateTime(QDate(2026, 3, 4), QTime(8, 0), QTimeZone::utc()));
+        QCOMPARE(world.launch().currentStreak(), 2);
+    }
+
+    // The file frees just after midnight, before the day check has noticed the new day: the
+    // countdown saved on the start's day is taken up as that day's, and the session begun
+    // before midnight keeps the work it did.
+    void aStartFinishedJustAfterMidnightKeepsTheEveningsWork()
+    {
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(
+                              other, [](AppConfig& config) { config.workMinutes = 25; },
+                              [](Database& earlier) {
+                                  earlier.saveTimerState(QStringLiteral("working"), std::nullopt, 1200);
+                              },
+                              QDateTime(QDate(2026, 3, 2), QTime(23, 40), QTimeZone::utc())),
+                          QDateTime(QDate(2026, 3, 2), QTime(23, 50, 20), QTimeZone::utc()));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        world.advanceTo(QDateTime(QDate(2026, 3, 3), QTime(0, 0, 1), QTimeZone::utc()));
+        QCOMPARE(state.lastActiveDate(), QStringLiteral("2026-03-02"));
+        other.reset();
+        // A setting the user changes writes at once, and the start finishes with it.
+        state.editConfig([](AppConfig& config) { config.soundEnabled = !config.soundEnabled; });
+        world.advance(AppState::kAutoSaveDebounce + 1ms);
+        QCOMPARE(state.lastActiveDate(), QStringLiteral("2026-03-02"));
+        QCOMPARE(state.config().workMinutes, qint64(25));
+        QCOMPARE(state.phase(), AppPhase::working);
+
+        world.advance(AppState::kQuietCheckInterval);
+        QCOMPARE(state.lastActiveDate(), QStringLiteral("2026-03-03"));
+        const EngineWorld::SessionRow evening = world.sessions().constFirst();
+        QCOMPARE(evening.date, QStringLiteral("2026-03-02"));
+        QVERIFY(evening.workEnd.value() > evening.workStart);
+        QCOMPARE(world.db.workMinutesForDate(QStringLiteral("2026-03-02")), 10);
+    }
+
+    // Started on a day the defaults call off but the user's settings do not (a work day of
+    // theirs, a make-up work day): once the file frees, the countdown the last run saved
+    // is taken up before the stored settings' quiet check, as at an ordinary start.
+    void aStartOnADayOffOfTheDefaultsTakesTheSavedCountdown_data()
+    {
+        QTest::addColumn<bool>("makeUpDay");
+        QTest::newRow("Saturday among the user's work days") << false;
+        QTest::newRow("a make-up work day") << true;
+    }
+
+    void aStartOnADayOffOfTheDefaultsTakesTheSavedCountdown()
+    {
+        QFETCH(bool, makeUpDay);
+        const QDateTime saturday(QDate(2026, 3, 7), QTime(10, 0), QTimeZone::utc());
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(
+                              other,
+                              [makeUpDay](AppConfig& config) {
+                                  config.workMinutes = 25;
+                                  if (makeUpDay) {
+                                      config.holidaySyncEnabled = true;
+                                      config.holidayCalendar.insert(QStringLiteral("2026-03-07"), true);
+                                  } else {
+                                      config.workDays.insert(7);
+                                  }
+                              },
+                              [](Database& earlier) {
+                                  earlier.saveTimerState(QStringLiteral("working"), std::nullopt, 570);
+                              },
+                              saturday.addSecs(-600)),
+                          saturday);
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        const qint64 started = world.second();
+        QVERIFY(state.isInQuietHours());
+        world.advance(5min);
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+
+        QVERIFY(!state.isInQuietHours());
+        QCOMPARE(state.phase(), AppPhase::working);
+        QCOMPARE(state.remainingSeconds(), 570 - (world.second() - started));
+    }
+
+    // Freed while a break's place is previewed: the start finishes once the preview is over,
+    // and the period begun on the defaults counts at the stored length.
+    void aStartFinishedDuringAPreviewCountsTheStoredLength()
+    {
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(other, [](AppConfig& config) { config.workMinutes = 90; }));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        const qint64 started = world.second();
+        world.advance(10min);
+        other.reset();
+        state.preview(BreakPosition::center);
+        state.editConfig([](AppConfig& config) { config.soundEnabled = !config.soundEnabled; });
+        world.advance(AppState::kAutoSaveDebounce + 1ms);
+        QVERIFY(state.isPreview());
+        world.advance(AppState::kPreviewDuration);
+
+        QVERIFY(!state.isPreview());
+        QCOMPARE(state.remainingSeconds(), 90 * 60 - (world.second() - started));
+        world.advance(std::chrono::seconds(state.remainingSeconds()));
+        QCOMPARE(state.phase(), AppPhase::alerting);
+        state.confirmBreak();
+        QCOMPARE(world.sessions().constLast().workMinutes, qint64(90));
+        QCOMPARE(world.db.todayWorkMinutes(), 90);
+    }
+
+    // The language switched while the settings are unread is the one setting the user set:
+    // the reminders stored (their own, or a Chinese user's Chinese defaults) stay, whatever
+    // the defaults' reminders in the new language.
+    void aLanguageSwitchedWhileUnreadKeepsTheStoredReminders_data()
+    {
+        QTest::addColumn<AppLanguage>("storedLanguage");
+        QTest::addColumn<QStringList>("storedReminders");
+        QTest::newRow("the user's own reminders")
+            << AppLanguage::en << QStringList{QStringLiteral("Stretch your legs")};
+        QTest::newRow("a Chinese user's defaults")
+            << AppLanguage::zh << AppConfig::defaultReminders(AppLanguage::zh);
+    }
+
+    void aLanguageSwitchedWhileUnreadKeepsTheStoredReminders()
+    {
+        QFETCH(AppLanguage, storedLanguage);
+        QFETCH(QStringList, storedReminders);
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(other, [&](AppConfig& config) {
+            config.language = storedLanguage;
+            config.reminders = storedReminders;
+        }));
+        QVERIFY(other && other->held());
+        L::lang = AppLanguage::en;
+        AppState& state = world.launch();
+        QCOMPARE(state.config().reminders, AppConfig::defaultReminders(AppLanguage::en));
+        state.editConfig([](AppConfig& config) { config.language = AppLanguage::zh; });
+        world.advance(1s);
+        QCOMPARE(L::lang, AppLanguage::zh);
+
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+        QCOMPARE(state.config().language, AppLanguage::zh);
+        QCOMPARE(state.config().reminders, storedReminders);
+        world.quit();
+        QCOMPARE(world.launch().config().reminders, storedReminders);
     }
 
     // A setting changed before the stored ones could be read is kept as a write of that

@@ -250,7 +250,7 @@ private Q_SLOTS:
         clock.advance(Database::kRetryInterval);
 
         QCOMPARE(db.pendingWriteCount(), 0);
-        QCOMPARE(db.loadTimerState().pausedRemaining, std::optional<qint64>(60));
+        QCOMPARE(db.readTimerState().value().pausedRemaining, std::optional<qint64>(60));
         QCOMPARE(notifier.notices().size(), 2);
         QCOMPARE(notifier.notices().last().title, QStringLiteral("Some changes were not saved"));
         QCOMPARE(

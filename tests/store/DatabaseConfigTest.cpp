@@ -264,7 +264,7 @@ private Q_SLOTS:
         QCOMPARE(store.text("SELECT COUNT(*) FROM config"), QStringLiteral("20"));
         QCOMPARE(row(store, QStringLiteral("work_minutes")), QStringLiteral("60"));
         QVERIFY(store.db->onboardingCompleted() == false);
-        QCOMPARE(store.db->timerSaveDate(), QString());
+        QCOMPARE(store.db->readTimerState().value().saveDate, QString());
         QCOMPARE(store.db->totalRecordCount(), 1);
         L::lang = AppLanguage::zh;
         QCOMPARE(store.db->loadConfig().language, AppLanguage::system);

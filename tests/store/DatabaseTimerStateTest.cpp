@@ -1,6 +1,9 @@
+#include "HeldLock.h"
 #include "StoreFixture.h"
 
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(std::chrono::seconds)
 
 // The countdown kept across a restart, with the day it was saved on.
 class DatabaseTimerStateTest : public QObject {
@@ -10,27 +13,27 @@ private Q_SLOTS:
     void savedStateComesBack()
     {
         StoreFixture store(QDateTime(QDate(2026, 3, 18), QTime(23, 59, 50), Qt::UTC));
-        QCOMPARE(store.db->timerSaveDate(), QString());
-        QCOMPARE(store.db->loadTimerState().phase, QString());
+        QCOMPARE(store.db->readTimerState().value().saveDate, QString());
+        QCOMPARE(store.db->readTimerState().value().phase, QString());
 
         const QDateTime target(QDate(2026, 3, 19), QTime(0, 25), Qt::UTC);
         store.db->saveTimerState(QStringLiteral("working"), target, 1500);
-        Database::SavedTimerState loaded = store.db->loadTimerState();
+        Database::SavedTimerState loaded = store.db->readTimerState().value();
         QCOMPARE(loaded.phase, QStringLiteral("working"));
         QCOMPARE(loaded.targetTime, std::optional<QDateTime>(target));
         QCOMPARE(loaded.pausedRemaining, std::optional<qint64>(1500));
-        QCOMPARE(store.db->timerSaveDate(), QStringLiteral("2026-03-18"));
+        QCOMPARE(store.db->readTimerState().value().saveDate, QStringLiteral("2026-03-18"));
 
         // A later save overwrites every row, the day of the save included.
         store.clock.advance(20s);
         store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, std::nullopt);
-        loaded = store.db->loadTimerState();
+        loaded = store.db->readTimerState().value();
         QCOMPARE(loaded.phase, QStringLiteral("paused"));
         QCOMPARE(loaded.targetTime, std::nullopt);
         QCOMPARE(loaded.pausedRemaining, std::nullopt);
         QCOMPARE(store.text("SELECT value FROM config WHERE key = 'timer_target_time'"), QString(""));
         QCOMPARE(store.text("SELECT value FROM config WHERE key = 'timer_paused_remaining'"), QString(""));
-        QCOMPARE(store.db->timerSaveDate(), QStringLiteral("2026-03-19"));
+        QCOMPARE(store.db->readTimerState().value().saveDate, QStringLiteral("2026-03-19"));
     }
 
     void clearRemovesTheFourRows()
@@ -38,8 +41,8 @@ private Q_SLOTS:
         StoreFixture store;
         store.db->saveTimerState(QStringLiteral("alerting"), std::nullopt, 0);
         store.db->clearTimerState();
-        QCOMPARE(store.db->timerSaveDate(), QString());
-        const Database::SavedTimerState loaded = store.db->loadTimerState();
+        QCOMPARE(store.db->readTimerState().value().saveDate, QString());
+        const Database::SavedTimerState loaded = store.db->readTimerState().value();
         QCOMPARE(loaded.phase, QString());
         QCOMPARE(loaded.pausedRemaining, std::nullopt);
         QCOMPARE(store.text("SELECT COUNT(*) FROM config WHERE key LIKE 'timer_%'"), QStringLiteral("0"));
@@ -55,10 +58,47 @@ private Q_SLOTS:
                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
                  SQLITE_OK);
         store.db->saveTimerState(QStringLiteral("working"), std::nullopt, 1500);
-        const Database::SavedTimerState loaded = store.db->loadTimerState();
+        const Database::SavedTimerState loaded = store.db->readTimerState().value();
         QCOMPARE(loaded.phase, QStringLiteral("paused"));
         QCOMPARE(loaded.pausedRemaining, std::optional<qint64>(600));
         QVERIFY(store.db->connection().isAutocommit());
+    }
+
+    // A save of what the store holds, as this run last read or saved it, writes nothing: under
+    // another program's lock it is not kept, and so never reported as unsaved at quit.
+    void aSaveOfWhatTheStoreHoldsWritesNothing_data()
+    {
+        QTest::addColumn<bool>("knownByReading");
+        QTest::addColumn<std::chrono::seconds>("later");
+        QTest::addColumn<qint64>("remaining");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("as saved") << false << 0s << qint64(600) << 0;
+        QTest::newRow("as read") << true << 0s << qint64(700) << 0;
+        QTest::newRow("another remainder") << false << 0s << qint64(590) << 1;
+        QTest::newRow("the next day") << false << std::chrono::seconds(24h) << qint64(600) << 1;
+    }
+
+    void aSaveOfWhatTheStoreHoldsWritesNothing()
+    {
+        QFETCH(bool, knownByReading);
+        QFETCH(std::chrono::seconds, later);
+        QFETCH(qint64, remaining);
+        QFETCH(int, kept);
+        StoreFixture store;
+        store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, 600);
+        if (knownByReading) {
+            QCOMPARE(store.db->connection().exec(
+                         "UPDATE config SET value = '700' WHERE key = 'timer_paused_remaining'"),
+                     SQLITE_OK);
+            QCOMPARE(store.db->readTimerState().value().pausedRemaining, std::optional<qint64>(700));
+        }
+        store.clock.advance(later);
+        HeldLock other(store.db->dbPath());
+        QVERIFY(other.held());
+
+        store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, remaining);
+
+        QCOMPARE(store.db->pendingWriteCount(), kept);
     }
 
     void storedTextsAreReadStrictly_data()
@@ -104,7 +144,7 @@ private Q_SLOTS:
         write.bindText(2, QStringLiteral("timer_target_time"));
         QCOMPARE(write.run(), SQLITE_DONE);
 
-        const Database::SavedTimerState loaded = store.db->loadTimerState();
+        const Database::SavedTimerState loaded = store.db->readTimerState().value();
         QCOMPARE(loaded.pausedRemaining, expectedRemaining);
         QCOMPARE(loaded.targetTime, expectedTarget);
     }

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QLocale>
 
+Q_DECLARE_METATYPE(HeldLock::Mode)
+
 namespace {
 
 QStringList entriesOf(const QString& folder)
@@ -224,7 +226,7 @@ private Q_SLOTS:
         clock.advance(Database::kRetryInterval);
         QCOMPARE(db.pendingWriteCount(), 0);
         QCOMPARE(db.storeState(), Database::StoreState::writable);
-        QCOMPARE(db.loadTimerState().pausedRemaining, 3600);
+        QCOMPARE(db.readTimerState().value().pausedRemaining, 3600);
         QCOMPARE(db.totalRecordCount(), 1);
     }
 
@@ -263,6 +265,86 @@ private Q_SLOTS:
         sqlite3_close_v2(reader);
         QCOMPARE(db.storeState(), Database::StoreState::writable);
         QCOMPARE(db.totalRecordCount(), 3);
+    }
+
+    // The switch back to the write-ahead log needs the file to itself. A program still
+    // reading the rollback-journal file when the store frees does not hold the program up:
+    // the switch gives up at once, and is made when the store next settles.
+    void theSwitchBackToTheLogNeverWaitsForAReader()
+    {
+        QTemporaryDir root;
+        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
+        const QString path = directory + QStringLiteral("/data.db");
+        DamagedStore::writeSoundStore(directory, 1);
+        auto other = std::make_optional<HeldLock>(path, HeldLock::Mode::readsTooOnARollbackJournal);
+        QVERIFY(other->held());
+        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
+        Database db(directory, clock);
+        QVERIFY(!db.readConfig());
+        QVERIFY(db.isUnreadable());
+        // Held through a few retries, which then come seconds apart.
+        clock.advance(std::chrono::seconds(10));
+        other.reset();
+        sqlite3* reader = nullptr;
+        QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM records;", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        std::chrono::milliseconds slept{0};
+        clock.setSleepObserver([&slept](std::chrono::milliseconds duration) { slept += duration; });
+
+        clock.advance(Database::kLongestRetryInterval);
+
+        QCOMPARE(db.storeState(), Database::StoreState::writable);
+        QCOMPARE(slept.count(), 0);
+        sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(reader);
+        SqliteStatement mode(db.connection(), "PRAGMA journal_mode");
+        QVERIFY(mode.next());
+        QCOMPARE(mode.columnText(0), QStringLiteral("delete"));
+        mode.reset();
+
+        other.emplace(path);
+        db.addRecord();
+        other.reset();
+        clock.advance(Database::kLongestRetryInterval);
+        QCOMPARE(db.pendingWriteCount(), 0);
+        QVERIFY(mode.next());
+        QCOMPARE(mode.columnText(0), QStringLiteral("wal"));
+    }
+
+    // An import refused by another program's lock leaves the data folder as it found it:
+    // the copy made for it goes, and so does the backups folder made for that copy.
+    void aRefusedImportLeavesTheDataFolderAsItFoundIt_data()
+    {
+        QTest::addColumn<HeldLock::Mode>("mode");
+        QTest::addColumn<bool>("backupsBefore");
+        QTest::newRow("writes held, copy made") << HeldLock::Mode::writes << false;
+        QTest::newRow("reads held too, copy stopped") << HeldLock::Mode::readsToo << false;
+        QTest::newRow("an empty backups folder of the user's") << HeldLock::Mode::writes << true;
+    }
+
+    void aRefusedImportLeavesTheDataFolderAsItFoundIt()
+    {
+        QFETCH(HeldLock::Mode, mode);
+        QFETCH(bool, backupsBefore);
+        QTemporaryDir root;
+        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
+        const QString backups = directory + QStringLiteral("/backups");
+        DamagedStore::writeSoundStore(directory, 1);
+        if (backupsBefore)
+            QVERIFY(QDir().mkdir(backups));
+        HeldLock other(directory + QStringLiteral("/data.db"), mode);
+        QVERIFY(other.held());
+        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
+        Database db(directory, clock);
+
+        const auto import = db.importData(QJsonObject{{QStringLiteral("version"), 1}}, false);
+
+        QVERIFY(!import);
+        QCOMPARE(import.error().kind, Database::ImportError::Kind::heldElsewhere);
+        QCOMPARE(QFileInfo(backups).isDir(), backupsBefore);
+        QCOMPARE(entriesOf(backups), QStringList());
     }
 
     // A change the user asked for that another program's lock refuses, with nothing kept

@@ -22,8 +22,9 @@ BuildInfo EngineWorld::developmentBuild()
 
 EngineWorld::EngineWorld(const QDateTime& start, const BuildInfo& build) : EngineWorld(start, build, {}) {}
 
-EngineWorld::EngineWorld(const std::function<void(const QString& dataDirectory)>& beforeStoreOpens)
-    : EngineWorld(defaultStart(), releaseBuild(), beforeStoreOpens)
+EngineWorld::EngineWorld(const std::function<void(const QString& dataDirectory)>& beforeStoreOpens,
+                         const QDateTime& start)
+    : EngineWorld(start, releaseBuild(), beforeStoreOpens)
 {
 }
 

@@ -50,7 +50,8 @@ public:
     explicit EngineWorld(const QDateTime& start = defaultStart(), const BuildInfo& build = releaseBuild());
     // `beforeStoreOpens` is given the data directory first (a test prepares the store there,
     // or lets another program take it).
-    EngineWorld(const std::function<void(const QString& dataDirectory)>& beforeStoreOpens);
+    explicit EngineWorld(const std::function<void(const QString& dataDirectory)>& beforeStoreOpens,
+                         const QDateTime& start = defaultStart());
     ~EngineWorld();
 
     EngineWorld(const EngineWorld&) = delete;
