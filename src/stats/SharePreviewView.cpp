@@ -1,6 +1,7 @@
 #include "stats/SharePreviewView.h"
 
 #include "engine/AppState.h"
+#include "model/AtomicFileWriter.h"
 #include "model/L.h"
 #include "model/PrivateFile.h"
 #include "model/PrivateFolder.h"
@@ -28,13 +29,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QWindow>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace {
 constexpr int kHeaderTop = 24;
@@ -67,6 +66,11 @@ int naturalHeight()
 int fittedHeight(int room)
 {
     return std::clamp(room, kChrome + qRound(naturalCardHeight() / 2), naturalHeight());
+}
+
+QString notEncoded()
+{
+    return L::pick(QStringLiteral("无法编码图片"), QStringLiteral("the picture could not be encoded"));
 }
 } // namespace
 
@@ -287,35 +291,31 @@ void SharePreviewView::copy()
     m_timers.append(m_clock.scheduleOnce(kConfirmation, [this] { setCopied(false); }));
 }
 
+std::optional<QByteArray> SharePreviewView::encodedPicture() const
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !m_cardImage.save(&buffer, "PNG"))
+        return std::nullopt;
+    return png;
+}
+
 std::optional<QString> SharePreviewView::writePicture(const QString& path) const
 {
-    QSaveFile file(path);
-    // Read at once, while errno still holds the failed call's cause.
-    const auto failure = [&file] {
-        return SystemErrorCause::fromFileError(file.errorString(), errno).message();
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failure();
-    if (!m_cardImage.save(&file, "PNG")) {
-        const QString reason =
-            file.errorString().isEmpty() || file.error() == QFileDevice::NoError
-                ? L::pick(QStringLiteral("无法编码图片"), QStringLiteral("the picture could not be encoded"))
-                : failure();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return failure();
+    const std::optional<QByteArray> png = encodedPicture();
+    if (!png)
+        return notEncoded();
+    if (const std::optional<SystemErrorCause> failure = AtomicFileWriter::write(path, *png))
+        return failure->message();
     return std::nullopt;
 }
 
 std::optional<QString> SharePreviewView::writeNewPicture(const QString& folder, const QString& name) const
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !m_cardImage.save(&buffer, "PNG"))
-        return L::pick(QStringLiteral("无法编码图片"), QStringLiteral("the picture could not be encoded"));
-    return PrivateFile::write(folder, name, png);
+    const std::optional<QByteArray> png = encodedPicture();
+    if (!png)
+        return notEncoded();
+    return PrivateFile::write(folder, name, *png);
 }
 
 void SharePreviewView::reportSaveFailure(const QString& reason)

@@ -1,5 +1,6 @@
 #include "../engine/support/EngineWorld.h"
 #include "../support/FakeScreens.h"
+#include "../support/NearlyFullDisk.h"
 #include "../support/ScopedUmask.h"
 #include "model/L.h"
 #include "stats/PreviewButton.h"
@@ -227,6 +228,43 @@ private Q_SLOTS:
                  QStringLiteral("图片保存失败：文件或文件夹不存在"));
         QCOMPARE(preview.dialogs.saveQueries.first().nameFilters, QStringList{"PNG image (*.png)"});
         QCOMPARE(preview.dialogs.saveQueries.last().nameFilters, QStringList{"PNG 图片 (*.png)"});
+    }
+
+    // A disk with less room than the picture: the write stops short, the cause is said in the
+    // interface's language, nothing is confirmed and no part of a picture is left behind.
+    void aDiskThatFillsDuringTheWriteIsNamed_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("save, en") << "save" << AppLanguage::en
+                                  << "Could not save the picture: The disk is full";
+        QTest::newRow("save, zh") << "save" << AppLanguage::zh << "图片保存失败：磁盘空间不足";
+        QTest::newRow("share, zh") << "share" << AppLanguage::zh << "图片保存失败：磁盘空间不足";
+    }
+    void aDiskThatFillsDuringTheWriteIsNamed()
+    {
+        QFETCH(QString, action);
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, said);
+        PreviewWorld preview;
+        SharePreviewView* view = preview.open();
+        QTemporaryDir folder;
+        preview.dialogs.saveAnswers.append(folder.path() + QStringLiteral("/card.png"));
+        L::lang = language;
+        {
+            const NearlyFullDisk disk(4096);
+            if (action == QLatin1String("save"))
+                view->save();
+            else
+                view->share();
+        }
+        QCOMPARE(preview.dialogs.alertsShown.size(), 1);
+        QCOMPARE(preview.dialogs.alertsShown.first().message, said);
+        QVERIFY(!view->saved());
+        QVERIFY(preview.opened.isEmpty());
+        for (const QString& written : {folder.path(), SharePreviewView::shareFolder()})
+            QVERIFY(QDir(written).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void pngNames_data()
