@@ -68,6 +68,12 @@ int fittedHeight(int room)
     return std::clamp(room, kChrome + qRound(naturalCardHeight() / 2), naturalHeight());
 }
 
+// The header's title, and the window's for the desktop's window lists.
+QString cardTitle()
+{
+    return L::pick(QStringLiteral("今日成就卡片"), QStringLiteral("Daily Achievement Card"));
+}
+
 QString notEncoded()
 {
     return L::pick(QStringLiteral("无法编码图片"), QStringLiteral("the picture could not be encoded"));
@@ -87,8 +93,6 @@ SharePreviewView::SharePreviewView(AppState& state, Database& db, Clock& clock, 
 {
     setObjectName(QStringLiteral("sharePreview"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // No title: the window is a picture with its own header.
-    setWindowTitle(QString());
     m_selectedDate = QDate::fromString(today(), QStringLiteral("yyyy-MM-dd"));
     m_currentDateString = today();
 
@@ -244,6 +248,7 @@ void SharePreviewView::restyle()
 
 void SharePreviewView::relabel()
 {
+    setWindowTitle(cardTitle());
     m_dateLabel->setText(formatNavigatorDate(m_currentDateString, today()));
     m_next->setEnabled(!showsToday());
     m_previous->setToolTip(L::pick(QStringLiteral("前一天"), QStringLiteral("Previous day")));
@@ -493,7 +498,7 @@ void SharePreviewView::paintEvent(QPaintEvent*)
     // Header: the walking figure, the product name, a dot and the title.
     const QString product = QStringLiteral("Restbeacon");
     const QString dot = QStringLiteral("·");
-    const QString title = L::pick(QStringLiteral("今日成就卡片"), QStringLiteral("Daily Achievement Card"));
+    const QString title = cardTitle();
     const QFont productFont = Fonts::system(16, QFont::Bold);
     const QFont dotFont = Fonts::system(16);
     const QFont titleFont = Fonts::system(14);
