@@ -2,6 +2,8 @@
 
 #include "model/L.h"
 
+#include <QIODevice>
+
 #include <cerrno>
 #include <cstring>
 
@@ -35,9 +37,11 @@ SystemErrorCause SystemErrorCause::fromErrno(int error)
 
 SystemErrorCause SystemErrorCause::fromFileError(const QString& errorString, int error)
 {
-    if (error != 0 && errorString == qt_error_string(error))
+    // What QIODevice says when the device has no text of its own, translated as it says it.
+    const bool noText = errorString.isEmpty() || errorString == QIODevice::tr("Unknown error");
+    if (error != 0 && (noText || errorString == qt_error_string(error)))
         return fromErrno(error);
-    return SystemErrorCause(Kind::other, errorString);
+    return noText ? SystemErrorCause(Kind::other) : SystemErrorCause(Kind::other, errorString);
 }
 
 QString SystemErrorCause::zh() const

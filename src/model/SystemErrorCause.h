@@ -28,9 +28,11 @@ public:
 
     // From an errno value; the system's text is kept for causes without words of their own.
     static SystemErrorCause fromErrno(int error);
-    // From a failed file call's text as Qt gave it and errno as the call left it: Qt words
-    // such a failure with the system's text for errno, so where the two agree the cause
-    // gets words of its own; any other text is kept as it came.
+    // From a failed file call's text as Qt gave it and errno as the call left it (read right
+    // after the call). Qt words such a failure with the system's text for errno, so where the
+    // two agree the cause gets words of its own. Where Qt has no text of its own (a write cut
+    // short by a disk that fills comes back short, with only Qt's generic "Unknown error"),
+    // errno alone says the cause; any other text is kept as it came.
     static SystemErrorCause fromFileError(const QString& errorString, int error);
     // From a QNetworkReply::NetworkError and the reply's own text. A template, so that this
     // layer needs no network library.

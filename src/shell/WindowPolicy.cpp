@@ -1,5 +1,7 @@
 #include "shell/WindowPolicy.h"
 
+#include "stats/SharePreviewView.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -18,8 +20,12 @@ bool WindowPolicy::shouldReturnToTrayOnly(const QList<Traits>& windows)
 WindowPolicy::Traits WindowPolicy::traitsOf(const QWidget& window)
 {
     const Qt::WindowType type = window.windowType();
+    // The card preview floats over the rest as a picture with a header of its own; its title
+    // is only for the desktop's window lists. Like a panel it keeps the program in front of
+    // nobody and is not brought forward with the windows.
     const bool panel = type == Qt::Tool || type == Qt::Popup || type == Qt::ToolTip ||
-                       type == Qt::SplashScreen || type == Qt::Drawer;
+                       type == Qt::SplashScreen || type == Qt::Drawer ||
+                       qobject_cast<const SharePreviewView*>(&window);
     return {window.isVisible(), panel, window.windowTitle(),
             !window.windowFlags().testFlag(Qt::FramelessWindowHint)};
 }

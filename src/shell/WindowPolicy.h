@@ -14,7 +14,7 @@ public:
 
     struct Traits {
         bool visible = false;
-        // Tool windows, pop-ups and our frameless panels and cards.
+        // Tool windows, pop-ups, our frameless panels and cards, and the card preview.
         bool isPanel = false;
         QString title;
         // Has a title bar (not frameless).

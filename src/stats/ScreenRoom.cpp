@@ -1,9 +1,29 @@
 #include "stats/ScreenRoom.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+std::optional<QString> g_platformOverride;
+
+QString platformName()
+{
+    return g_platformOverride.value_or(QGuiApplication::platformName());
+}
+} // namespace
+
+QRect ScreenRoom::availableArea(const QScreen& screen)
+{
+    const QRect available = screen.availableGeometry();
+    // Where Qt learns of a work area (a future Wayland protocol), it is believed.
+    if (!platformName().startsWith(QLatin1String("wayland")) || available != screen.geometry())
+        return available;
+    return available.adjusted(0, kUntoldPanels / 2, 0, -(kUntoldPanels - kUntoldPanels / 2));
+}
 
 std::optional<int> ScreenRoom::contentHeight(const QWidget& window, int unmeasuredFrame)
 {
@@ -11,7 +31,7 @@ std::optional<int> ScreenRoom::contentHeight(const QWidget& window, int unmeasur
     if (!screen)
         return std::nullopt;
     const int measured = window.frameGeometry().height() - window.height();
-    return screen->availableGeometry().height() - (measured > 0 ? measured : unmeasuredFrame);
+    return availableArea(*screen).height() - (measured > 0 ? measured : unmeasuredFrame);
 }
 
 void ScreenRoom::liftInto(QWidget& window)
@@ -19,8 +39,18 @@ void ScreenRoom::liftInto(QWidget& window)
     const QScreen* screen = window.screen();
     if (!screen)
         return;
-    const QRect available = screen->availableGeometry();
+    const QRect available = availableArea(*screen);
     const int overhang = window.frameGeometry().bottom() - available.bottom();
     if (overhang > 0)
         window.move(window.pos().x(), std::max(window.pos().y() - overhang, available.top()));
+}
+
+ScreenRoom::PlatformOverride::PlatformOverride(const QString& platformName)
+    : m_previous(std::exchange(g_platformOverride, platformName))
+{
+}
+
+ScreenRoom::PlatformOverride::~PlatformOverride()
+{
+    g_platformOverride = m_previous;
 }

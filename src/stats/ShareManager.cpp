@@ -1,6 +1,7 @@
 #include "stats/ShareManager.h"
 
 #include "model/Clock.h"
+#include "stats/ScreenRoom.h"
 #include "stats/ShareCardData.h"
 #include "stats/ShareCardPainter.h"
 #include "stats/SharePreviewView.h"
@@ -57,7 +58,7 @@ void ShareManager::showPreview()
         preview->setScreen(screen);
         preview->fitToScreen();
         QRect frame = preview->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(ScreenRoom::availableArea(*screen).center());
         preview->move(frame.topLeft());
     }
     preview->show();

@@ -1,6 +1,7 @@
 #include "stats/SharePreviewView.h"
 
 #include "engine/AppState.h"
+#include "model/AtomicFileWriter.h"
 #include "model/L.h"
 #include "model/PrivateFile.h"
 #include "model/PrivateFolder.h"
@@ -28,13 +29,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QWindow>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace {
 constexpr int kHeaderTop = 24;
@@ -68,6 +67,17 @@ int fittedHeight(int room)
 {
     return std::clamp(room, kChrome + qRound(naturalCardHeight() / 2), naturalHeight());
 }
+
+// The header's title, and the window's for the desktop's window lists.
+QString cardTitle()
+{
+    return L::pick(QStringLiteral("今日成就卡片"), QStringLiteral("Daily Achievement Card"));
+}
+
+QString notEncoded()
+{
+    return L::pick(QStringLiteral("无法编码图片"), QStringLiteral("the picture could not be encoded"));
+}
 } // namespace
 
 SharePreviewView::SharePreviewView(AppState& state, Database& db, Clock& clock, Dialogs& dialogs,
@@ -83,8 +93,6 @@ SharePreviewView::SharePreviewView(AppState& state, Database& db, Clock& clock, 
 {
     setObjectName(QStringLiteral("sharePreview"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // No title: the window is a picture with its own header.
-    setWindowTitle(QString());
     m_selectedDate = QDate::fromString(today(), QStringLiteral("yyyy-MM-dd"));
     m_currentDateString = today();
 
@@ -240,6 +248,7 @@ void SharePreviewView::restyle()
 
 void SharePreviewView::relabel()
 {
+    setWindowTitle(cardTitle());
     m_dateLabel->setText(formatNavigatorDate(m_currentDateString, today()));
     m_next->setEnabled(!showsToday());
     m_previous->setToolTip(L::pick(QStringLiteral("前一天"), QStringLiteral("Previous day")));
@@ -287,35 +296,31 @@ void SharePreviewView::copy()
     m_timers.append(m_clock.scheduleOnce(kConfirmation, [this] { setCopied(false); }));
 }
 
+std::optional<QByteArray> SharePreviewView::encodedPicture() const
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !m_cardImage.save(&buffer, "PNG"))
+        return std::nullopt;
+    return png;
+}
+
 std::optional<QString> SharePreviewView::writePicture(const QString& path) const
 {
-    QSaveFile file(path);
-    // Read at once, while errno still holds the failed call's cause.
-    const auto failure = [&file] {
-        return SystemErrorCause::fromFileError(file.errorString(), errno).message();
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failure();
-    if (!m_cardImage.save(&file, "PNG")) {
-        const QString reason =
-            file.errorString().isEmpty() || file.error() == QFileDevice::NoError
-                ? L::pick(QStringLiteral("无法编码图片"), QStringLiteral("the picture could not be encoded"))
-                : failure();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return failure();
+    const std::optional<QByteArray> png = encodedPicture();
+    if (!png)
+        return notEncoded();
+    if (const std::optional<SystemErrorCause> failure = AtomicFileWriter::write(path, *png))
+        return failure->message();
     return std::nullopt;
 }
 
 std::optional<QString> SharePreviewView::writeNewPicture(const QString& folder, const QString& name) const
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !m_cardImage.save(&buffer, "PNG"))
-        return L::pick(QStringLiteral("无法编码图片"), QStringLiteral("the picture could not be encoded"));
-    return PrivateFile::write(folder, name, png);
+    const std::optional<QByteArray> png = encodedPicture();
+    if (!png)
+        return notEncoded();
+    return PrivateFile::write(folder, name, *png);
 }
 
 void SharePreviewView::reportSaveFailure(const QString& reason)
@@ -493,7 +498,7 @@ void SharePreviewView::paintEvent(QPaintEvent*)
     // Header: the walking figure, the product name, a dot and the title.
     const QString product = QStringLiteral("Restbeacon");
     const QString dot = QStringLiteral("·");
-    const QString title = L::pick(QStringLiteral("今日成就卡片"), QStringLiteral("Daily Achievement Card"));
+    const QString title = cardTitle();
     const QFont productFont = Fonts::system(16, QFont::Bold);
     const QFont dotFont = Fonts::system(16);
     const QFont titleFont = Fonts::system(14);

@@ -108,7 +108,10 @@ private:
     void setCopied(bool copied);
     void setSaved(bool saved);
     void keepOnScreen();
-    // Writes the picture through a save file; the reason on failure.
+    // The picture as PNG bytes; nothing when it cannot be encoded. Encoded whole before any
+    // file is touched, so that a failed file call is the last one made when its cause is read.
+    std::optional<QByteArray> encodedPicture() const;
+    // Writes the picture in one piece (AtomicFileWriter); the reason on failure.
     std::optional<QString> writePicture(const QString& path) const;
     // Writes the picture as `name` in our private `folder` (PrivateFile); the reason on
     // failure.

@@ -1,16 +1,14 @@
 #include "store/DataExporter.h"
 
+#include "model/AtomicFileWriter.h"
 #include "model/L.h"
-#include "model/SystemErrorCause.h"
 
 #include <QJsonDocument>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
-#include <cerrno>
 #include <limits>
 #include <memory>
 
@@ -146,20 +144,7 @@ QByteArray DataExporter::toJson(const QJsonObject& exportObject)
 
 std::optional<QString> DataExporter::writeExportFile(const QString& path, const QJsonObject& exportObject)
 {
-    QSaveFile file(path);
-    // Read at once, while errno still holds the failed call's cause.
-    const auto failure = [&file] {
-        return SystemErrorCause::fromFileError(file.errorString(), errno).message();
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failure();
-    const QByteArray json = toJson(exportObject);
-    if (file.write(json) != json.size()) {
-        const QString error = failure();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return failure();
+    if (const std::optional<SystemErrorCause> failure = AtomicFileWriter::write(path, toJson(exportObject)))
+        return failure->message();
     return std::nullopt;
 }

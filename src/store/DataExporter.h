@@ -42,6 +42,6 @@ public:
     // The export object as UTF-8 JSON text, indented, with the keys of every object sorted.
     static QByteArray toJson(const QJsonObject& exportObject);
     // Writes the export file in one piece (an existing file is replaced only once the new
-    // one is complete). The file system's own error text on failure.
+    // one is complete). On failure, the system's cause in the interface language.
     static std::optional<QString> writeExportFile(const QString& path, const QJsonObject& exportObject);
 };

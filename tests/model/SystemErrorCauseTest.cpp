@@ -1,6 +1,7 @@
 #include "model/SystemErrorCause.h"
 #include "model/L.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <cerrno>
@@ -64,6 +65,41 @@ private Q_SLOTS:
         QCOMPARE(cause.message(), zh);
         L::lang = AppLanguage::en;
         QCOMPARE(cause.message(), en);
+    }
+
+    // A failed file call as Qt reports it: its text, and errno read right after the call.
+    void fileErrorsTakeTheirCauseFromErrno_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<SystemErrorCause>("cause");
+        using Kind = SystemErrorCause::Kind;
+        // What a device says that has no text of its own, as after a write cut short.
+        const QString noText = QFile().errorString();
+        QTest::newRow("the system's text for errno")
+            << qt_error_string(ENOSPC) << ENOSPC << SystemErrorCause(Kind::noSpace);
+        QTest::newRow("a write cut short by a full disk")
+            << noText << ENOSPC << SystemErrorCause(Kind::noSpace);
+        QTest::newRow("a write cut short over quota")
+            << noText << EDQUOT << SystemErrorCause(Kind::quotaExceeded);
+        QTest::newRow("a write cut short by a cause without words")
+            << noText << EFBIG << SystemErrorCause(Kind::other, qt_error_string(EFBIG));
+        QTest::newRow("no text and no errno") << noText << 0 << SystemErrorCause(Kind::other);
+        QTest::newRow("an empty text") << QString() << ENOSPC << SystemErrorCause(Kind::noSpace);
+        QTest::newRow("Qt's own text beside an unrelated errno")
+            << "Could not remove the source file" << EACCES
+            << SystemErrorCause(Kind::other, "Could not remove the source file");
+    }
+
+    void fileErrorsTakeTheirCauseFromErrno()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, error);
+        QFETCH(SystemErrorCause, cause);
+        const SystemErrorCause taken = SystemErrorCause::fromFileError(text, error);
+        QCOMPARE(taken.kind(), cause.kind());
+        QCOMPARE(taken.zh(), cause.zh());
+        QCOMPARE(taken.en(), cause.en());
     }
 };
 

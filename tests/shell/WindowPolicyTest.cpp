@@ -1,6 +1,11 @@
 #include "shell/WindowPolicy.h"
+#include "../engine/support/EngineWorld.h"
+#include "stats/ShareCardData.h"
+#include "stats/SharePreviewView.h"
+#include "widgets/SystemDialogs.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
@@ -56,8 +61,14 @@ private Q_SLOTS:
         QWidget frameless(nullptr, Qt::FramelessWindowHint);
         frameless.setWindowTitle(QStringLiteral("Card preview"));
         QDialog untitled;
+        EngineWorld world;
+        SystemDialogs dialogs;
+        SharePreviewView cardPreview(world.launch(), world.db, world.clock, dialogs, ShareCardData{},
+                                     QImage(750, 1160, QImage::Format_ARGB32), {});
+        QVERIFY(!cardPreview.windowTitle().isEmpty());
 
-        for (QWidget* window : {&titledWindow, &panel, &frameless, static_cast<QWidget*>(&untitled)})
+        for (QWidget* window : {&titledWindow, &panel, &frameless, static_cast<QWidget*>(&untitled),
+                                static_cast<QWidget*>(&cardPreview)})
             window->show();
 
         QCOMPARE(WindowPolicy::titledWindows(), QList<QWidget*>{&titledWindow});

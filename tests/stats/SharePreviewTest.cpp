@@ -1,10 +1,13 @@
 #include "../engine/support/EngineWorld.h"
 #include "../support/FakeScreens.h"
+#include "../support/NearlyFullDisk.h"
 #include "../support/ScopedUmask.h"
 #include "model/L.h"
 #include "stats/PreviewButton.h"
+#include "stats/ScreenRoom.h"
 #include "stats/ShareManager.h"
 #include "stats/SharePreviewView.h"
+#include "widgets/LookWatcher.h"
 #include "widgets/SystemDialogs.h"
 #include "widgets/fake/ScriptedDialogs.h"
 
@@ -13,6 +16,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QScreen>
@@ -97,7 +101,8 @@ private Q_SLOTS:
         PreviewWorld preview;
         QPointer<SharePreviewView> first = preview.open();
         QVERIFY(first && first->isVisible());
-        QVERIFY(first->windowTitle().isEmpty());
+        // A title of its own for the desktop's window lists, not the program's name again.
+        QCOMPARE(first->windowTitle(), QStringLiteral("Daily Achievement Card"));
         QVERIFY(first->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(first->cardImage().size(), QSize(750, 1160));
         first->step(-3);
@@ -144,6 +149,18 @@ private Q_SLOTS:
         QTest::keyClick(view, Qt::Key_Right);
         QCOMPARE(view->dateLabel()->text(), labels.at(3));
         QCOMPARE(view->currentDateString(), QStringLiteral("2024-03-01"));
+    }
+
+    void textsFollowALanguageSwitch()
+    {
+        PreviewWorld preview;
+        SharePreviewView* view = preview.open();
+        QCOMPARE(view->saveButton()->text(), QStringLiteral("Save"));
+        L::lang = AppLanguage::zh;
+        LookWatcher::announceLanguageChange();
+        QTRY_COMPARE(view->windowTitle(), QStringLiteral("今日成就卡片"));
+        QCOMPARE(view->saveButton()->text(), QStringLiteral("保存"));
+        QCOMPARE(view->dateLabel()->text(), QStringLiteral("今天"));
     }
 
     void navigatorDates()
@@ -227,6 +244,43 @@ private Q_SLOTS:
                  QStringLiteral("图片保存失败：文件或文件夹不存在"));
         QCOMPARE(preview.dialogs.saveQueries.first().nameFilters, QStringList{"PNG image (*.png)"});
         QCOMPARE(preview.dialogs.saveQueries.last().nameFilters, QStringList{"PNG 图片 (*.png)"});
+    }
+
+    // A disk with less room than the picture: the write stops short, the cause is said in the
+    // interface's language, nothing is confirmed and no part of a picture is left behind.
+    void aDiskThatFillsDuringTheWriteIsNamed_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("save, en") << "save" << AppLanguage::en
+                                  << "Could not save the picture: The disk is full";
+        QTest::newRow("save, zh") << "save" << AppLanguage::zh << "图片保存失败：磁盘空间不足";
+        QTest::newRow("share, zh") << "share" << AppLanguage::zh << "图片保存失败：磁盘空间不足";
+    }
+    void aDiskThatFillsDuringTheWriteIsNamed()
+    {
+        QFETCH(QString, action);
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, said);
+        PreviewWorld preview;
+        SharePreviewView* view = preview.open();
+        QTemporaryDir folder;
+        preview.dialogs.saveAnswers.append(folder.path() + QStringLiteral("/card.png"));
+        L::lang = language;
+        {
+            const NearlyFullDisk disk(4096);
+            if (action == QLatin1String("save"))
+                view->save();
+            else
+                view->share();
+        }
+        QCOMPARE(preview.dialogs.alertsShown.size(), 1);
+        QCOMPARE(preview.dialogs.alertsShown.first().message, said);
+        QVERIFY(!view->saved());
+        QVERIFY(preview.opened.isEmpty());
+        for (const QString& written : {folder.path(), SharePreviewView::shareFolder()})
+            QVERIFY(QDir(written).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void pngNames_data()
@@ -502,22 +556,31 @@ private Q_SLOTS:
     void fitsItsScreen_data()
     {
         QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("platform");
         QTest::addColumn<bool>("natural");
+        const QString asIs = QGuiApplication::platformName();
         // The test platform's frame is 2 px a side: a bare 720 px screen still has room; the
         // same screen less a 44 px panel has not.
-        QTest::newRow("2560x1440") << "Large" << true;
-        QTest::newRow("1280x720") << "HD" << true;
-        QTest::newRow("1280x720 less a 44 px panel") << "HD less a panel" << false;
-        QTest::newRow("1366x768") << "WXGA" << true;
-        QTest::newRow("1024x600") << "Netbook" << false;
+        QTest::newRow("2560x1440") << "Large" << asIs << true;
+        QTest::newRow("1280x720") << "HD" << asIs << true;
+        QTest::newRow("1280x720 less a 44 px panel") << "HD less a panel" << asIs << false;
+        QTest::newRow("1366x768") << "WXGA" << asIs << true;
+        QTest::newRow("1024x600") << "Netbook" << asIs << false;
+        // Wayland reports the whole screen as available, panels or not: room is left for them.
+        QTest::newRow("1280x720 on Wayland") << "HD"
+                                             << "wayland" << false;
+        QTest::newRow("1366x768 on Wayland") << "WXGA"
+                                             << "wayland" << true;
     }
     void fitsItsScreen()
     {
         QFETCH(QString, screen);
+        QFETCH(QString, platform);
         QFETCH(bool, natural);
+        const ScreenRoom::PlatformOverride measuredAs(platform);
         QScreen* target = FakeScreens::named(screen);
         QVERIFY(target);
-        const QRect available = target->availableGeometry();
+        const QRect available = ScreenRoom::availableArea(*target);
         QCursor::setPos(available.center());
         PreviewWorld preview;
         SharePreviewView* view = preview.open();

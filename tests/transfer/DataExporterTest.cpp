@@ -1,4 +1,5 @@
 #include "store/DataExporter.h"
+#include "../support/NearlyFullDisk.h"
 #include "OlderLayout.h"
 #include "model/L.h"
 
@@ -229,6 +230,47 @@ private Q_SLOTS:
         L::lang = before;
         QCOMPARE(error, std::optional<QString>(said));
         QVERIFY(!QFile::exists(path));
+    }
+
+    // A disk with less room than the export: the write stops short of the end, and the file
+    // already under the name stays as it was. An export smaller than Qt's write buffer fails
+    // as much as a larger one does.
+    void aDiskThatFillsDuringTheWriteIsNamed_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("small export, zh") << 4000 << AppLanguage::zh << QStringLiteral("磁盘空间不足");
+        QTest::newRow("small export, en") << 4000 << AppLanguage::en << QStringLiteral("The disk is full");
+        QTest::newRow("large export, zh") << 200000 << AppLanguage::zh << QStringLiteral("磁盘空间不足");
+        QTest::newRow("large export, en") << 200000 << AppLanguage::en << QStringLiteral("The disk is full");
+    }
+
+    void aDiskThatFillsDuringTheWriteIsNamed()
+    {
+        QFETCH(int, size);
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.rbdata"));
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("the earlier export") == 18);
+        earlier.close();
+        const QJsonObject exported{{"version", 1}, {"padding", QString(size, u'x')}};
+        const AppLanguage before = L::lang;
+        L::lang = language;
+
+        std::optional<QString> error;
+        {
+            const NearlyFullDisk disk(1000);
+            error = DataExporter::writeExportFile(path, exported);
+        }
+
+        L::lang = before;
+        QCOMPARE(error, std::optional<QString>(said));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("the earlier export"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.rbdata"});
     }
 };
 
