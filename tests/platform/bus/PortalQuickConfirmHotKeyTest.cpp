@@ -2,11 +2,9 @@
 #include "../../support/StartableServicesBus.h"
 #include "../../support/portal/FakePortal.h"
 #include "../../support/portal/FakeShortcutRegistry.h"
-#include "../../support/portal/RegistryShortcutInfo.h"
 #include "model/L.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/PortalShortcut.h"
-#include "platform/linux/RegistryKeySequence.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -141,12 +139,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        PortalShortcut::registerDBusTypes();
-        RegistryShortcutInfo::registerDBusTypes();
-        RegistryKeySequence::registerDBusTypes();
-    }
+    void initTestCase() { PortalShortcut::registerDBusTypes(); }
 
     void cleanup()
     {

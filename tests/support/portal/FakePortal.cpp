@@ -6,11 +6,9 @@
 #include <QDBusMessage>
 #include <QKeySequence>
 
-const QString FakePortal::kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString FakePortal::kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString FakePortal::kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-
 namespace {
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+
 // A trigger as KDE's portal describes a key ("Meta+Return").
 QString describe(int key)
 {

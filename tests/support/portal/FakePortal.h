@@ -30,10 +30,6 @@ class FakePortal : public QObject, protected QDBusContext {
     Q_PROPERTY(uint version READ version)
 
 public:
-    static const QString kService;
-    static const QString kPath;
-    static const QString kInterface;
-
     struct Bind {
         QString session;
         QList<PortalShortcut> shortcuts;
