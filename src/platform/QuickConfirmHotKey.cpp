@@ -96,10 +96,13 @@ void QuickConfirmHotKey::setStatus(HotKeyStatus status)
 
 void QuickConfirmHotKey::setReadiness(HotKeyStatus readiness)
 {
-    const QString keptKey = readiness == HotKeyStatus::refused ? keyKeptInstead() : QString();
-    if (m_readiness == readiness && m_keptKey == keptKey)
+    const bool refused = readiness == HotKeyStatus::refused;
+    const QString keptKey = refused ? keyKeptInstead() : QString();
+    const QString takenBy = refused ? keyTakenBy() : QString();
+    if (m_readiness == readiness && m_keptKey == keptKey && m_takenBy == takenBy)
         return;
     m_readiness = readiness;
     m_keptKey = keptKey;
+    m_takenBy = takenBy;
     Q_EMIT readinessChanged(readiness);
 }

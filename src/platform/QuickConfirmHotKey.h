@@ -55,13 +55,16 @@ public:
     // With a refused readiness: the key the desktop keeps for the shortcut in place of the
     // prepared one, as the desktop writes it ("Meta+Return"); empty when it keeps none.
     QString keptKey() const { return m_keptKey; }
+    // With a refused readiness: what holds the prepared key instead, as the desktop names it
+    // (a program, or a part of the desktop such as "KWin"); empty when the desktop does not say.
+    QString takenBy() const { return m_takenBy; }
     bool hasAction() const { return static_cast<bool>(m_action); }
 
 Q_SIGNALS:
     // Emitted whenever status() changes; refused and unavailable are reported here and
     // never stop the application.
     void statusChanged(HotKeyStatus status);
-    // Emitted whenever readiness() or keptKey() changes.
+    // Emitted whenever readiness(), keptKey() or takenBy() changes.
     void readinessChanged(HotKeyStatus readiness);
 
 protected:
@@ -81,6 +84,9 @@ protected:
     // A desktop that keeps a key of its own for a refused combination names it here; read
     // whenever a refused readiness is reported.
     virtual QString keyKeptInstead() const { return {}; }
+    // A desktop that knows what holds a refused combination's key names it here; read
+    // whenever a refused readiness is reported.
+    virtual QString keyTakenBy() const { return {}; }
     // Backends call this when the combination was pressed.
     void pressed();
     // Backends whose desktop answers later report the outcome of the current grab() here;
@@ -103,6 +109,7 @@ private:
     HotKeyStatus m_status = HotKeyStatus::idle;
     HotKeyStatus m_readiness = HotKeyStatus::idle;
     QString m_keptKey;
+    QString m_takenBy;
     bool m_grabbed = false;
     Combination m_grabbedCombination;
     std::optional<Combination> m_prepared;

@@ -210,9 +210,16 @@ void SystemTab::updateShortcutStatus()
                 QStringLiteral("The shortcut is waiting for the desktop's shortcut service to start"));
             break;
         case HotKeyStatus::refused:
-            // KDE may keep a key of its own for us that it would not change: no other
-            // program is to blame then, and only its settings can change it.
-            if (const QString kept = state.quickConfirmHotKey().keptKey(); !kept.isEmpty())
+            // KDE says what holds the key: another program, or the desktop itself (KWin).
+            // It may instead keep a key of its own for us that it would not change: no one
+            // else is to blame then, and only its settings can change it.
+            if (const QString holder = state.quickConfirmHotKey().takenBy(); !holder.isEmpty())
+                text = L::pick(QStringLiteral(
+                                   "这个按键已被 %1 占用，请换一个，或在「系统设置 → 快捷键」中释放它"),
+                               QStringLiteral("%1 already uses this key; choose another, or free it in "
+                                              "System Settings → Shortcuts"))
+                           .arg(holder);
+            else if (const QString kept = state.quickConfirmHotKey().keptKey(); !kept.isEmpty())
                 text = L::pick(QStringLiteral("KDE 仍将此快捷键保留为 %1，没有采用这里选择的按键；"
                                               "可在「系统设置 → 快捷键」中更改"),
                                QStringLiteral("KDE keeps this shortcut as %1 and did not take the key "

@@ -313,39 +313,48 @@ private Q_SLOTS:
         QTest::addColumn<AppLanguage>("language");
         QTest::addColumn<HotKeyStatus>("desktop");
         QTest::addColumn<QString>("keptKey"); // the desktop's own key for the shortcut
+        QTest::addColumn<QString>("takenBy"); // what the desktop says holds the key
         QTest::addColumn<QString>("text");
         QTest::newRow("no global shortcuts, English")
-            << AppLanguage::en << HotKeyStatus::unavailable << QString()
+            << AppLanguage::en << HotKeyStatus::unavailable << QString() << QString()
             << QStringLiteral(
                    "This desktop does not offer global shortcuts, so the shortcut cannot work here");
         QTest::newRow("no global shortcuts, Chinese")
-            << AppLanguage::zh << HotKeyStatus::unavailable << QString()
+            << AppLanguage::zh << HotKeyStatus::unavailable << QString() << QString()
             << QStringLiteral("此桌面不提供全局快捷键，快捷键在这里无法使用");
         QTest::newRow("waiting for the desktop, English")
-            << AppLanguage::en << HotKeyStatus::waiting << QString()
+            << AppLanguage::en << HotKeyStatus::waiting << QString() << QString()
             << QStringLiteral("The shortcut is waiting for the desktop's shortcut service to start");
         QTest::newRow("waiting for the desktop, Chinese")
-            << AppLanguage::zh << HotKeyStatus::waiting << QString()
+            << AppLanguage::zh << HotKeyStatus::waiting << QString() << QString()
             << QStringLiteral("快捷键正在等待桌面的快捷键服务启动");
         QTest::newRow("refused, English")
-            << AppLanguage::en << HotKeyStatus::refused << QString()
+            << AppLanguage::en << HotKeyStatus::refused << QString() << QString()
             << QStringLiteral(
                    "The desktop did not accept this shortcut (another program may hold it); choose "
                    "another");
         QTest::newRow("refused, Chinese")
-            << AppLanguage::zh << HotKeyStatus::refused << QString()
+            << AppLanguage::zh << HotKeyStatus::refused << QString() << QString()
             << QStringLiteral("桌面没有接受这个快捷键（可能已被其他程序占用），请换一个");
         QTest::newRow("refused, KDE keeps its own key, English")
-            << AppLanguage::en << HotKeyStatus::refused << QStringLiteral("Meta+Return")
+            << AppLanguage::en << HotKeyStatus::refused << QStringLiteral("Meta+Return") << QString()
             << QStringLiteral("KDE keeps this shortcut as Meta+Return and did not take the key chosen here; "
                               "change it in System Settings → Shortcuts");
         QTest::newRow("refused, KDE keeps its own key, Chinese")
-            << AppLanguage::zh << HotKeyStatus::refused << QStringLiteral("Meta+Return")
+            << AppLanguage::zh << HotKeyStatus::refused << QStringLiteral("Meta+Return") << QString()
             << QStringLiteral("KDE 仍将此快捷键保留为 Meta+Return，没有采用这里选择的按键；"
                               "可在「系统设置 → 快捷键」中更改");
+        QTest::newRow("refused, the desktop names what holds the key, English")
+            << AppLanguage::en << HotKeyStatus::refused << QString() << QStringLiteral("KWin")
+            << QStringLiteral(
+                   "KWin already uses this key; choose another, or free it in System Settings → Shortcuts");
+        QTest::newRow("refused, the desktop names what holds the key, Chinese")
+            << AppLanguage::zh << HotKeyStatus::refused << QString() << QStringLiteral("KWin")
+            << QStringLiteral("这个按键已被 KWin 占用，请换一个，或在「系统设置 → 快捷键」中释放它");
         QTest::newRow("held") << AppLanguage::en << HotKeyStatus::registered << QStringLiteral("Meta+Return")
-                              << QString();
-        QTest::newRow("still asking") << AppLanguage::en << HotKeyStatus::pending << QString() << QString();
+                              << QStringLiteral("KWin") << QString();
+        QTest::newRow("still asking")
+            << AppLanguage::en << HotKeyStatus::pending << QString() << QString() << QString();
     }
 
     void theShortcutRowSaysWhenTheDesktopCannotGiveTheKey()
@@ -353,10 +362,12 @@ private Q_SLOTS:
         QFETCH(AppLanguage, language);
         QFETCH(HotKeyStatus, desktop);
         QFETCH(QString, keptKey);
+        QFETCH(QString, takenBy);
         QFETCH(QString, text);
         WindowWorld w(language);
         w.world.hotKey.setOfferResult(desktop);
         w.world.hotKey.setKeyKeptInstead(keptKey);
+        w.world.hotKey.setKeyTakenBy(takenBy);
         w.open();
         auto* status = w.find<QLabel>(QStringLiteral("shortcutStatus"));
         QVERIFY(status->isHidden());

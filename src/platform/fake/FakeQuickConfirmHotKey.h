@@ -23,6 +23,8 @@ public:
     void setOfferResult(HotKeyStatus readiness) { m_offerResult = readiness; }
     // The key the desktop keeps for the shortcut when it refuses the one offered.
     void setKeyKeptInstead(const QString& key) { m_keyKeptInstead = key; }
+    // What holds the key when the desktop refuses the one offered.
+    void setKeyTakenBy(const QString& holder) { m_keyTakenBy = holder; }
     // Answers the current registration later, as a desktop that binds slowly does.
     void answerGrab(HotKeyStatus status) { grabAnswered(status); }
     // Answers the current offer later, as a desktop that binds slowly does.
@@ -47,6 +49,7 @@ protected:
     HotKeyStatus offer(quint16 keyCode, quint64 modifiers) override;
     void withdrawOffer() override;
     QString keyKeptInstead() const override { return m_keyKeptInstead; }
+    QString keyTakenBy() const override { return m_keyTakenBy; }
 
 private:
     QList<Grab> m_grabs;
@@ -54,6 +57,7 @@ private:
     HotKeyStatus m_grabResult = HotKeyStatus::registered;
     HotKeyStatus m_offerResult = HotKeyStatus::registered;
     QString m_keyKeptInstead;
+    QString m_keyTakenBy;
     int m_withdrawals = 0;
     int m_releases = 0;
     bool m_held = false;

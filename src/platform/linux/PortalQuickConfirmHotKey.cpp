@@ -34,6 +34,10 @@ const QString kRegistryInterface = QStringLiteral("org.kde.KGlobalAccel");
 // its older calls has only the newer one, which takes key sequences, (as, a(ai)).
 const QString kSetForeignShortcut = QStringLiteral("setForeignShortcut");
 const QString kSetForeignShortcutKeys = QStringLiteral("setForeignShortcutKeys");
+// Which shortcut holds a key: the older call takes the key as one number, (i), the newer as
+// a key sequence, ((ai)); both answer its action id, empty when none holds it.
+const QString kAction = QStringLiteral("action");
+const QString kActionList = QStringLiteral("actionList");
 const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
 const char* const kClosedSlot = SLOT(onSessionClosed(QVariantMap, QDBusMessage));
 
@@ -166,6 +170,14 @@ QString heldKeyText(const QList<int>& activeKeys)
 {
     const auto held = std::find_if(activeKeys.cbegin(), activeKeys.cend(), [](int key) { return key != 0; });
     return held == activeKeys.cend() ? QString() : QKeySequence(*held).toString(QKeySequence::NativeText);
+}
+
+// What holds a key, by the action id the registry answers: the component's name as KDE's
+// settings show it ("KWin"), else its id.
+QString holderName(const QStringList& actionId)
+{
+    const QString name = actionId.value(2);
+    return name.isEmpty() ? actionId.constFirst() : name;
 }
 } // namespace
 
@@ -392,11 +404,6 @@ QString PortalQuickConfirmHotKey::requestPath(const QString& token) const
     return QStringLiteral("%1/request/%2/%3").arg(kPath, senderElement(), token);
 }
 
-QString PortalQuickConfirmHotKey::sessionPath() const
-{
-    return QStringLiteral("%1/session/%2/%3").arg(kPath, senderElement(), m_sessionToken);
-}
-
 // Listens before the call goes out: the portal may answer before its reply reaches us.
 void PortalQuickConfirmHotKey::watchRequest(const QString& path, const Request& request)
 {
@@ -417,19 +424,6 @@ bool PortalQuickConfirmHotKey::awaitingAnswer() const
                        [](const Request& request) { return !request.lapsed; });
 }
 
-// Stops watching the requests whose calls lapsed; returns whether there were any.
-bool PortalQuickConfirmHotKey::forgetLapsedRequests()
-{
-    bool any = false;
-    for (const QString& path : m_requests.keys()) {
-        if (m_requests.value(path).lapsed) {
-            forgetRequest(path);
-            any = true;
-        }
-    }
-    return any;
-}
-
 PortalShortcut PortalQuickConfirmHotKey::shortcut(const QString& trigger) const
 {
     return {kShortcutId,
@@ -440,13 +434,9 @@ PortalShortcut PortalQuickConfirmHotKey::shortcut(const QString& trigger) const
 
 void PortalQuickConfirmHotKey::createSession()
 {
-    // A session whose answer lapsed may still be made, under the same path as the new one:
-    // closed first. The portal takes our calls in order, so the close comes after it.
-    if (forgetLapsedRequests())
-        closeSession(sessionPath());
     const QString token = nextRequestToken();
     const QString path = requestPath(token);
-    watchRequest(path, {Step::createSession, m_target, m_targetKey});
+    watchRequest(path, {Step::createSession, m_target, m_targetKey, false, m_lateSessionsClosed});
     QDBusMessage call = m_portalName->methodCall(kPath, kInterface, QStringLiteral("CreateSession"));
     call << QVariantMap{
         {QStringLiteral("handle_token"), token},
@@ -503,10 +493,14 @@ void PortalQuickConfirmHotKey::onResponse(uint response, const QVariantMap& resu
     const Request request = m_requests.value(message.path());
     forgetRequest(message.path());
     if (request.lapsed) {
-        // Made after we stopped waiting: it must not keep the key from the one asked next.
+        // Made after we stopped waiting, maybe after a session was asked for again: closed,
+        // as it would keep the key, and its place under our one token, from the sessions
+        // asked for next.
         const QString session = objectPath(results.value(QStringLiteral("session_handle")));
-        if (response == 0 && !session.isEmpty())
+        if (response == 0 && !session.isEmpty()) {
             closeSession(session);
+            ++m_lateSessionsClosed;
+        }
     } else if (request.step == Step::createSession) {
         sessionCreated(response, results, request);
     } else {
@@ -519,8 +513,13 @@ void PortalQuickConfirmHotKey::sessionCreated(uint response, const QVariantMap& 
 {
     const QString session = objectPath(results.value(QStringLiteral("session_handle")));
     if (response != 0 || session.isEmpty()) {
-        // The desktop will not give this combination a session.
-        settle(request.trigger, false);
+        // A session made too late held our token's place until it was closed just now: the
+        // portal refused this one for that, and is asked again. Otherwise the desktop will
+        // not give this combination a session.
+        if (request.lateSessionsClosed != m_lateSessionsClosed)
+            advance();
+        else
+            settle(request.trigger, false);
         return;
     }
     m_session = session;
@@ -534,12 +533,10 @@ void PortalQuickConfirmHotKey::sessionCreated(uint response, const QVariantMap& 
         return;
     }
     // This portal takes shortcuts from the session itself, and its answer is final:
-    // binding there would only open the desktop's settings.
+    // binding there would only open the desktop's settings. Its answer may be the key it
+    // was offered, or the one its registry kept, or none: the registry decides.
     m_bindTried = true;
-    if (holds(listed))
-        checkRegistry(request);
-    else
-        settle(request.trigger, false);
+    checkRegistry(request, holds(listed));
 }
 
 void PortalQuickConfirmHotKey::shortcutsBound(uint response, const QVariantMap& results,
@@ -552,7 +549,7 @@ void PortalQuickConfirmHotKey::shortcutsBound(uint response, const QVariantMap& 
     if (ours && listed.isValid())
         ours = holds(listed);
     if (ours)
-        checkRegistry(request);
+        checkRegistry(request, true);
     else
         settle(request.trigger, false);
 }
@@ -560,85 +557,121 @@ void PortalQuickConfirmHotKey::shortcutsBound(uint response, const QVariantMap& 
 // Asked only while the registry runs (never started for us); a registry that does not
 // know the component leaves the portal's word standing. Where it does, the key it holds
 // for us decides: it may have kept the key of an earlier start, or given us none.
-void PortalQuickConfirmHotKey::checkRegistry(const Request& request, bool keyChanged)
+void PortalQuickConfirmHotKey::checkRegistry(const Request& request, bool portalHolds)
 {
-    QDBusMessage ask =
-        QDBusMessage::createMethodCall(kRegistryService, registryComponentPath(m_session),
-                                       kRegistryComponentInterface, QStringLiteral("allShortcutInfos"));
-    ask.setAutoStartService(false);
-    m_checking = true;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, question = ++m_question, request, keyChanged](QDBusPendingCallWatcher* call) {
-                registryAnswered(call, question, request, keyChanged);
-            });
+    m_check = {request, portalHolds, false, {}};
+    readRegistry();
+}
+
+void PortalQuickConfirmHotKey::readRegistry()
+{
+    askRegistry(QDBusMessage::createMethodCall(kRegistryService, registryComponentPath(m_session),
+                                               kRegistryComponentInterface,
+                                               QStringLiteral("allShortcutInfos")),
+                [this](const QDBusMessage& reply) { registryRead(reply); });
 }
 
 // KDE's portal leaves the registry's key for a shortcut it knows as it was, whatever we
-// prefer: a key other than ours is set there once, and the registry read again. The
-// registry drops a key another component holds, and keeps its own when it will not change.
-void PortalQuickConfirmHotKey::registryAnswered(QDBusPendingCallWatcher* call, quint64 question,
-                                                const Request& request, bool keyChanged)
+// prefer: a key other than ours is set there, once, when no other component holds it.
+// Setting one that another component holds would leave us no key at all.
+void PortalQuickConfirmHotKey::registryRead(const QDBusMessage& reply)
 {
-    call->deleteLater();
-    if (question != m_question || !m_checking)
-        return;
-    m_checking = false;
-    const QDBusMessage reply = call->reply();
     std::optional<RegistryEntry> entry;
     if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("a(ssssssaiai)"))
         entry = registryEntry(qvariant_cast<QDBusArgument>(reply.arguments().constFirst()));
-    if (!entry || holdsKey(entry->activeKeys, request.key))
+    const Request& request = m_check.request;
+    if (!entry) {
+        settle(request.trigger, m_check.portalHolds);
+    } else if (holdsKey(entry->activeKeys, request.key)) {
         settle(request.trigger, true);
-    else if (!keyChanged && request.key != 0)
-        changeRegistryKey(entry->actionId, request, kSetForeignShortcut);
-    else
+    } else if (m_check.keySet || request.key == 0) {
+        // The registry keeps a key of its own for us, and will not change it.
         settle(request.trigger, false, heldKeyText(entry->activeKeys));
+    } else {
+        m_check.actionId = entry->actionId;
+        findKeyHolder(kAction);
+    }
 }
 
-void PortalQuickConfirmHotKey::changeRegistryKey(const QStringList& actionId, const Request& request,
-                                                 const QString& method)
+void PortalQuickConfirmHotKey::findKeyHolder(const QString& method)
+{
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(kRegistryService, kRegistryPath, kRegistryInterface, method);
+    if (method == kAction)
+        ask << m_check.request.key;
+    else
+        ask << QVariant::fromValue(RegistryKeySequence{{m_check.request.key}});
+    askRegistry(ask, [this, method](const QDBusMessage& reply) { keyHolderFound(reply, method); });
+}
+
+// A registry that cannot say who holds the key is asked to set it all the same.
+void PortalQuickConfirmHotKey::keyHolderFound(const QDBusMessage& reply, const QString& method)
+{
+    if (method == kAction && QDBusError(reply).type() == QDBusError::UnknownMethod) {
+        findKeyHolder(kActionList);
+        return;
+    }
+    QStringList holder;
+    if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("as"))
+        holder = reply.arguments().constFirst().toStringList();
+    if (holder.isEmpty() || holder.constFirst() == m_check.actionId.constFirst())
+        setRegistryKey(kSetForeignShortcut);
+    else
+        settle(m_check.request.trigger, false, QString(), holderName(holder));
+}
+
+void PortalQuickConfirmHotKey::setRegistryKey(const QString& method)
 {
     QDBusMessage change =
         QDBusMessage::createMethodCall(kRegistryService, kRegistryPath, kRegistryInterface, method);
-    change << actionId;
+    change << m_check.actionId;
     if (method == kSetForeignShortcut)
-        change << QVariant::fromValue(QList<int>{request.key});
+        change << QVariant::fromValue(QList<int>{m_check.request.key});
     else
-        change << QVariant::fromValue(QList<RegistryKeySequence>{{{request.key}}});
-    change.setAutoStartService(false);
-    m_checking = true;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(change), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, question = ++m_question, request, actionId, method](QDBusPendingCallWatcher* call) {
-                registryKeyChanged(call, question, request, actionId, method);
-            });
+        change << QVariant::fromValue(QList<RegistryKeySequence>{{{m_check.request.key}}});
+    m_check.keySet = true;
+    askRegistry(change, [this, method](const QDBusMessage& reply) { registryKeySet(reply, method); });
 }
 
 // Whatever the registry answers, what it holds afterwards decides.
-void PortalQuickConfirmHotKey::registryKeyChanged(QDBusPendingCallWatcher* call, quint64 question,
-                                                  const Request& request, const QStringList& actionId,
-                                                  const QString& method)
+void PortalQuickConfirmHotKey::registryKeySet(const QDBusMessage& reply, const QString& method)
 {
-    call->deleteLater();
-    if (question != m_question || !m_checking)
-        return;
-    const QDBusError error = call->error();
-    if (method == kSetForeignShortcut && error.type() == QDBusError::UnknownMethod)
-        changeRegistryKey(actionId, request, kSetForeignShortcutKeys);
+    if (method == kSetForeignShortcut && QDBusError(reply).type() == QDBusError::UnknownMethod)
+        setRegistryKey(kSetForeignShortcutKeys);
     else
-        checkRegistry(request, true);
+        readRegistry();
 }
 
-void PortalQuickConfirmHotKey::settle(const QString& trigger, bool held, const QString& keptKey)
+// One question to the registry at a time, never starting it; an answer counts only while
+// nothing was asked since and the session it is about is still ours.
+void PortalQuickConfirmHotKey::askRegistry(QDBusMessage question,
+                                           const std::function<void(const QDBusMessage&)>& answered)
+{
+    question.setAutoStartService(false);
+    m_checking = true;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(question), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, number = ++m_question, answered](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                if (number != m_question || !m_checking)
+                    return;
+                m_checking = false;
+                answered(call->reply());
+            });
+}
+
+void PortalQuickConfirmHotKey::settle(const QString& trigger, bool held, const QString& keptKey,
+                                      const QString& takenBy)
 {
     m_held = held && trigger == m_sessionTrigger;
     if (held && m_declined == trigger) {
         m_declined.clear();
         m_declinedKeeps.clear();
+        m_declinedTakenBy.clear();
     } else if (!held) {
         m_declined = trigger;
         m_declinedKeeps = keptKey;
+        m_declinedTakenBy = takenBy;
     }
     advance();
 }
@@ -646,6 +679,11 @@ void PortalQuickConfirmHotKey::settle(const QString& trigger, bool held, const Q
 QString PortalQuickConfirmHotKey::keyKeptInstead() const
 {
     return !m_target.isEmpty() && m_target == m_declined ? m_declinedKeeps : QString();
+}
+
+QString PortalQuickConfirmHotKey::keyTakenBy() const
+{
+    return !m_target.isEmpty() && m_target == m_declined ? m_declinedTakenBy : QString();
 }
 
 void PortalQuickConfirmHotKey::onActivated(const QDBusObjectPath& session, const QString& shortcutId,
@@ -665,6 +703,7 @@ void PortalQuickConfirmHotKey::onSessionClosed(const QVariantMap&, const QDBusMe
     // The desktop ended it: what it held is refused until the combination changes.
     m_declined = m_target;
     m_declinedKeeps.clear();
+    m_declinedTakenBy.clear();
     advance();
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class BusNameOwner;
@@ -40,7 +41,8 @@ class QDBusPendingCallWatcher;
 // is not asked again until it changes; withdraw() closes the session, so the desktop no
 // longer holds the key for us. Signals count only when they come from the portal's current
 // owner and name our session. A session whose answer came too late is closed when it does
-// come, and before the next one is asked for.
+// come; one that the portal refused meanwhile, as the late one held its place, is asked
+// for again.
 //
 // The portal is asked only while its name has an owner, and asked again whenever that
 // changes: a call to an unowned name would have the bus start the whole portal stack.
@@ -48,13 +50,17 @@ class QDBusPendingCallWatcher;
 // means it offers no global shortcuts; a question that went unanswered (a busy login)
 // leaves the key pending, and it is asked again at the next prepare().
 //
-// A portal may echo the key it was offered although the desktop gave it another or none
-// (KDE Plasma 5.27 does, when another program holds the key, or when its registry kept
-// the key of an earlier start): where the desktop's shortcut registry (KDE's kglobalaccel)
-// runs and knows our session's component, the shortcut is ours only when its active key
-// there is the one we asked for. As KDE's portal never changes a key the registry holds,
-// any other key is set in the registry itself, and read back: a key still not ours is a
-// refusal, which names the key the registry keeps for us, if any.
+// KDE Plasma's portal registers a session's shortcut in its shortcut registry (KDE's
+// kglobalaccel), under a component named by the session token, and keeps it there across
+// sessions and starts. For a shortcut the component already knows it answers with the key
+// the registry holds for it, whatever we prefer, and with none once the registry refused
+// one; for a new one it echoes the key offered, even when another component holds it. So
+// where the registry runs and knows our component, it decides, whatever the portal said:
+// the shortcut is ours when its active key there is the one we asked for. Any other key is
+// set in the registry itself, and read back, when no other component holds it; a key that
+// another component (another program, or the desktop itself) holds is refused without
+// setting it, so that the key we had stays ours, and the refusal names that component. A
+// key the registry will not set is a refusal that names the key it keeps for us, if any.
 class PortalQuickConfirmHotKey final : public QuickConfirmHotKey {
     Q_OBJECT
 
@@ -79,6 +85,7 @@ protected:
     void withdrawOffer() override;
     HotKeyStatus retryOffer() override;
     QString keyKeptInstead() const override;
+    QString keyTakenBy() const override;
 
 private Q_SLOTS:
     // Named for QDBusConnection::connect.
@@ -92,9 +99,17 @@ private:
     enum class Step { createSession, bindShortcuts };
     struct Request {
         Step step;
-        QString trigger;     // what the session or the bind asked for
-        int key = 0;         // that trigger as the shortcut registry names keys
-        bool lapsed = false; // its call went unanswered; a session it still makes is closed
+        QString trigger;                // what the session or the bind asked for
+        int key = 0;                    // that trigger as the shortcut registry names keys
+        bool lapsed = false;            // its call went unanswered; a session it still makes is closed
+        quint64 lateSessionsClosed = 0; // m_lateSessionsClosed when it was asked
+    };
+    // What one look at the shortcut registry decides.
+    struct RegistryCheck {
+        Request request;
+        bool portalHolds = false; // the portal's answer, which stands where the registry does not know us
+        bool keySet = false;      // the registry was asked to set the key
+        QStringList actionId;     // our shortcut as the registry names it
     };
 
     void probe();
@@ -110,23 +125,24 @@ private:
     void sent(QDBusPendingCallWatcher* call, const QString& expectedPath);
     QString senderElement() const;
     QString requestPath(const QString& token) const;
-    QString sessionPath() const;
     void watchRequest(const QString& path, const Request& request);
     void forgetRequest(const QString& path);
     bool awaitingAnswer() const;
-    bool forgetLapsedRequests();
     void closeSession(const QString& path);
     void closeSession();
     void dropSession();
     void sessionCreated(uint response, const QVariantMap& results, const Request& request);
     void shortcutsBound(uint response, const QVariantMap& results, const Request& request);
-    void checkRegistry(const Request& request, bool keyChanged = false);
-    void registryAnswered(QDBusPendingCallWatcher* call, quint64 question, const Request& request,
-                          bool keyChanged);
-    void changeRegistryKey(const QStringList& actionId, const Request& request, const QString& method);
-    void registryKeyChanged(QDBusPendingCallWatcher* call, quint64 question, const Request& request,
-                            const QStringList& actionId, const QString& method);
-    void settle(const QString& trigger, bool held, const QString& keptKey = QString());
+    void checkRegistry(const Request& request, bool portalHolds);
+    void readRegistry();
+    void registryRead(const QDBusMessage& reply);
+    void findKeyHolder(const QString& method);
+    void keyHolderFound(const QDBusMessage& reply, const QString& method);
+    void setRegistryKey(const QString& method);
+    void registryKeySet(const QDBusMessage& reply, const QString& method);
+    void askRegistry(QDBusMessage question, const std::function<void(const QDBusMessage&)>& answered);
+    void settle(const QString& trigger, bool held, const QString& keptKey = QString(),
+                const QString& takenBy = QString());
 
     QDBusConnection m_bus;
     QString m_sessionToken;
@@ -134,6 +150,7 @@ private:
     Portal m_portal = Portal::asking;
     quint64 m_question = 0;             // numbers the probe and registry questions; older answers are stale
     bool m_checking = false;            // the registry is asked whether the session holds its key
+    RegistryCheck m_check;              // what the registry is asked about
     bool m_unanswered = false;          // a question timed out; asked again at the next prepare()
     QString m_target;                   // the trigger the session should hold; empty when none
     int m_targetKey = 0;                // m_target as the shortcut registry names keys
@@ -146,5 +163,7 @@ private:
     bool m_bindTried = false;           // m_session was asked to bind
     QString m_declined;                 // the last trigger the desktop declined
     QString m_declinedKeeps;            // the key the desktop keeps for us in its place; empty when none
+    QString m_declinedTakenBy;          // what holds the declined key; empty when unknown
+    quint64 m_lateSessionsClosed = 0;   // sessions made after their call lapsed, and closed
     QHash<QString, Request> m_requests; // by Request object path
 };

@@ -1,21 +1,19 @@
 #include "platform/linux/PortalQuickConfirmHotKey.h"
 #include "../../support/StartableServicesBus.h"
+#include "../../support/portal/FakePortal.h"
+#include "../../support/portal/FakeShortcutRegistry.h"
 #include "model/L.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/PortalShortcut.h"
-#include "platform/linux/RegistryKeySequence.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusContext>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -29,308 +27,11 @@ constexpr quint64 kCommand = QuickConfirmHotKey::kCommandBit;
 const QString kRegistry = QStringLiteral("org.kde.kglobalaccel");
 const QString kToken = PortalQuickConfirmHotKey::sessionToken(false);
 
-// A portal trigger as KDE's registry names its key; the few keys these tests use.
-int registryKey(const QString& trigger)
-{
-    static const QHash<QString, int> modifiers{{QStringLiteral("CTRL"), Qt::CTRL},
-                                               {QStringLiteral("ALT"), Qt::ALT},
-                                               {QStringLiteral("SHIFT"), Qt::SHIFT},
-                                               {QStringLiteral("LOGO"), Qt::META}};
-    static const QHash<QString, int> keys{{QStringLiteral("Return"), Qt::Key_Return},
-                                          {QStringLiteral("space"), Qt::Key_Space},
-                                          {QStringLiteral("a"), Qt::Key_A},
-                                          {QStringLiteral("b"), Qt::Key_B},
-                                          {QStringLiteral("q"), Qt::Key_Q}};
-    QStringList parts = trigger.split(QLatin1Char('+'));
-    int key = keys.value(parts.takeLast());
-    for (const QString& modifier : parts)
-        key |= modifiers.value(modifier);
-    return key;
-}
+// When the portal makes a session whose call the hot key stopped waiting for.
+enum class LateSession { beforeTheRetry, asTheRetryComes, afterTheRetry };
 } // namespace
 
-// One entry of the shortcut registry's list (KDE's kglobalaccel), D-Bus type (ssssssaiai).
-struct RegistryShortcut {
-    QString action;
-    QString actionName;
-    QString component;
-    QString componentName;
-    QString context = QStringLiteral("default");
-    QString contextName = QStringLiteral("Default Context");
-    QList<int> keys; // the active ones
-    QList<int> defaultKeys;
-};
-Q_DECLARE_METATYPE(RegistryShortcut)
-
-QDBusArgument& operator<<(QDBusArgument& argument, const RegistryShortcut& shortcut)
-{
-    argument.beginStructure();
-    argument << shortcut.action << shortcut.actionName << shortcut.component << shortcut.componentName
-             << shortcut.context << shortcut.contextName << shortcut.keys << shortcut.defaultKeys;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, RegistryShortcut& shortcut)
-{
-    argument.beginStructure();
-    argument >> shortcut.action >> shortcut.actionName >> shortcut.component >> shortcut.componentName >>
-        shortcut.context >> shortcut.contextName >> shortcut.keys >> shortcut.defaultKeys;
-    argument.endStructure();
-    return argument;
-}
-
-// KDE's shortcut registry as the portal leaves it: each component at /component/<name>
-// lists its shortcuts with their active and default keys. A key another component holds
-// is the action's default, but not among its active keys. A component keeps its keys from
-// one session to the next: a shortcut it knows keeps its key, whatever the new session
-// prefers, and one that got none keeps none.
-// Another program may set a shortcut's keys at /kglobalaccel (setForeignShortcut, and the
-// newer setForeignShortcutKeys) by its action id: component id, action id, component name,
-// action name. A key another component holds is dropped, and listed as 0 then.
-class FakeShortcutRegistry : public QDBusVirtualObject {
-public:
-    static inline const QString kComponentName = QStringLiteral("Restbeacon");
-    static inline const QString kActionName = QStringLiteral("Confirm");
-
-    QHash<QString, RegistryShortcut> components; // by object path
-    QStringList keysTaken;                       // portal triggers another component holds
-    bool keepsKeys = false;        // leaves a shortcut's keys as they are when asked to set them
-    bool onlyKeySequences = false; // built without setForeignShortcut: only the newer call
-    QList<QStringList> keysSet;    // the action ids of the calls that set keys
-
-    void add(const QString& component, const QString& action, const QString& trigger)
-    {
-        const QString path = QStringLiteral("/component/") + component;
-        if (components.value(path).action == action)
-            return;
-        const QList<int> key{registryKey(trigger)};
-        components.insert(path, {action, kActionName, component, kComponentName, QStringLiteral("default"),
-                                 QStringLiteral("Default Context"),
-                                 keysTaken.contains(trigger) ? QList<int>() : key, key});
-    }
-
-    QString introspect(const QString&) const override { return {}; }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        if (message.path() == QStringLiteral("/kglobalaccel"))
-            return setKeys(message, connection);
-        if (message.interface() != QStringLiteral("org.kde.kglobalaccel.Component") ||
-            message.member() != QStringLiteral("allShortcutInfos") || !components.contains(message.path()))
-            return false;
-        connection.send(message.createReply(
-            QVariant::fromValue(QList<RegistryShortcut>{components.value(message.path())})));
-        return true;
-    }
-
-private:
-    bool setKeys(const QDBusMessage& message, const QDBusConnection& connection)
-    {
-        QList<int> keys;
-        if (message.member() == QStringLiteral("setForeignShortcut") && onlyKeySequences) {
-            connection.send(message.createErrorReply(
-                QDBusError::UnknownMethod,
-                QStringLiteral("No such method 'setForeignShortcut' in interface 'org.kde.KGlobalAccel'")));
-            return true;
-        }
-        if (message.member() == QStringLiteral("setForeignShortcut") &&
-            message.signature() == QStringLiteral("asai")) {
-            keys = qdbus_cast<QList<int>>(message.arguments().at(1));
-        } else if (message.member() == QStringLiteral("setForeignShortcutKeys") &&
-                   message.signature() == QStringLiteral("asa(ai)")) {
-            for (const RegistryKeySequence& sequence :
-                 qdbus_cast<QList<RegistryKeySequence>>(message.arguments().at(1)))
-                keys << sequence.keys.value(0);
-        } else {
-            return false;
-        }
-        const QStringList actionId = message.arguments().at(0).toStringList();
-        keysSet << actionId;
-        const auto shortcut = components.find(QStringLiteral("/component/") + actionId.value(0));
-        // An action it does not know is left alone, without a word.
-        if (!keepsKeys && shortcut != components.end() &&
-            actionId == QStringList{shortcut->component, shortcut->action, shortcut->componentName,
-                                    shortcut->actionName}) {
-            shortcut->keys.clear();
-            for (int key : keys)
-                shortcut->keys << (isTaken(key) ? 0 : key);
-        }
-        connection.send(message.createReply());
-        return true;
-    }
-
-    bool isTaken(int key) const
-    {
-        return std::any_of(keysTaken.cbegin(), keysTaken.cend(),
-                           [key](const QString& trigger) { return registryKey(trigger) == key; });
-    }
-};
-
-class FakePortal;
-
-// A session object of the fake portal; it notes when the client closes it, and is gone
-// then, so that its path can hold a new session.
-class FakePortalSession : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Session")
-
-public:
-    FakePortalSession(QString path, QStringList& closed, QObject* parent)
-        : QObject(parent), m_path(std::move(path)), m_closed(closed)
-    {
-    }
-
-public Q_SLOTS:
-    void Close()
-    {
-        m_closed << m_path;
-        connection().unregisterObject(m_path);
-        deleteLater();
-    }
-
-private:
-    QString m_path;
-    QStringList& m_closed;
-};
-
-// The desktop portal's global shortcuts as a desktop offers them. Each request is answered
-// with its Response signal before the method's reply, the tightest order a portal can use.
-// A session token already in use by an open session is refused, as real portals do.
-// By default it registers shortcuts through BindShortcuts only (as GNOME's does); with
-// `takesShortcutsFromSession` it behaves as KDE Plasma 5.27's: it registers the shortcuts
-// listed in CreateSession and answers with them, and BindShortcuts only opens the
-// desktop's shortcut settings and answers an empty list. With a `registry` it registers
-// them there under a component named by the session token, as Plasma does.
-class FakePortal : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
-    Q_PROPERTY(uint version READ version)
-
-public:
-    struct Bind {
-        QString session;
-        QList<PortalShortcut> shortcuts;
-        QString parentWindow;
-    };
-
-    QStringList sessions;
-    QList<QList<PortalShortcut>> sessionShortcuts; // what each CreateSession listed
-    QList<Bind> binds;
-    QStringList closed;
-    int failedSessions = 0;     // CreateSession calls answered with an error
-    uint bindResponse = 0;      // 1: the user cancelled the dialog
-    bool keepsShortcuts = true; // false: the user left our shortcut out
-    bool takesShortcutsFromSession = false;
-    QString takenTrigger;                     // held by another program: listed without a trigger
-    FakeShortcutRegistry* registry = nullptr; // where sessions' shortcuts are registered, if any
-    QString createSessionError;               // CreateSession answers this error instead,
-    QString createSessionErrorText;           // with this text
-    bool answersTooLate = false;              // the caller gave up waiting; the session is made
-    QList<QDBusMessage> lateResponses;        // the Response of such a session, for the test to send
-    int settingsWindowsOpened = 0;
-
-    uint version() const { return 1; }
-
-public Q_SLOTS:
-    QDBusObjectPath CreateSession(const QVariantMap& options)
-    {
-        if (!createSessionError.isEmpty()) {
-            ++failedSessions;
-            sendErrorReply(createSessionError, createSessionErrorText);
-            return {};
-        }
-        const QString session = QStringLiteral("%1/session/%2/%3")
-                                    .arg(kPath, senderElement(),
-                                         options.value(QStringLiteral("session_handle_token")).toString());
-        if (connection().objectRegisteredAt(session)) {
-            ++failedSessions;
-            sendErrorReply(QDBusError::Failed, QStringLiteral("A session is open at %1").arg(session));
-            return {};
-        }
-        sessions << session;
-        const auto listed = qdbus_cast<QList<PortalShortcut>>(options.value(QStringLiteral("shortcuts")));
-        sessionShortcuts << listed;
-        connection().registerObject(session, new FakePortalSession(session, closed, this),
-                                    QDBusConnection::ExportAllSlots);
-        QVariantMap results{{QStringLiteral("session_handle"), session}};
-        if (registry) {
-            for (const PortalShortcut& shortcut : listed)
-                registry->add(options.value(QStringLiteral("session_handle_token")).toString(), shortcut.id,
-                              shortcut.properties.value(QStringLiteral("preferred_trigger")).toString());
-        }
-        if (takesShortcutsFromSession)
-            results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(registered(listed)));
-        if (answersTooLate) {
-            lateResponses << response(options, 0, results);
-            sendErrorReply(QDBusError::NoReply, QStringLiteral("Did not receive a reply."));
-            return {};
-        }
-        return respond(options, 0, results);
-    }
-
-    QDBusObjectPath BindShortcuts(const QDBusObjectPath& session, const QList<PortalShortcut>& shortcuts,
-                                  const QString& parentWindow, const QVariantMap& options)
-    {
-        binds.append({session.path(), shortcuts, parentWindow});
-        if (takesShortcutsFromSession) {
-            ++settingsWindowsOpened;
-            return respond(options, 0,
-                           {{QStringLiteral("shortcuts"), QVariant::fromValue(QList<PortalShortcut>())}});
-        }
-        QList<PortalShortcut> bound;
-        if (keepsShortcuts) {
-            for (const PortalShortcut& shortcut : shortcuts)
-                bound.append({shortcut.id,
-                              {{QStringLiteral("description"),
-                                shortcut.properties.value(QStringLiteral("description"))},
-                               {QStringLiteral("trigger_description"), QStringLiteral("Ctrl+Q")}}});
-        }
-        return respond(options, bindResponse, {{QStringLiteral("shortcuts"), QVariant::fromValue(bound)}});
-    }
-
-private:
-    QList<PortalShortcut> registered(const QList<PortalShortcut>& listed) const
-    {
-        QList<PortalShortcut> result;
-        for (const PortalShortcut& shortcut : listed) {
-            const QString trigger = shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
-            result.append(
-                {shortcut.id,
-                 {{QStringLiteral("description"), shortcut.properties.value(QStringLiteral("description"))},
-                  {QStringLiteral("trigger_description"),
-                   trigger == takenTrigger ? QString() : QStringLiteral("Meta+Return")}}});
-        }
-        return result;
-    }
-
-    QString senderElement() const
-    {
-        QString sender = message().service().mid(1);
-        return sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    }
-
-    QString requestPath(const QVariantMap& options) const
-    {
-        return QStringLiteral("%1/request/%2/%3")
-            .arg(kPath, senderElement(), options.value(QStringLiteral("handle_token")).toString());
-    }
-
-    QDBusMessage response(const QVariantMap& options, uint code, const QVariantMap& results) const
-    {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(requestPath(options), QStringLiteral("org.freedesktop.portal.Request"),
-                                       QStringLiteral("Response"));
-        signal << code << results;
-        return signal;
-    }
-
-    QDBusObjectPath respond(const QVariantMap& options, uint code, const QVariantMap& results)
-    {
-        connection().send(response(options, code, results));
-        return QDBusObjectPath(requestPath(options));
-    }
-};
+Q_DECLARE_METATYPE(LateSession)
 
 // A portal that holds back its answer to the version question until the test sends it.
 class PortalThatAnswersLate : public QDBusVirtualObject {
@@ -369,12 +70,7 @@ private:
     FakeShortcutRegistry& startRegistry()
     {
         m_registry = std::make_unique<FakeShortcutRegistry>();
-        QDBusConnection bus =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("registry"));
-        if (!bus.registerVirtualObject(QStringLiteral("/component"), m_registry.get(),
-                                       QDBusConnection::SubPath) ||
-            !bus.registerVirtualObject(QStringLiteral("/kglobalaccel"), m_registry.get()) ||
-            !bus.registerService(kRegistry))
+        if (!m_registry->start(QStringLiteral("registry")))
             qFatal("The shortcut registry could not be started");
         return *m_registry;
     }
@@ -443,13 +139,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        PortalShortcut::registerDBusTypes();
-        qDBusRegisterMetaType<RegistryShortcut>();
-        qDBusRegisterMetaType<QList<RegistryShortcut>>();
-        RegistryKeySequence::registerDBusTypes();
-    }
+    void initTestCase() { PortalShortcut::registerDBusTypes(); }
 
     void cleanup()
     {
@@ -846,36 +536,41 @@ private Q_SLOTS:
 
     void theShortcutRegistryIsBelievedOverThePortalsEcho_data()
     {
-        QTest::addColumn<bool>("keyTaken");
+        QTest::addColumn<QString>("holder");      // another component that holds the key asked for
         QTest::addColumn<QString>("keptTrigger"); // what the registry holds for us from before
         QTest::addColumn<bool>("componentKnown");
         QTest::addColumn<bool>("keepsKeys");        // the registry will not set our key
-        QTest::addColumn<bool>("onlyKeySequences"); // the registry has only its newer call to set it
+        QTest::addColumn<bool>("onlyKeySequences"); // the registry answers only its newer calls
         QTest::addColumn<HotKeyStatus>("readiness");
         QTest::addColumn<QString>("keptKey");
-        QTest::newRow("another component holds the key")
-            << true << QString() << true << false << false << HotKeyStatus::refused << QString();
+        QTest::newRow("another program holds the key")
+            << QStringLiteral("Other App") << QString() << true << false << false << HotKeyStatus::refused
+            << QString();
+        QTest::newRow("another program holds the key, found by the registry's newer call")
+            << QStringLiteral("Other App") << QString() << true << false << true << HotKeyStatus::refused
+            << QString();
         QTest::newRow("the key is ours")
-            << false << QString() << true << false << false << HotKeyStatus::registered << QString();
+            << QString() << QString() << true << false << false << HotKeyStatus::registered << QString();
         QTest::newRow("the registry kept another key, and sets ours")
-            << false << QStringLiteral("LOGO+space") << true << false << false << HotKeyStatus::registered
+            << QString() << QStringLiteral("LOGO+space") << true << false << false << HotKeyStatus::registered
             << QString();
         QTest::newRow("the registry kept another key, and sets ours by its newer call")
-            << false << QStringLiteral("LOGO+space") << true << false << true << HotKeyStatus::registered
+            << QString() << QStringLiteral("LOGO+space") << true << false << true << HotKeyStatus::registered
             << QString();
         QTest::newRow("the registry kept another key, and keeps it")
-            << false << QStringLiteral("LOGO+space") << true << true << false << HotKeyStatus::refused
+            << QString() << QStringLiteral("LOGO+space") << true << true << false << HotKeyStatus::refused
             << QStringLiteral("Meta+Space");
         QTest::newRow("the registry does not know the session")
-            << true << QString() << false << false << false << HotKeyStatus::registered << QString();
+            << QString() << QString() << false << false << false << HotKeyStatus::registered << QString();
     }
 
     // KDE Plasma 5.27's portal answers the session with the key it was offered even when
     // kglobalaccel gave it none, or kept another one for it, and leaves that key as it is:
-    // only what kglobalaccel holds once it was asked to set ours counts.
+    // only what kglobalaccel holds once it was asked to set ours counts, and a key another
+    // component holds is refused, in its name, without asking for it.
     void theShortcutRegistryIsBelievedOverThePortalsEcho()
     {
-        QFETCH(bool, keyTaken);
+        QFETCH(QString, holder);
         QFETCH(QString, keptTrigger);
         QFETCH(bool, componentKnown);
         QFETCH(bool, keepsKeys);
@@ -885,8 +580,8 @@ private Q_SLOTS:
         FakeShortcutRegistry& registry = startRegistry();
         registry.keepsKeys = keepsKeys;
         registry.onlyKeySequences = onlyKeySequences;
-        if (keyTaken)
-            registry.keysTaken << QStringLiteral("LOGO+Return");
+        if (!holder.isEmpty())
+            registry.hold(QStringLiteral("other"), holder, QStringLiteral("LOGO+Return"));
         if (!keptTrigger.isEmpty())
             registry.add(kToken, PortalQuickConfirmHotKey::kShortcutId, keptTrigger);
         startPortal();
@@ -897,78 +592,95 @@ private Q_SLOTS:
         hotKey.prepare(36, kCommand);
         QTRY_COMPARE(hotKey.readiness(), readiness);
         QCOMPARE(hotKey.keptKey(), keptKey);
+        QCOMPARE(hotKey.takenBy(), holder);
         hotKey.registerHotKey(36, kCommand, [] {});
         QCOMPARE(hotKey.status(), readiness);
         QCOMPARE(m_portal->binds.size(), 0);
-        const QList<int> held = registry.components.value(QStringLiteral("/component/") + kToken).keys;
-        QCOMPARE(held.contains(registryKey(QStringLiteral("LOGO+Return"))),
+        QCOMPARE(registry.keys(kToken).contains(FakeShortcutRegistry::key(QStringLiteral("LOGO+Return"))),
                  readiness == HotKeyStatus::registered && componentKnown);
+        if (!holder.isEmpty())
+            QCOMPARE(registry.keysSet,
+                     QList<QStringList>()); // asked for a key another holds, we would have none
     }
 
     void plasmaKeepsTheKeyOfAnEarlierSession_data()
     {
-        QTest::addColumn<bool>("takenAtFirst"); // another program held the first key then
-        QTest::addColumn<bool>("restart");      // the second key is asked for by a new start
+        QTest::addColumn<QString>("firstHolder"); // another program that holds the first key at first
+        QTest::addColumn<bool>("restart");        // the second key is asked for by a new start
         QTest::addColumn<int>("secondKeyCode");
         QTest::addColumn<quint64>("secondModifiers");
-        QTest::addColumn<bool>("secondTaken"); // another program holds the second key
+        QTest::addColumn<QString>("secondHolder"); // what holds the second key by then
         QTest::addColumn<HotKeyStatus>("first");
         QTest::addColumn<HotKeyStatus>("second");
         QTest::addColumn<QList<int>>("held"); // the registry's keys for us at the end
-        const int logoReturn = registryKey(QStringLiteral("LOGO+Return"));
-        const int ctrlAltB = registryKey(QStringLiteral("CTRL+ALT+b"));
+        const int logoReturn = FakeShortcutRegistry::key(QStringLiteral("LOGO+Return"));
+        const int ctrlAltB = FakeShortcutRegistry::key(QStringLiteral("CTRL+ALT+b"));
+        const QString other = QStringLiteral("Other App");
         QTest::newRow("the same key, started again")
-            << false << true << 36 << kCommand << false << HotKeyStatus::registered
+            << QString() << true << 36 << kCommand << QString() << HotKeyStatus::registered
             << HotKeyStatus::registered << QList<int>{logoReturn};
         QTest::newRow("the key changed between starts")
-            << false << true << 11 << (kControl | kOption) << false << HotKeyStatus::registered
+            << QString() << true << 11 << (kControl | kOption) << QString() << HotKeyStatus::registered
             << HotKeyStatus::registered << QList<int>{ctrlAltB};
         QTest::newRow("the key changed within a run")
-            << false << false << 11 << (kControl | kOption) << false << HotKeyStatus::registered
+            << QString() << false << 11 << (kControl | kOption) << QString() << HotKeyStatus::registered
             << HotKeyStatus::registered << QList<int>{ctrlAltB};
-        QTest::newRow("the key changed to one another program holds")
-            << false << true << 11 << (kControl | kOption) << true << HotKeyStatus::registered
-            << HotKeyStatus::refused << QList<int>{0};
-        QTest::newRow("the key was taken at the first start, and freed since")
-            << true << true << 36 << kCommand << false << HotKeyStatus::refused << HotKeyStatus::registered
-            << QList<int>{logoReturn};
+        QTest::newRow("a key another program holds, chosen within a run: the old key stays")
+            << QString() << false << 11 << (kControl | kOption) << other << HotKeyStatus::registered
+            << HotKeyStatus::refused << QList<int>{logoReturn};
+        QTest::newRow("a key the desktop holds, chosen between starts: the old key stays")
+            << QString() << true << 2 << kCommand << QStringLiteral("KWin") << HotKeyStatus::registered
+            << HotKeyStatus::refused << QList<int>{logoReturn};
+        QTest::newRow("taken at the first start, still taken at the next")
+            << other << true << 36 << kCommand << other << HotKeyStatus::refused << HotKeyStatus::refused
+            << QList<int>();
+        QTest::newRow("taken at the first start, freed since, started again")
+            << other << true << 36 << kCommand << QString() << HotKeyStatus::refused
+            << HotKeyStatus::registered << QList<int>{logoReturn};
+        QTest::newRow("taken at the first start, a free key chosen within the run")
+            << other << false << 11 << (kControl | kOption) << QString() << HotKeyStatus::refused
+            << HotKeyStatus::registered << QList<int>{ctrlAltB};
     }
 
     // KDE Plasma names the registry's component by the session token, and the component
-    // keeps its key from one session to the next, across starts too: the session has one
-    // token (closed before it is used again), the key chosen here is set in the registry,
-    // and only the key the registry then holds counts.
+    // keeps its key from one session to the next, across starts too, and answers a later
+    // session with that key, or with none after a refusal: the session has one token
+    // (closed before it is used again), the key chosen here is set in the registry unless
+    // another component holds it, and only the key the registry then holds counts.
     void plasmaKeepsTheKeyOfAnEarlierSession()
     {
-        QFETCH(bool, takenAtFirst);
+        QFETCH(QString, firstHolder);
         QFETCH(bool, restart);
         QFETCH(int, secondKeyCode);
         QFETCH(quint64, secondModifiers);
-        QFETCH(bool, secondTaken);
+        QFETCH(QString, secondHolder);
         QFETCH(HotKeyStatus, first);
         QFETCH(HotKeyStatus, second);
         QFETCH(QList<int>, held);
+        const auto key = static_cast<quint16>(secondKeyCode);
         FakeShortcutRegistry& registry = startRegistry();
-        if (takenAtFirst)
-            registry.keysTaken << QStringLiteral("LOGO+Return");
+        if (!firstHolder.isEmpty())
+            registry.hold(QStringLiteral("first"), firstHolder, QStringLiteral("LOGO+Return"));
         startPortal();
         m_portal->takesShortcutsFromSession = true;
         m_portal->registry = &registry;
         auto hotKey = std::make_unique<PortalQuickConfirmHotKey>(QDBusConnection::sessionBus(), kToken);
         hotKey->prepare(36, kCommand);
         QTRY_COMPARE(hotKey->readiness(), first);
+        QCOMPARE(hotKey->takenBy(), firstHolder);
 
-        registry.keysTaken.clear();
-        if (secondTaken)
-            registry.keysTaken << QStringLiteral("CTRL+ALT+b");
+        registry.letGo(QStringLiteral("first"));
+        if (!secondHolder.isEmpty())
+            registry.hold(QStringLiteral("second"), secondHolder,
+                          PortalQuickConfirmHotKey::trigger(key, secondModifiers).value());
         if (restart) {
             hotKey.reset();
             hotKey = std::make_unique<PortalQuickConfirmHotKey>(QDBusConnection::sessionBus(), kToken);
         }
-        const auto key = static_cast<quint16>(secondKeyCode);
         hotKey->prepare(key, secondModifiers);
         QTRY_COMPARE(hotKey->readiness(), second);
-        QCOMPARE(hotKey->keptKey(), QString()); // a refusal here is another program's key
+        QCOMPARE(hotKey->takenBy(), secondHolder);
+        QCOMPARE(hotKey->keptKey(), QString());
         hotKey->registerHotKey(key, secondModifiers, [] {});
         QCOMPARE(hotKey->status(), second);
 
@@ -977,9 +689,7 @@ private Q_SLOTS:
         QCOMPARE(m_portal->sessions.last(), m_portal->sessions.first());
         QCOMPARE(m_portal->failedSessions, 0);
         QCOMPARE(m_portal->closed, QStringList{m_portal->sessions.first()});
-        const QString component = QStringLiteral("/component/") + kToken;
-        QCOMPARE(registry.components.keys(), QStringList{component});
-        QCOMPARE(registry.components.value(component).keys, held);
+        QCOMPARE(registry.keys(kToken), held);
         for (const QStringList& actionId : registry.keysSet)
             QCOMPARE(actionId,
                      (QStringList{kToken, PortalQuickConfirmHotKey::kShortcutId,
@@ -989,42 +699,53 @@ private Q_SLOTS:
 
     void aSessionMadeAfterItsCallLapsedIsClosed_data()
     {
-        QTest::addColumn<bool>("madeBeforeTheRetry");
-        QTest::newRow("its answer comes before the next try") << true;
-        QTest::newRow("its answer comes after the next try") << false;
+        QTest::addColumn<LateSession>("made");
+        QTest::addColumn<bool>("closed"); // the late session is closed
+        QTest::addColumn<int>("refused"); // sessions the portal refused, as their path was taken
+        QTest::newRow("made before the next try") << LateSession::beforeTheRetry << true << 0;
+        QTest::newRow("made as the next try comes: that one is refused, and asked for again")
+            << LateSession::asTheRetryComes << true << 1;
+        QTest::newRow("made after the next try: refused, and the new session stays")
+            << LateSession::afterTheRetry << false << 1;
     }
 
     // A busy portal may make the session after the call for it timed out. Left open, it
     // would hold the key with no one listening, and keep its path from the next session.
     void aSessionMadeAfterItsCallLapsedIsClosed()
     {
-        QFETCH(bool, madeBeforeTheRetry);
+        QFETCH(LateSession, made);
+        QFETCH(bool, closed);
+        QFETCH(int, refused);
         startPortal();
         m_portal->takesShortcutsFromSession = true;
         m_portal->answersTooLate = true;
         PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
+        int fired = 0;
         hotKey.prepare(36, kCommand);
-        QTRY_COMPARE(m_portal->lateResponses.size(), 1);
+        QTRY_COMPARE(m_portal->lateSessions(), 1);
         settle();
         QCOMPARE(hotKey.readiness(), HotKeyStatus::pending);
-        const QString lapsed = m_portal->sessions.first();
         m_portal->answersTooLate = false;
-        if (madeBeforeTheRetry) {
-            QVERIFY(m_portalBus.send(m_portal->lateResponses.takeFirst()));
-            QTRY_COMPARE(m_portal->closed, QStringList{lapsed});
+        m_portal->completesLateSessionsFirst = made == LateSession::asTheRetryComes;
+        if (made == LateSession::beforeTheRetry) {
+            m_portal->completeLateSession();
+            QTRY_COMPARE(m_portal->closed.size(), 1);
         }
 
         // Asked again at the next start of work.
         hotKey.prepare(36, kCommand);
         QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
-        if (!madeBeforeTheRetry) {
-            QVERIFY(m_portalBus.send(m_portal->lateResponses.takeFirst()));
+        if (made == LateSession::afterTheRetry) {
+            m_portal->completeLateSession();
             settle();
         }
-        QCOMPARE(m_portal->closed, QStringList{lapsed}); // once, and never the new session
-        QCOMPARE(m_portal->sessions.size(), 2);
-        QCOMPARE(m_portal->failedSessions, 0);
+        // Once, and never the session in use: all have the one token's path.
+        QCOMPARE(m_portal->closed, closed ? QStringList{m_portal->sessions.first()} : QStringList());
+        QCOMPARE(m_portal->failedSessions, refused);
         QCOMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
+        activate(m_portalBus, m_portal->sessions.last(), PortalQuickConfirmHotKey::kShortcutId);
+        QTRY_COMPARE(fired, 1);
     }
 
     void anAnswerFromAPortalThatHasGoneIsDropped_data()
