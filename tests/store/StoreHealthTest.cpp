@@ -22,6 +22,48 @@ QStringList entriesOf(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// A store another program put on a rollback journal and holds for reads too, opened by this
+// program while held.
+struct StoreHeldOnARollbackJournal {
+    StoreHeldOnARollbackJournal()
+    {
+        DamagedStore::writeSoundStore(directory, 1);
+        other.emplace(path, HeldLock::Mode::readsTooOnARollbackJournal);
+        db.emplace(directory, clock);
+    }
+
+    QTemporaryDir root;
+    const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
+    const QString path = directory + QStringLiteral("/data.db");
+    std::optional<HeldLock> other;
+    ManualClock clock{QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC)};
+    std::optional<Database> db;
+};
+
+// Another program in the middle of a read transaction on a store, for as long as it lives.
+class ReaderMidTransaction final {
+public:
+    explicit ReaderMidTransaction(const QString& path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        m_reading = sqlite3_exec(m_db, "BEGIN; SELECT COUNT(*) FROM records;", nullptr, nullptr, nullptr) ==
+                    SQLITE_OK;
+    }
+    ~ReaderMidTransaction()
+    {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+    }
+    ReaderMidTransaction(const ReaderMidTransaction&) = delete;
+    ReaderMidTransaction& operator=(const ReaderMidTransaction&) = delete;
+
+    bool reading() const { return m_reading; }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_reading = false;
+};
+
 } // namespace
 
 // What the store does when the disk or another program gets in its way: damaged files are
@@ -235,34 +277,25 @@ private Q_SLOTS:
     // holds up a write.
     void aFileLeftOnARollbackJournalIsPutBackOnTheLogOnceItFrees()
     {
-        QTemporaryDir root;
-        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
-        const QString path = directory + QStringLiteral("/data.db");
-        DamagedStore::writeSoundStore(directory, 1);
-        auto other = std::make_optional<HeldLock>(path, HeldLock::Mode::readsTooOnARollbackJournal);
-        QVERIFY(other->held());
-        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
-        Database db(directory, clock);
+        StoreHeldOnARollbackJournal store;
+        QVERIFY(store.other->held());
+        Database& db = *store.db;
         db.addRecord();
         QCOMPARE(db.storeState(), Database::StoreState::heldElsewhere);
 
-        other.reset();
-        clock.advance(Database::kRetryInterval);
+        store.other.reset();
+        store.clock.advance(Database::kRetryInterval);
         QCOMPARE(db.pendingWriteCount(), 0);
 
         SqliteStatement mode(db.connection(), "PRAGMA journal_mode");
         QVERIFY(mode.next());
         QCOMPARE(mode.columnText(0), QStringLiteral("wal"));
         mode.reset();
-        // A reader in the middle of its read transaction.
-        sqlite3* reader = nullptr;
-        QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
-                 SQLITE_OK);
-        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM records;", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-        db.addRecord();
-        sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(reader);
+        {
+            ReaderMidTransaction reader(store.path);
+            QVERIFY(reader.reading());
+            db.addRecord();
+        }
         QCOMPARE(db.storeState(), Database::StoreState::writable);
         QCOMPARE(db.totalRecordCount(), 3);
     }
@@ -272,42 +305,34 @@ private Q_SLOTS:
     // the switch gives up at once, and is made when the store next settles.
     void theSwitchBackToTheLogNeverWaitsForAReader()
     {
-        QTemporaryDir root;
-        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
-        const QString path = directory + QStringLiteral("/data.db");
-        DamagedStore::writeSoundStore(directory, 1);
-        auto other = std::make_optional<HeldLock>(path, HeldLock::Mode::readsTooOnARollbackJournal);
-        QVERIFY(other->held());
-        ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
-        Database db(directory, clock);
+        StoreHeldOnARollbackJournal store;
+        QVERIFY(store.other->held());
+        Database& db = *store.db;
         QVERIFY(!db.readConfig());
         QVERIFY(db.isUnreadable());
         // Held through a few retries, which then come seconds apart.
-        clock.advance(std::chrono::seconds(10));
-        other.reset();
-        sqlite3* reader = nullptr;
-        QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
-                 SQLITE_OK);
-        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM records;", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-        std::chrono::milliseconds slept{0};
-        clock.setSleepObserver([&slept](std::chrono::milliseconds duration) { slept += duration; });
-
-        clock.advance(Database::kLongestRetryInterval);
-
-        QCOMPARE(db.storeState(), Database::StoreState::writable);
-        QCOMPARE(slept.count(), 0);
-        sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(reader);
+        store.clock.advance(std::chrono::seconds(10));
+        store.other.reset();
         SqliteStatement mode(db.connection(), "PRAGMA journal_mode");
+        {
+            ReaderMidTransaction reader(store.path);
+            QVERIFY(reader.reading());
+            std::chrono::milliseconds slept{0};
+            store.clock.setSleepObserver([&slept](std::chrono::milliseconds duration) { slept += duration; });
+
+            store.clock.advance(Database::kLongestRetryInterval);
+
+            QCOMPARE(db.storeState(), Database::StoreState::writable);
+            QCOMPARE(slept.count(), 0);
+        }
         QVERIFY(mode.next());
         QCOMPARE(mode.columnText(0), QStringLiteral("delete"));
         mode.reset();
 
-        other.emplace(path);
+        store.other.emplace(store.path);
         db.addRecord();
-        other.reset();
-        clock.advance(Database::kLongestRetryInterval);
+        store.other.reset();
+        store.clock.advance(Database::kLongestRetryInterval);
         QCOMPARE(db.pendingWriteCount(), 0);
         QVERIFY(mode.next());
         QCOMPARE(mode.columnText(0), QStringLiteral("wal"));
