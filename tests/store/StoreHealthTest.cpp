@@ -305,6 +305,8 @@ private Q_SLOTS:
     // the switch gives up at once, and is made when the store next settles.
     void theSwitchBackToTheLogNeverWaitsForAReader()
     {
+        // Outlives the store, whose clock keeps counting into it.
+        std::chrono::milliseconds slept{0};
         StoreHeldOnARollbackJournal store;
         QVERIFY(store.other->held());
         Database& db = *store.db;
@@ -317,7 +319,6 @@ private Q_SLOTS:
         {
             ReaderMidTransaction reader(store.path);
             QVERIFY(reader.reading());
-            std::chrono::milliseconds slept{0};
             store.clock.setSleepObserver([&slept](std::chrono::milliseconds duration) { slept += duration; });
 
             store.clock.advance(Database::kLongestRetryInterval);
