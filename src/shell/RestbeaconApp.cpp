@@ -375,10 +375,7 @@ void RestbeaconApp::registerStatsWindow()
         QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
         if (!screen)
             screen = QGuiApplication::primaryScreen();
-        // Room for the window's frame below the available height.
-        const int available =
-            screen ? screen->availableGeometry().height() - 48 : StatsWindowView::kMinimumHeight;
-        window->resize(window->openingSize(available));
+        window->resize(window->openingSizeOn(screen));
         return window;
     });
 }

@@ -125,3 +125,10 @@ QSize StatsWindowView::openingSize(int availableHeight) const
                   kMinimumHeight});
     return {kWidth, std::max(std::min(wanted, availableHeight), 200)};
 }
+
+QSize StatsWindowView::openingSizeOn(const QScreen* screen) const
+{
+    if (!screen)
+        return openingSize(kMinimumHeight);
+    return openingSize(ScreenRoom::availableArea(*screen).height() - kOpeningFrameAllowance);
+}

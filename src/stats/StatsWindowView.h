@@ -3,6 +3,7 @@
 #include <QTabWidget>
 
 class AppState;
+class QScreen;
 class BadgeWallView;
 class Database;
 class StatsTab;
@@ -23,8 +24,14 @@ public:
 
     // Recomputes every figure, chart and badge and relabels the window now.
     void refresh();
+    // Kept free below the screen's available height for the frame of a window not yet shown.
+    static constexpr int kOpeningFrameAllowance = 48;
+
     // As tall as the content needs (at least 620), but no taller than `availableHeight`.
     QSize openingSize(int availableHeight) const;
+    // The opening size on `screen`: as tall as its available area allows, frame included
+    // (see `ScreenRoom`); without a screen, the least height.
+    QSize openingSizeOn(const QScreen* screen) const;
 
     StatsTab* statsTab() const { return m_statsTab; }
     BadgeWallView* badgeWall() const { return m_badgeWall; }

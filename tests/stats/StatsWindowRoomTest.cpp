@@ -3,6 +3,7 @@
 #include "../engine/support/EngineWorld.h"
 #include "../support/FakeScreens.h"
 #include "stats/OverviewView.h"
+#include "stats/ScreenRoom.h"
 #include "stats/StatsTab.h"
 #include "stats/StatsWindowView.h"
 
@@ -24,21 +25,28 @@ private Q_SLOTS:
     void aSkipWhileOpenMakesRoom_data()
     {
         QTest::addColumn<QString>("screen");
-        QTest::newRow("room to grow") << QStringLiteral("Tall");
-        QTest::newRow("short screen") << QStringLiteral("Short");
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("room to grow") << QStringLiteral("Tall") << QString();
+        QTest::newRow("short screen") << QStringLiteral("Short") << QString();
+        // Qt on Wayland reports the whole screen as available: the panels are guessed.
+        QTest::newRow("short screen, Wayland") << QStringLiteral("Short") << QStringLiteral("wayland");
     }
 
     void aSkipWhileOpenMakesRoom()
     {
         QFETCH(QString, screen);
+        QFETCH(QString, platform);
+        std::optional<ScreenRoom::PlatformOverride> measuredAs;
+        if (!platform.isEmpty())
+            measuredAs.emplace(platform);
         QScreen* target = FakeScreens::named(screen);
         QVERIFY(target);
-        const QRect available = target->availableGeometry();
+        const QRect available = ScreenRoom::availableArea(*target);
         EngineWorld world;
         AppState& state = world.launch();
         StatsWindowView window(state, world.db);
         // Placed low on the screen, as the program places it: as tall as the screen allows.
-        const QSize opening = window.openingSize(available.height() - 48);
+        const QSize opening = window.openingSizeOn(target);
         window.setGeometry(
             QRect(QPoint(available.left() + 40, available.bottom() - opening.height() - 8), opening));
         window.show();
