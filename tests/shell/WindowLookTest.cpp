@@ -76,12 +76,15 @@ private Q_SLOTS:
         const QString englishTitle = window->windowTitle();
 
         settle(AppAppearance::dark, AppLanguage::en);
-        QTRY_VERIFY(PictureContrast::of(window->grab().toImage()).background < 0.35);
-        const PictureContrast dark = PictureContrast::of(window->grab().toImage());
+        // The page turns dark at once and its content is rebuilt just after: wait for both.
         // The text came along: about as much of the page stands apart from it as before.
-        QVERIFY2(
-            dark.readableShare > light.readableShare * 0.5,
-            qPrintable(QStringLiteral("%1 light, %2 dark").arg(light.readableShare).arg(dark.readableShare)));
+        PictureContrast dark;
+        QTRY_VERIFY2((dark = PictureContrast::of(window->grab().toImage()),
+                      dark.background < 0.35 && dark.readableShare > light.readableShare * 0.5),
+                     qPrintable(QStringLiteral("background %1; %2 light, %3 dark")
+                                    .arg(dark.background)
+                                    .arg(light.readableShare)
+                                    .arg(dark.readableShare)));
 
         settle(AppAppearance::dark, AppLanguage::zh);
         if (!englishTitle.isEmpty())
