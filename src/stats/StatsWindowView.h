@@ -3,9 +3,9 @@
 #include <QTabWidget>
 
 class AppState;
-class QScreen;
 class BadgeWallView;
 class Database;
+class QScreen;
 class StatsTab;
 
 // The "Achievements" window: the statistics tab and the badge wall. Built fresh at each
@@ -19,14 +19,13 @@ class StatsWindowView final : public QTabWidget {
 public:
     static constexpr int kWidth = 780;
     static constexpr int kMinimumHeight = 620;
+    // Kept free below the screen's available height for the frame of a window not yet shown.
+    static constexpr int kOpeningFrameAllowance = 48;
 
     StatsWindowView(AppState& state, Database& db, QWidget* parent = nullptr);
 
     // Recomputes every figure, chart and badge and relabels the window now.
     void refresh();
-    // Kept free below the screen's available height for the frame of a window not yet shown.
-    static constexpr int kOpeningFrameAllowance = 48;
-
     // As tall as the content needs (at least 620), but no taller than `availableHeight`.
     QSize openingSize(int availableHeight) const;
     // The opening size on `screen`: as tall as its available area allows, frame included
