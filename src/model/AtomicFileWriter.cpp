@@ -19,7 +19,8 @@ template <typename Call> std::optional<SystemErrorCause> failureOf(const QSaveFi
 }
 } // namespace
 
-std::optional<SystemErrorCause> AtomicFileWriter::write(const QString& path, const QByteArray& bytes)
+std::optional<SystemErrorCause> AtomicFileWriter::write(const QString& path, const QByteArray& bytes,
+                                                        QFileDevice::Permissions permissions)
 {
     QSaveFile file(path);
     // Unbuffered: the bytes go down in the one write below, where a disk that fills is seen.
@@ -28,6 +29,13 @@ std::optional<SystemErrorCause> AtomicFileWriter::write(const QString& path, con
     if (std::optional<SystemErrorCause> failure =
             failureOf(file, [&] { return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered); }))
         return failure;
+    if (permissions != QFileDevice::Permissions()) {
+        if (std::optional<SystemErrorCause> failure =
+                failureOf(file, [&] { return file.setPermissions(permissions); })) {
+            file.cancelWriting();
+            return failure;
+        }
+    }
     // A write the disk cuts short comes back short with no text of Qt's: the cause is the
     // errno of the system call that stopped it.
     if (std::optional<SystemErrorCause> failure =

@@ -3,6 +3,7 @@
 #include "model/SystemErrorCause.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <optional>
@@ -13,6 +14,8 @@ class AtomicFileWriter final {
 public:
     AtomicFileWriter() = delete;
 
-    // Nothing when the file is in place, else why not.
-    static std::optional<SystemErrorCause> write(const QString& path, const QByteArray& bytes);
+    // Nothing when the file is in place, else why not. Given `permissions`, the file has
+    // them from before its first byte.
+    static std::optional<SystemErrorCause> write(const QString& path, const QByteArray& bytes,
+                                                 QFileDevice::Permissions permissions = {});
 };

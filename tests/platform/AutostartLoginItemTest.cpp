@@ -1,4 +1,5 @@
 #include "platform/linux/AutostartLoginItem.h"
+#include "../support/NearlyFullDisk.h"
 #include "../support/TempHome.h"
 #include "model/BuildInfo.h"
 #include "platform/linux/DesktopEntry.h"
@@ -152,6 +153,27 @@ private Q_SLOTS:
         QVERIFY(!result.ok);
         QVERIFY(!result.errorDescription.isEmpty());
         QCOMPARE(item.status(), LoginItemStatus::notRegistered);
+    }
+
+    // A disk that fills while the entry is written leaves the earlier entry whole, and the
+    // failure is said as such, not taken for success.
+    void aDiskThatFillsKeepsTheEarlierEntry()
+    {
+        TempHome home;
+        AutostartLoginItem item(AutostartLoginItem::defaultDirectory(), QStringLiteral("restbeacon.desktop"),
+                                QStringLiteral("/usr/bin/restbeacon"));
+        const QByteArray earlier = "[Desktop Entry]\nExec=/old/place/restbeacon\n";
+        writeFile(item.filePath(), earlier);
+        LoginItem::Result result;
+        {
+            const NearlyFullDisk disk(20);
+            result = item.registerItem();
+        }
+        QVERIFY(!result.ok);
+        QCOMPARE(result.errorDescription, QStringLiteral("The disk is full"));
+        QCOMPARE(readFile(item.filePath()), earlier);
+        QCOMPARE(QDir(AutostartLoginItem::defaultDirectory()).entryList(QDir::Files),
+                 QStringList{"restbeacon.desktop"});
     }
 
     void withoutAProgramPathTheItemIsNotFound()

@@ -1,4 +1,5 @@
 #include "update/core/UpdateInstaller.h"
+#include "../support/NearlyFullDisk.h"
 #include "update/core/ReleasePlatform.h"
 #include "update/core/UpdateChecksum.h"
 #include "update/core/UpdateVersion.h"
@@ -8,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -325,6 +328,7 @@ private Q_SLOTS:
         QTest::newRow("folder others may write") << "shared" << UpdateInstaller::Outcome::openedFolder;
         QTest::newRow("read-only folder") << "readonly" << UpdateInstaller::Outcome::openedFolder;
         QTest::newRow("root") << "root" << UpdateInstaller::Outcome::openedFolder;
+        QTest::newRow("disk full for the script") << "disk full" << UpdateInstaller::Outcome::openedFolder;
     }
 
     void installerLeavesTheProgramAlone()
@@ -365,7 +369,13 @@ private Q_SLOTS:
         environment.openFolder = [&opened](const QString& path) { opened.append(path); };
         environment.quit = [] { QFAIL("the program must keep running"); };
 
-        QCOMPARE(UpdateInstaller(environment).install(archive, sha), outcome);
+        {
+            // Room for part of the script only; the program is unpacked by tar, elsewhere.
+            std::optional<NearlyFullDisk> disk;
+            if (situation == "disk full")
+                disk.emplace(100);
+            QCOMPARE(UpdateInstaller(environment).install(archive, sha), outcome);
+        }
         QFile::setPermissions(folder,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(!started);

@@ -1,5 +1,6 @@
 #include "platform/linux/AutostartLoginItem.h"
 
+#include "model/AtomicFileWriter.h"
 #include "model/BuildInfo.h"
 #include "platform/linux/DesktopEntry.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 AutostartLoginItem::AutostartLoginItem(QString autostartDirectory, QString fileName, QString executablePath)
     : m_directory(std::move(autostartDirectory)), m_fileName(std::move(fileName)),
@@ -94,12 +94,8 @@ LoginItem::Result AutostartLoginItem::registerItem()
         return {false, QStringLiteral("the program's own path is unknown")};
     if (!QDir().mkpath(m_directory))
         return {false, QStringLiteral("cannot create ") + m_directory};
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
-    file.write(contents());
-    if (!file.commit())
-        return {false, file.errorString()};
+    if (const std::optional<SystemErrorCause> failure = AtomicFileWriter::write(filePath(), contents()))
+        return {false, failure->en()};
     return {};
 }
 

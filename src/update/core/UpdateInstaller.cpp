@@ -1,5 +1,6 @@
 #include "update/core/UpdateInstaller.h"
 
+#include "model/AtomicFileWriter.h"
 #include "update/core/NoFollowRemoval.h"
 #include "update/core/ReleasePlatform.h"
 #include "update/core/UpdateChecksum.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 
 #include <csignal>
 
@@ -153,10 +153,9 @@ UpdateInstaller::Outcome UpdateInstaller::install(const QString& archivePath,
 
     const QString script =
         QFileInfo(archivePath).absolutePath() + QLatin1Char('/') + QLatin1String(kScriptName);
-    QSaveFile file(script);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-                         file.write(scriptText()) == qint64(sizeof(kScript) - 1) && file.commit();
+    // Whole or not at all: bash must never run a script the disk cut short.
+    const bool written =
+        !AtomicFileWriter::write(script, scriptText(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QStringList arguments{script, QString::number(m_environment.processId), staged, target, *stagedSha};
     if (!written || !m_environment.startDetached ||
         !m_environment.startDetached(QStringLiteral("/bin/bash"), arguments)) {
