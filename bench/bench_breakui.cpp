@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc()));
     RandomSource random(7);
     Database db(home.path(), clock);
-    const AppConfig stored = db.loadConfig();
+    const AppConfig stored = db.loadConfig().value();
     AppConfig config = stored;
     config.breakPosition = BreakPosition::fullscreen;
     config.breakDisplayTarget = BreakDisplayTarget::allScreens;

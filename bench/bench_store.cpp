@@ -41,7 +41,7 @@ int main()
     // The store keeps the per-day check-in table between reads until the next write; a
     // check-in ahead of a run makes it read afresh, as in the application.
     const auto checkIn = [&] { db.addRecord(); };
-    print("stats.load_config", medianMs([&] { g_sink = db.loadConfig().workMinutes; }), "ms");
+    print("stats.load_config", medianMs([&] { g_sink = db.loadConfig().value().workMinutes; }), "ms");
     print("stats.today_count", medianMs([&] { g_sink = db.todayCount(); }), "ms");
     print("stats.streak_days", medianMs([&] { g_sink = db.streakDays(goal); }, checkIn), "ms");
     print("stats.max_streak_days", medianMs([&] { g_sink = db.maxStreakDays(goal); }, checkIn), "ms");

@@ -264,6 +264,9 @@ public:
 
     // --- Sounds, hot key, celebration, tray panel, preview ---
 
+    // Sounds that play by themselves (not a sample the user asks for) are on: the user
+    // wants them, as their stored settings say.
+    bool soundsOn() const;
     void playAlertSound();
     void playSoundBurst(const QString& soundName, qint64 repeatCount, bool requireSoundEnabled);
     void playSoundOnce(const QString& soundName);
@@ -415,6 +418,10 @@ private:
     bool countdownOwed() const;
     // The user changed the settings from `before`: while unread, the keys set are kept.
     void rememberSettingsSet(const AppConfig& before);
+    // What this run's cycle has reached (a save of its own, a break, by the user or at the
+    // end of a period) is newer than the countdown the last run saved: that one is no
+    // longer taken up.
+    void supersedeSavedCountdown();
     void restoreTimerState();
     // The countdown the last run saved, taken up `elapsed` seconds after the start it
     // belongs to; a work period the start began meanwhile runs on as the one taken up.

@@ -312,7 +312,7 @@ void AppState::maybeFirePreBreakNotice(qint64 oldVal, qint64 newVal)
     trace(QStringLiteral("preBreakNotice fired: %1s before %2 break")
               .arg(newVal)
               .arg(isLong ? QStringLiteral("long") : QStringLiteral("normal")));
-    m_preBreakNotifier.send(newVal, isLong, m_config.soundEnabled);
+    m_preBreakNotifier.send(newVal, isLong, soundsOn());
 }
 
 void AppState::onWorkDone()
@@ -335,6 +335,7 @@ void AppState::onWorkDone()
 
 void AppState::startBreak()
 {
+    supersedeSavedCountdown();
     setPhase(AppPhase::breaking);
     stopTicking();
     setBreakWarning(QString());
@@ -446,6 +447,10 @@ void AppState::checkInWithBadgeDetection(std::optional<Badge>& found)
     m_db.addRecord();
     refreshStats();
     found.reset();
+    // A badge is measured against the user's history and goal, neither of which is read
+    // while another program keeps the store from being read: nothing to celebrate then.
+    if (settingsUnread())
+        return;
     for (const Badge& badge : allBadges()) {
         if (oldMax < badge.days && badge.days <= m_maxStreak) {
             found = badge;

@@ -42,6 +42,11 @@ QSet<QString> AppState::currentActiveQuietReasons() const
 
 void AppState::checkQuietHours()
 {
+    // Work days, work hours and quiet hours are the user's: on the defaults the check would
+    // pause a day they work (closing its session), or show an end-of-day summary they never
+    // asked for. It waits for the stored settings.
+    if (settingsUnread())
+        return;
     const QSet<QString> reasons = currentActiveQuietReasons();
     const bool outside = reasons.contains(QString::fromLatin1(kOutsideWorkHoursReason));
     const bool justLeftWork = m_lastOutsideWorkActive.has_value() && !*m_lastOutsideWorkActive && outside;

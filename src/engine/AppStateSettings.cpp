@@ -70,8 +70,7 @@ void AppState::autoSave()
         current.workHoursEnabled != old.workHoursEnabled || current.workStartTime != old.workStartTime ||
         current.workEndTime != old.workEndTime)
         checkQuietHours();
-    if (current.shortcutEnabled != old.shortcutEnabled || current.shortcutKeyCode != old.shortcutKeyCode ||
-        current.shortcutModifiers != old.shortcutModifiers)
+    if (!current.sameShortcut(old))
         setupShortcutMonitors();
 }
 
@@ -120,7 +119,7 @@ void AppState::reloadAfterImport(bool configChanged)
 
 void AppState::adoptStoredConfig()
 {
-    const std::optional<AppConfig> stored = m_db.readConfig();
+    const std::optional<AppConfig> stored = m_db.loadConfig();
     setConfig(stored ? *stored : ConfigCodec::decode({}));
     // Settings a reset or an import wrote but that cannot be read back are owed as a
     // start's are; read, they replace whatever was set on the defaults.

@@ -18,15 +18,21 @@ const QString kCelebrationSound = QStringLiteral("Glass");
 
 } // namespace
 
+bool AppState::soundsOn() const
+{
+    // Whether the user wants sounds is theirs to say: the defaults' word is not taken.
+    return m_config.soundEnabled && !settingsUnread();
+}
+
 void AppState::playAlertSound()
 {
-    if (m_config.soundEnabled)
+    if (soundsOn())
         playSoundBurst(m_config.alertSound, m_config.alertSoundRepeatCount, true);
 }
 
 void AppState::playSoundBurst(const QString& soundName, qint64 repeatCount, bool requireSoundEnabled)
 {
-    if (requireSoundEnabled && !m_config.soundEnabled)
+    if (requireSoundEnabled && !soundsOn())
         return;
     const QString token = newToken();
     const qint64 count = std::clamp<qint64>(repeatCount, 1, 10);
@@ -35,7 +41,7 @@ void AppState::playSoundBurst(const QString& soundName, qint64 repeatCount, bool
             // A newer burst, or any other fresh token, silences what is left of this one.
             if (m_alertSoundBurstToken != token)
                 return;
-            if (requireSoundEnabled && !m_config.soundEnabled)
+            if (requireSoundEnabled && !soundsOn())
                 return;
             playSoundOnce(soundName);
         });
@@ -49,12 +55,18 @@ void AppState::playSoundOnce(const QString& soundName)
 
 void AppState::playBreakDetectSound()
 {
-    if (m_config.breakDetectSound)
+    if (m_config.breakDetectSound && !settingsUnread())
         playSoundOnce(m_config.breakDetectSoundName);
 }
 
 void AppState::setupShortcutMonitors()
 {
+    // The key is the user's to choose: until their settings are read the desktop is told
+    // nothing (KDE would keep the defaults' key for us, over theirs) and no key is held.
+    if (settingsUnread()) {
+        m_quickConfirmHotKey.unregister();
+        return;
+    }
     // The desktop learns the combination outside breaks: some bind it only through a window
     // of their own, which must never open over a break. In a break a changed combination
     // waits for the next work period.
@@ -91,7 +103,7 @@ void AppState::doShowCelebration(const Badge& badge)
     const QString id = m_random.token();
     m_celebrationId = id;
     setCelebrateBadge(badge);
-    if (m_config.soundEnabled)
+    if (soundsOn())
         playSoundOnce(kCelebrationSound);
     m_celebration.present(badge, [guard = QPointer<AppState>(this), id] {
         // Only the newest celebration may close the window.

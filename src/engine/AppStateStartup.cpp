@@ -35,7 +35,7 @@ void AppState::start()
     // The loaded settings go in directly: loading is not a change to save. Settings that
     // cannot be read leave the program on the defaults, known as unread: nothing is saved
     // over the rows until they are read.
-    const std::optional<AppConfig> stored = m_db.readConfig();
+    const std::optional<AppConfig> stored = m_db.loadConfig();
     m_unfinishedStart->settingsUnread = !stored;
     m_config = stored ? *stored : ConfigCodec::decode({});
     L::lang = m_config.language;
@@ -89,6 +89,12 @@ bool AppState::countdownOwed() const
     return m_unfinishedStart && m_unfinishedStart->countdownOwed;
 }
 
+void AppState::supersedeSavedCountdown()
+{
+    if (m_unfinishedStart)
+        m_unfinishedStart->countdownOwed = false;
+}
+
 void AppState::rememberSettingsSet(const AppConfig& before)
 {
     if (!settingsUnread())
@@ -105,7 +111,7 @@ void AppState::storeSettled()
 {
     if (m_unfinishedStart) {
         finishStart();
-    } else if (const std::optional<AppConfig> stored = m_db.readConfig()) {
+    } else if (const std::optional<AppConfig> stored = m_db.loadConfig()) {
         // What the store holds is what was saved: settings lost on the way (a disk that
         // filled while they were kept) are saved again once it writes.
         m_lastSavedConfig = *stored;
@@ -124,7 +130,7 @@ void AppState::finishStart()
         return;
     // What the start owes is read all at once, or none of it is taken.
     const UnfinishedStart& owed = *m_unfinishedStart;
-    const std::optional<AppConfig> stored = owed.settingsUnread ? m_db.readConfig() : std::nullopt;
+    const std::optional<AppConfig> stored = owed.settingsUnread ? m_db.loadConfig() : std::nullopt;
     const std::optional<Database::SavedTimerState> countdown =
         owed.countdownOwed ? m_db.readTimerState() : std::nullopt;
     const std::optional<bool> onboarded = owed.onboardingUnread ? m_db.onboardingCompleted() : std::nullopt;
@@ -139,8 +145,8 @@ void AppState::finishStart()
         trace(QStringLiteral("saved countdown read late: %1 %2")
                   .arg(countdown->phase)
                   .arg(countdown->pausedRemaining.value_or(0)));
-        // A pause for quiet hours on the defaults is no state of the user's: the countdown
-        // comes first, then the quiet check of the settings in force, as at any start.
+        // The countdown comes first, then the quiet check of the settings in force, as at any
+        // start: a quiet pause made before the countdown could be read is left first.
         if (m_isInQuietHours) {
             setIsInQuietHours(false);
             stopQuietCountdown();
@@ -157,10 +163,14 @@ void AppState::finishStart()
         setShowOnboarding(true);
     if (stored) {
         // Applied at once, not after the pause for typing: what is said about the store
-        // next comes in the stored language.
+        // next comes in the stored language. The shortcut waited for the stored key: it is
+        // set up now, by the auto-save when the key differs from the defaults'.
+        const bool shortcutChanges = !m_config.sameShortcut(*m_appliedConfig);
         cancelTimer(m_autoSaveTimer);
         autoSave();
         refreshHolidayCalendarIfStale();
+        if (!shortcutChanges)
+            setupShortcutMonitors();
     }
     checkQuietHours();
 }
@@ -250,6 +260,8 @@ void AppState::continueWorkPeriod(qint64 remaining)
         breakDueNow();
         return;
     }
+    // The work countdown runs alone: no break's countdown goes on under it.
+    m_breakCountdown.stop();
     setPhase(AppPhase::working);
     m_currentSessionWorkConfig = m_config.workMinutes;
     setWorkTarget(remaining);
@@ -291,9 +303,7 @@ void AppState::refreshStats()
 
 void AppState::saveTimerState()
 {
-    // What this run saves is newer than anything the last run left.
-    if (m_unfinishedStart)
-        m_unfinishedStart->countdownOwed = false;
+    supersedeSavedCountdown();
     QString phase = kSavedAlerting;
     qint64 remaining = 0;
     switch (m_phase) {

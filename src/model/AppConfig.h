@@ -81,6 +81,12 @@ struct AppConfig {
     quint64 shortcutModifiers = commandModifier;
 
     bool operator==(const AppConfig&) const = default;
+    // Whether the quick-confirm shortcut (its switch and its key) is the same in both.
+    bool sameShortcut(const AppConfig& other) const
+    {
+        return shortcutEnabled == other.shortcutEnabled && shortcutKeyCode == other.shortcutKeyCode &&
+               shortcutModifiers == other.shortcutModifiers;
+    }
 
     // The shortcut in the desktop's words: "Ctrl+", "Alt+", "Shift+", then the command key's
     // name (commandModifierName()) and "+", in that order (control, option, shift, command

@@ -52,10 +52,20 @@ void AppDelegate::noteWindowOpened()
     setTrayOnly(false);
 }
 
+void AppDelegate::storeReadAgain()
+{
+    if (m_silentCheckOwed)
+        runSilentCheck();
+}
+
 void AppDelegate::runSilentCheck()
 {
-    // The stored setting of this moment, not the live copy: the timer never restarts.
-    if (!m_database.loadConfig().autoCheckUpdate)
+    // The stored setting of this moment, not the live copy: the timer never restarts. While
+    // another program keeps it from being read, nobody knows whether the user wants the
+    // check: it waits until the store can be read again.
+    const std::optional<AppConfig> stored = m_database.loadConfig();
+    m_silentCheckOwed = !stored;
+    if (!stored || !stored->autoCheckUpdate)
         return;
     ++m_silentChecksStarted;
     if (m_silentUpdateCheck)

@@ -11,8 +11,8 @@ class Database;
 
 // Start-up chores of the application once its objects exist: the application icon, the
 // silent update checks (3 s after launch, then every 4 hours, each following the stored
-// setting of that moment), and the return to living in the tray only half a second after
-// the last titled window closed.
+// setting of that moment, or once it can be read), and the return to living in the tray only half a second
+// after the last titled window closed.
 class AppDelegate final : public QObject {
     Q_OBJECT
 
@@ -37,6 +37,9 @@ public:
     // The window-open procedure's half: a window was opened for the user.
     void noteWindowOpened();
     int silentChecksStarted() const { return m_silentChecksStarted; }
+    // The store can be read again after another program held it: a silent check that fell
+    // due meanwhile runs now, if the stored setting wants it.
+    void storeReadAgain();
 
 Q_SIGNALS:
     void trayOnlyChanged(bool trayOnly);
@@ -56,4 +59,5 @@ private:
     Clock::TimerId m_periodicCheck = 0;
     bool m_trayOnly = true;
     int m_silentChecksStarted = 0;
+    bool m_silentCheckOwed = false;
 };

@@ -102,6 +102,7 @@ RestbeaconApp::RestbeaconApp(const BuildInfo& build, PlatformServices platform,
     setUpUpdates();
     m_delegate = std::make_unique<AppDelegate>(m_clock, m_database, [this] { m_updates->check(true); });
     connect(m_router, &WindowRouter::windowOpened, m_delegate.get(), &AppDelegate::noteWindowOpened);
+    connect(m_state.get(), &AppState::storeReadAgain, m_delegate.get(), &AppDelegate::storeReadAgain);
 
     m_share = new ShareManager(*m_state, m_database, m_clock, *m_dialogs, this);
     registerStatsWindow();

@@ -213,11 +213,9 @@ public:
 
     // The stored settings over the record's defaults, numbers kept in their ranges (with
     // settings kept for writing read over them); nothing when the rows of an open store
-    // cannot be read (another program holds it).
-    std::optional<AppConfig> readConfig() const;
-    // readConfig(), or the defaults when the rows cannot be read; also makes the loaded
-    // language the interface language (L::lang).
-    AppConfig loadConfig();
+    // cannot be read (another program holds it): defaults never pass for the user's. The
+    // interface language is the caller's to set.
+    std::optional<AppConfig> loadConfig() const;
     // What a save's `stored` settings are: the rows as read, or the defaults a start ran on
     // while another program kept the rows from being read.
     enum class SavedOver { readRows, unreadDefaults };
@@ -239,8 +237,9 @@ public:
     // Whether the setup guide was finished; nothing when the flag of an open store cannot
     // be read.
     std::optional<bool> onboardingCompleted() const;
-    // Saves the countdown together with today's day key. A save of what the store already
-    // holds (as last read or saved) writes nothing, so it is never reported as unsaved.
+    // Saves the countdown together with today's day key. A save of what the store held as
+    // last read or saved is written all the same (another program may have changed the
+    // rows), but is not reported as unsaved when the lock keeps it out at quit.
     void saveTimerState(const QString& phase, std::optional<QDateTime> targetTime,
                         std::optional<qint64> pausedRemaining);
     // The saved countdown, with its day; nothing when the rows of an open store cannot be
@@ -410,7 +409,7 @@ private:
     bool m_writing = false;
     // While set, a change the user asked for runs: a lock it meets refuses it, and only it.
     bool m_changeAsked = false;
-    // The file is known to be on the write-ahead log (asked again each time the store settles).
+    // The file is known to be on the write-ahead log (asked again after each write that goes in).
     bool m_writeAheadLog = false;
     bool m_lastWrites = false;
     bool m_settleDue = false;

@@ -2,7 +2,6 @@
 
 #include "model/ConfigCodec.h"
 #include "model/DecimalText.h"
-#include "model/L.h"
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 
@@ -17,7 +16,7 @@ int Database::readConfigRows(ConfigRows& rows) const
     return result;
 }
 
-std::optional<AppConfig> Database::readConfig() const
+std::optional<AppConfig> Database::loadConfig() const
 {
     ConfigRows rows;
     // Defaults decoded from rows that could not be read must never pass for the user's. A
@@ -29,13 +28,6 @@ std::optional<AppConfig> Database::readConfig() const
     // Rows that do not parse, or numbers out of range, are mended here, so a stored work
     // length of 0 can never make the countdown alert every second.
     return ConfigCodec::decode(rows);
-}
-
-AppConfig Database::loadConfig()
-{
-    const AppConfig config = readConfig().value_or(ConfigCodec::decode(m_keptConfig));
-    L::lang = config.language;
-    return config;
 }
 
 bool Database::saveConfig(const AppConfig& stored, const AppConfig& config, SavedOver savedOver)
@@ -132,8 +124,10 @@ void Database::saveTimerState(const QString& phase, std::optional<QDateTime> tar
                               std::optional<qint64> pausedRemaining)
 {
     const SavedTimerState saved{phase, targetTime, pausedRemaining, today()};
-    if (saved == m_timerStateOnFile)
-        return;
+    // Written whatever the store held when last read or saved: another program may have
+    // changed or deleted the rows since. A save of what it held loses nothing if refused,
+    // and is not said to be unsaved.
+    const WriteKind kind = saved == m_timerStateOnFile ? WriteKind::other : WriteKind::countdown;
     m_timerStateOnFile = saved;
     const std::pair<const char*, QString> rows[] = {
         {"timer_phase", phase},
@@ -142,7 +136,7 @@ void Database::saveTimerState(const QString& phase, std::optional<QDateTime> tar
         {"timer_save_date", saved.saveDate},
     };
     submit(
-        "saveTimerState", WriteKind::countdown, std::nullopt,
+        "saveTimerState", kind, std::nullopt,
         [this, rows] {
             // The four rows belong together: a phase must never be read with another save's day.
             SqliteTransaction transaction(m_connection);

@@ -97,12 +97,13 @@ void Database::setState(StoreState state)
 
 void Database::settle()
 {
+    // Another program may have left the file on a rollback journal, where every reader
+    // holds up our writes: the switch back is owed until it is taken, and tried whenever a
+    // write has just gone through.
+    if (!m_writeAheadLog && m_state == StoreState::writable)
+        m_writeAheadLog = useWriteAheadLog();
     if (!std::exchange(m_settleDue, false))
         return;
-    // Another program may have put the file on a rollback journal while it held it: then
-    // every reader would hold up our writes.
-    if (!m_writeAheadLog)
-        m_writeAheadLog = useWriteAheadLog();
     if (m_storeSettledHandler)
         m_storeSettledHandler();
 }
@@ -110,7 +111,7 @@ void Database::settle()
 bool Database::useWriteAheadLog()
 {
     // The switch needs the file to itself: a program reading it would hold the only thread
-    // up for the whole busy time-out. It is asked again when the store next settles.
+    // up for the whole busy time-out. It is asked again after the next write that goes in.
     m_writing = true;
     m_lockWait.setTryingOnly(true);
     SqliteStatement mode(m_connection, "PRAGMA journal_mode=WAL");

@@ -69,9 +69,9 @@ private Q_SLOTS:
             state.setConfig(AppConfig(state.config()));
         }
         world.advance(299ms);
-        QCOMPARE(world.db.loadConfig().dailyGoal, 8);
+        QCOMPARE(world.db.loadConfig().value().dailyGoal, 8);
         world.advance(1ms);
-        QCOMPARE(world.db.loadConfig().dailyGoal, 5);
+        QCOMPARE(world.db.loadConfig().value().dailyGoal, 5);
     }
 
     void dismissRequestCarriesAFreshTime()

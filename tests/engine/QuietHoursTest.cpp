@@ -352,7 +352,7 @@ private Q_SLOTS:
         QCOMPARE(state.lastSavedConfig()->holidayCalendarSyncedAt, std::nullopt);
         world.advance(300ms);
         QCOMPARE(state.lastSavedConfig(), state.config());
-        QCOMPARE(world.db.loadConfig().holidayCalendarNames.value(QStringLiteral("2026-03-02")),
+        QCOMPARE(world.db.loadConfig().value().holidayCalendarNames.value(QStringLiteral("2026-03-02")),
                  QStringLiteral("Test"));
         QCOMPARE(state.phase(), AppPhase::paused);
         QCOMPARE(state.currentActiveQuietReasons(), QSet<QString>{QStringLiteral("non_work_day")});

@@ -34,10 +34,10 @@ private Q_SLOTS:
         }
         world.advance(199ms);
         QCOMPARE(state.lastSavedConfig()->workMinutes, 60);
-        QCOMPARE(world.db.loadConfig().workMinutes, 60);
+        QCOMPARE(world.db.loadConfig().value().workMinutes, 60);
         world.advance(1ms);
         QCOMPARE(state.lastSavedConfig()->workMinutes, 45);
-        QCOMPARE(world.db.loadConfig().workMinutes, 45);
+        QCOMPARE(world.db.loadConfig().value().workMinutes, 45);
     }
 
     void failedSaveIsRetriedAtTheNextChange()
@@ -58,7 +58,7 @@ private Q_SLOTS:
         state.editConfig([](AppConfig& config) { config.dailyGoal = 6; });
         world.advance(300ms);
         QCOMPARE(state.lastSavedConfig(), state.config());
-        const AppConfig stored = world.db.loadConfig();
+        const AppConfig stored = world.db.loadConfig().value();
         QCOMPARE(stored.workMinutes, 45);
         QCOMPARE(stored.dailyGoal, 6);
         // Reacting once was enough: the retry asks nothing again.
@@ -301,7 +301,7 @@ private Q_SLOTS:
         const qint64 writes = world.storeWrites();
         world.advance(300ms);
         QCOMPARE(world.storeWrites(), writes);
-        QCOMPARE(world.db.loadConfig().dailyGoal, 3);
+        QCOMPARE(world.db.loadConfig().value().dailyGoal, 3);
     }
 };
 

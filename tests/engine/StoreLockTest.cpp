@@ -1,8 +1,8 @@
-#include "../store/HeldLock.h"
 #include "model/L.h"
 #include "model/ManualClock.h"
 #include "store/SqliteStatement.h"
 #include "support/EngineWorld.h"
+#include "support/StoreHeldForReads.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -30,31 +30,6 @@ QString storedRow(const Database& db, const QString& key)
 QString storedGoal(const Database& db)
 {
     return storedRow(db, QStringLiteral("daily_goal"));
-}
-
-// What an earlier run left in the store at `earlierRun` (`edit` changes its settings, `more`
-// writes the rest), then another program takes it for reads too. It opens the store before
-// this one starts, as it must to hold it so (it cannot while another connection shares the
-// write-ahead log).
-std::function<void(const QString&)>
-heldForReadsAfter(std::optional<HeldLock>& other, const std::function<void(AppConfig&)>& edit,
-                  const std::function<void(Database&)>& more = {},
-                  const QDateTime& earlierRun = EngineWorld::defaultStart())
-{
-    return [&other, edit, more, earlierRun](const QString& directory) {
-        {
-            ManualClock clock(earlierRun);
-            Database earlier(directory, clock);
-            const AppConfig stored = earlier.loadConfig();
-            AppConfig config = stored;
-            edit(config);
-            earlier.saveConfig(stored, config);
-            earlier.setOnboardingCompleted(true);
-            if (more)
-                more(earlier);
-        }
-        other.emplace(directory + QStringLiteral("/data.db"), HeldLock::Mode::readsToo);
-    };
 }
 
 } // namespace
@@ -200,18 +175,21 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("minutesUntilFree");
         QTest::addColumn<bool>("pausedMeanwhile");
         QTest::addColumn<qint64>("userMinutes");
+        QTest::addColumn<bool>("asWholeRecord"); // the user's length comes in a whole settings record
         QTest::addColumn<AppPhase>("phase");
         QTest::addColumn<qint64>("periodMinutes");
-        QTest::newRow("longer") << qint64(90) << qint64(10) << false << qint64(0) << AppPhase::working
-                                << qint64(90);
-        QTest::newRow("shorter") << qint64(25) << qint64(10) << false << qint64(0) << AppPhase::working
-                                 << qint64(25);
+        QTest::newRow("longer") << qint64(90) << qint64(10) << false << qint64(0) << false
+                                << AppPhase::working << qint64(90);
+        QTest::newRow("shorter") << qint64(25) << qint64(10) << false << qint64(0) << false
+                                 << AppPhase::working << qint64(25);
         QTest::newRow("shorter, already past")
-            << qint64(25) << qint64(30) << false << qint64(0) << AppPhase::alerting << qint64(25);
-        QTest::newRow("paused") << qint64(25) << qint64(10) << true << qint64(0) << AppPhase::paused
+            << qint64(25) << qint64(30) << false << qint64(0) << false << AppPhase::alerting << qint64(25);
+        QTest::newRow("paused") << qint64(25) << qint64(10) << true << qint64(0) << false << AppPhase::paused
                                 << qint64(25);
         QTest::newRow("set by the user meanwhile, period kept")
-            << qint64(25) << qint64(10) << false << qint64(40) << AppPhase::working << qint64(60);
+            << qint64(25) << qint64(10) << false << qint64(40) << false << AppPhase::working << qint64(60);
+        QTest::newRow("set by the user meanwhile in a whole record, period kept")
+            << qint64(25) << qint64(10) << false << qint64(40) << true << AppPhase::working << qint64(60);
     }
 
     void aStoredWorkLengthReadLateTimesTheRunningPeriod()
@@ -220,6 +198,7 @@ private Q_SLOTS:
         QFETCH(qint64, minutesUntilFree);
         QFETCH(bool, pausedMeanwhile);
         QFETCH(qint64, userMinutes);
+        QFETCH(bool, asWholeRecord);
         QFETCH(AppPhase, phase);
         QFETCH(qint64, periodMinutes);
         std::optional<HeldLock> other;
@@ -230,8 +209,14 @@ private Q_SLOTS:
         AppState& state = world.launch();
         const qint64 started = world.second();
         QCOMPARE(state.remainingSeconds(), 3600);
-        if (userMinutes > 0) {
+        if (userMinutes > 0 && asWholeRecord) {
+            AppConfig changed = state.config();
+            changed.workMinutes = userMinutes;
+            state.setConfig(changed);
+        } else if (userMinutes > 0) {
             state.editConfig([&](AppConfig& config) { config.workMinutes = userMinutes; });
+        }
+        if (userMinutes > 0) {
             world.advance(AppState::kAutoSaveDebounce + AppState::kRestartPromptDelay);
             QVERIFY(state.showRestartPrompt());
             state.setShowRestartPrompt(false);
@@ -449,8 +434,9 @@ private Q_SLOTS:
     }
 
     // Started on a day the defaults call off but the user's settings do not (a work day of
-    // theirs, a make-up work day): once the file frees, the countdown the last run saved
-    // is taken up before the stored settings' quiet check, as at an ordinary start.
+    // theirs, a make-up work day): the defaults pause nothing, and once the file frees the
+    // countdown the last run saved is taken up, counted from the start, in the session begun
+    // then: the held minutes are in the history as in the countdown.
     void aStartOnADayOffOfTheDefaultsTakesTheSavedCountdown_data()
     {
         QTest::addColumn<bool>("makeUpDay");
@@ -482,7 +468,7 @@ private Q_SLOTS:
         QVERIFY(other && other->held());
         AppState& state = world.launch();
         const qint64 started = world.second();
-        QVERIFY(state.isInQuietHours());
+        QVERIFY(!state.isInQuietHours());
         world.advance(5min);
         other.reset();
         world.advance(Database::kLongestRetryInterval);
@@ -490,6 +476,13 @@ private Q_SLOTS:
         QVERIFY(!state.isInQuietHours());
         QCOMPARE(state.phase(), AppPhase::working);
         QCOMPARE(state.remainingSeconds(), 570 - (world.second() - started));
+        world.advance(std::chrono::seconds(state.remainingSeconds()));
+        QCOMPARE(state.phase(), AppPhase::alerting);
+        state.confirmBreak();
+        const QList<EngineWorld::SessionRow> sessions = world.sessions();
+        QCOMPARE(sessions.size(), 1);
+        QCOMPARE(sessions.constFirst().workStart, Database::instantText(world.at(started)));
+        QCOMPARE(world.db.todayWorkMinutes(), 570 / 60);
     }
 
     // Freed while a break's place is previewed: the start finishes once the preview is over,
@@ -516,6 +509,162 @@ private Q_SLOTS:
         state.confirmBreak();
         QCOMPARE(world.sessions().constLast().workMinutes, qint64(90));
         QCOMPARE(world.db.todayWorkMinutes(), 90);
+    }
+
+    // The cycle moved on while the settings were unread (a break taken from the panel, or
+    // one confirmed when the period ran out): the countdown the last run saved belongs to a
+    // period that is over, and is not taken up once the file frees. The break runs on and
+    // counts, and a quit during it saves a break, not the rest of a work period.
+    void aBreakReachedWhileUnreadOutlivesTheRelease_data()
+    {
+        QTest::addColumn<bool>("fromThePanel");
+        QTest::addColumn<bool>("quitDuringTheBreak");
+        QTest::newRow("Break Now") << true << false;
+        QTest::newRow("Break Now, quit during the break") << true << true;
+        QTest::newRow("confirmed when the period ran out") << false << false;
+    }
+
+    void aBreakReachedWhileUnreadOutlivesTheRelease()
+    {
+        QFETCH(bool, fromThePanel);
+        QFETCH(bool, quitDuringTheBreak);
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(
+            other, [](AppConfig& config) { config.workMinutes = 25; },
+            [](Database& earlier) {
+                EngineWorld::insertRecords(earlier, QStringLiteral("2026-03-02"), 3);
+                earlier.saveTimerState(QStringLiteral("working"), std::nullopt, 900);
+            }));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        if (fromThePanel) {
+            world.advance(60s);
+            state.manualBreak();
+        } else {
+            world.advance(60min);
+            QCOMPARE(state.phase(), AppPhase::alerting);
+            state.confirmBreak();
+        }
+        QCOMPARE(state.phase(), AppPhase::breaking);
+        world.advance(10s);
+
+        other.reset();
+        world.advance(30s);
+        QCOMPARE(state.phase(), AppPhase::breaking);
+        QCOMPARE(world.overlay.surface(), RecordingOverlay::Surface::menuPanel);
+        QCOMPARE(state.breakCountdown().remaining(), state.remainingSeconds());
+        if (quitDuringTheBreak) {
+            world.quit();
+            QCOMPARE(storedRow(world.db, QStringLiteral("timer_phase")), QStringLiteral("alerting"));
+            return;
+        }
+        world.advance(std::chrono::seconds(state.remainingSeconds()));
+        QCOMPARE(state.phase(), AppPhase::waiting);
+        QCOMPARE(state.todayDone(), 4);
+        QCOMPARE(storedRecords(world.db), 4);
+    }
+
+    // Started after the user's work hours: the defaults know no work hours, so the program
+    // has never been inside them, and once the stored hours are read the day is paused as
+    // after hours, without the end-of-day summary or its sound, as at an ordinary start.
+    void aStartAfterHoursShowsNoSummaryOnceTheHoursAreRead()
+    {
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(other,
+                                            [](AppConfig& config) {
+                                                config.workHoursEnabled = true;
+                                                config.offWorkSummaryEnabled = true;
+                                            }),
+                          QDateTime(QDate(2026, 3, 2), QTime(19, 0), QTimeZone::utc()));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        world.advance(AppState::kQuietCheckInterval * 2);
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+
+        QCOMPARE(state.config().workHoursEnabled, true);
+        QVERIFY(state.isInQuietHours());
+        QVERIFY(!state.offWorkSummary());
+        QCOMPARE(world.overlay.surface(), RecordingOverlay::Surface::none);
+        QCOMPARE(world.sound.played(), QStringList());
+    }
+
+    // The quick-confirm key is the user's: while their settings are unread the desktop is
+    // offered no key, not even when the user switches the shortcut on (its key would be
+    // the defaults'), and none is held at an alert. Once they are read, the stored key is.
+    void theShortcutWaitsForTheStoredKey()
+    {
+        constexpr quint64 controlOption = AppConfig::controlModifier | AppConfig::optionModifier;
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(other, [](AppConfig& config) {
+            config.shortcutEnabled = true;
+            config.shortcutKeyCode = 11;
+            config.shortcutModifiers = controlOption;
+        }));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        state.editConfig([](AppConfig& config) { config.shortcutEnabled = true; });
+        world.advance(60min);
+        QCOMPARE(state.phase(), AppPhase::alerting);
+        QCOMPARE(world.hotKey.offers(), QList<FakeQuickConfirmHotKey::Grab>());
+        QCOMPARE(world.hotKey.grabs(), QList<FakeQuickConfirmHotKey::Grab>());
+
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+        QCOMPARE(world.hotKey.grabs(), (QList<FakeQuickConfirmHotKey::Grab>{{11, controlOption}}));
+        world.hotKey.pressAndDeliver();
+        QCOMPARE(state.phase(), AppPhase::breaking);
+        world.advance(std::chrono::seconds(state.remainingSeconds()));
+        state.confirmReturn();
+        QCOMPARE(world.hotKey.offers(), (QList<FakeQuickConfirmHotKey::Grab>{{11, controlOption}}));
+    }
+
+    // Nothing sounds or celebrates on what is not read: the user's sound is off, and their
+    // history (23 check-ins) and goal are unread while the check-ins made meanwhile would
+    // make a tenth in all.
+    void theDefaultsNeitherSoundNorCelebrateWhileUnread()
+    {
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(
+            other, [](AppConfig& config) { config.soundEnabled = false; },
+            [](Database& earlier) {
+                EngineWorld::insertRecords(earlier, QStringLiteral("2026-03-01"), 23);
+            }));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        for (int i = 0; i < 10; ++i) {
+            world.advance(std::chrono::seconds(state.remainingSeconds()));
+            QCOMPARE(state.phase(), AppPhase::alerting);
+            state.markBreakCompleted();
+        }
+        world.advance(1s);
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+
+        QCOMPARE(state.totalCount(), 33);
+        QCOMPARE(world.sound.played(), QStringList());
+        QCOMPARE(world.celebration.presented(), 0);
+    }
+
+    // The holiday calendar's refresh waits for the stored settings (whether to sync, and
+    // what is there already, are theirs to say), even when the user switched the sync on
+    // meanwhile and a new day began.
+    void theHolidayRefreshWaitsForTheStoredSettings()
+    {
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(other, [](AppConfig&) {}),
+                          QDateTime(QDate(2026, 3, 2), QTime(23, 50), QTimeZone::utc()));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        state.editConfig([](AppConfig& config) { config.holidaySyncEnabled = true; });
+        world.advanceTo(QDateTime(QDate(2026, 3, 3), QTime(0, 1), QTimeZone::utc()));
+        QCOMPARE(state.lastActiveDate(), QStringLiteral("2026-03-03"));
+        QCOMPARE(world.holidays.requests(), 0);
+
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+        QCOMPARE(state.config().holidaySyncEnabled, true);
+        QCOMPARE(world.holidays.requests(), 1);
     }
 
     // The language switched while the settings are unread is the one setting the user set:

@@ -85,7 +85,7 @@ private Q_SLOTS:
         world.advance(std::chrono::seconds(3));
         QVERIFY(!state.showRestartPrompt());
 
-        const AppConfig stored = world.db.loadConfig();
+        const AppConfig stored = world.db.loadConfig().value();
         QCOMPARE(stored.workMinutes, 45);
         QCOMPARE(stored.breakSeconds, 120);
         QCOMPARE(stored.dailyGoal, 10);
@@ -126,7 +126,7 @@ private Q_SLOTS:
         clickNamed(view, "getStartedButton");
         world.advance(std::chrono::seconds(1));
 
-        const AppConfig stored = world.db.loadConfig();
+        const AppConfig stored = world.db.loadConfig().value();
         QCOMPARE(stored.dailyGoal, 1);
         QCOMPARE(stored.workDays, (QSet<int>{7}));
         QCOMPARE(stored.workEndTime, QStringLiteral("08:30"));
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(text(view, "summaryGoal"), QStringLiteral("20 times"));
         clickNamed(view, "getStartedButton");
         world.advance(std::chrono::seconds(1));
-        QCOMPARE(world.db.loadConfig().dailyGoal, 20);
+        QCOMPARE(world.db.loadConfig().value().dailyGoal, 20);
     }
 
     void backAndNextSlideThePages()

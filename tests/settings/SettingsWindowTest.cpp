@@ -281,8 +281,8 @@ private Q_SLOTS:
 
         // Saved once, 0.3 s after the last change.
         w.world.advance(300ms);
-        QCOMPARE(w.world.db.loadConfig().autoCheckUpdate, false);
-        QCOMPARE(w.world.db.loadConfig().shortcutEnabled, true);
+        QCOMPARE(w.world.db.loadConfig().value().autoCheckUpdate, false);
+        QCOMPARE(w.world.db.loadConfig().value().shortcutEnabled, true);
     }
 
     void openingThePageWritesNothing()

@@ -179,7 +179,7 @@ private Q_SLOTS:
         ManualClock clock(QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC));
         {
             Database earlier(directory, clock);
-            const AppConfig stored = earlier.loadConfig();
+            const AppConfig stored = earlier.loadConfig().value();
             AppConfig chinese = stored;
             chinese.language = AppLanguage::zh;
             earlier.saveConfig(stored, chinese);

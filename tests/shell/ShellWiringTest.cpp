@@ -1,4 +1,5 @@
 #include "../engine/support/EngineWorld.h"
+#include "../engine/support/StoreHeldForReads.h"
 #include "model/L.h"
 #include "platform/fake/FakeDesktopPointer.h"
 #include "shell/AppDelegate.h"
@@ -59,6 +60,35 @@ private Q_SLOTS:
         QCOMPARE(hookCalls, 1);
         world.advance(4h);
         QCOMPARE(delegate.silentChecksStarted(), 2);
+    }
+
+    // While another program keeps the stored setting from being read, nobody knows whether
+    // the user wants the check: none is made on the defaults' word, and the one that fell
+    // due follows the stored setting once it can be read.
+    void aSilentCheckWaitsForTheStoredSetting_data()
+    {
+        QTest::addColumn<bool>("autoCheck");
+        QTest::newRow("checks turned off") << false;
+        QTest::newRow("checks on") << true;
+    }
+
+    void aSilentCheckWaitsForTheStoredSetting()
+    {
+        QFETCH(bool, autoCheck);
+        std::optional<HeldLock> other;
+        EngineWorld world(
+            heldForReadsAfter(other, [autoCheck](AppConfig& config) { config.autoCheckUpdate = autoCheck; }));
+        QVERIFY(other && other->held());
+        world.launch();
+        AppDelegate delegate(world.clock, world.db, {});
+        connect(&world.state(), &AppState::storeReadAgain, &delegate, &AppDelegate::storeReadAgain);
+        delegate.applicationDidFinishLaunching();
+        world.advance(10s);
+        QCOMPARE(delegate.silentChecksStarted(), 0);
+
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+        QCOMPARE(delegate.silentChecksStarted(), autoCheck ? 1 : 0);
     }
 
     void firstSilentCheckAfterThreeSeconds()

@@ -83,7 +83,7 @@ private Q_SLOTS:
         }
         // A fresh store in its place, written as usual.
         QCOMPARE(db.totalRecordCount(), 1);
-        QCOMPARE(db.loadConfig().workMinutes, 60);
+        QCOMPARE(db.loadConfig().value().workMinutes, 60);
         // One notice that says where the old file is.
         QCOMPARE(notifier.notices().size(), 1);
         QCOMPARE(notifier.notices().first().title, QStringLiteral("The data file was damaged"));
@@ -213,7 +213,7 @@ private Q_SLOTS:
         db.beginLastWrites();
         db.endWork(*session);
         db.endSessionBreak(*session, 0, true);
-        const AppConfig stored = db.loadConfig();
+        const AppConfig stored = db.loadConfig().value();
         AppConfig changed = stored;
         changed.dailyGoal = 2;
         db.saveConfig(stored, changed);
@@ -303,7 +303,7 @@ private Q_SLOTS:
         QVERIFY(other->held());
         if (withCheckIn)
             db.addRecord();
-        const AppConfig stored = db.loadConfig();
+        const AppConfig stored = db.loadConfig().value();
         AppConfig changed = stored;
         changed.dailyGoal = 3;
         QVERIFY(db.saveConfig(stored, changed));
@@ -335,7 +335,7 @@ private Q_SLOTS:
         ManualClock& clock = store.clock;
         const FakeDesktopNotifier& notifier = store.notifier;
 
-        QCOMPARE(db.readConfig(), std::nullopt);
+        QCOMPARE(db.loadConfig(), std::nullopt);
         QCOMPARE(notifier.notices().size(), 1);
         QCOMPARE(notifier.notices().first().title, QStringLiteral("Can't read your data file"));
         QVERIFY(notifier.notices().first().body.contains(
@@ -344,7 +344,7 @@ private Q_SLOTS:
         other.reset();
         clock.advance(Database::kRetryInterval);
         QCOMPARE(notifier.notices().size(), 1);
-        QVERIFY(db.readConfig().has_value());
+        QVERIFY(db.loadConfig().has_value());
         L::lang = AppLanguage::zh;
         store.notices->settingsRead();
         QCOMPARE(notifier.notices().size(), 2);

@@ -96,11 +96,13 @@ private Q_SLOTS:
         QFETCH(QStringList, reminders);
         StoreFixture store;
         setRow(store, QStringLiteral("language"), language);
-        const AppConfig loaded = store.db->loadConfig();
+        const AppConfig loaded = store.db->loadConfig().value();
 
-        QCOMPARE(L::lang, *AppLanguages::fromRawValue(language));
+        QCOMPARE(loaded.language, *AppLanguages::fromRawValue(language));
+        // The interface language is the program's to set, not a side effect of a read.
+        QCOMPARE(L::lang, AppLanguage::system);
         AppConfig expected;
-        expected.language = L::lang;
+        expected.language = loaded.language;
         expected.reminders = reminders;
         QVERIFY(loaded == expected);
         QCOMPARE(loaded.reminders, reminders);
@@ -113,11 +115,11 @@ private Q_SLOTS:
         StoreFixture store;
         setRow(store, QStringLiteral("break_minutes"), QStringLiteral("3"));
         const AppConfig config = everythingChanged();
-        QVERIFY(store.db->saveConfig(store.db->loadConfig(), config));
+        QVERIFY(store.db->saveConfig(store.db->loadConfig().value(), config));
 
-        QVERIFY(store.db->loadConfig() == config);
-        QCOMPARE(store.db->loadConfig().reminders, config.reminders);
-        QCOMPARE(store.db->loadConfig().holidayCalendarNames, config.holidayCalendarNames);
+        QVERIFY(store.db->loadConfig().value() == config);
+        QCOMPARE(store.db->loadConfig().value().reminders, config.reminders);
+        QCOMPARE(store.db->loadConfig().value().holidayCalendarNames, config.holidayCalendarNames);
         QCOMPARE(row(store, QStringLiteral("break_minutes")), QStringLiteral("<no row>"));
         QCOMPARE(store.text("SELECT COUNT(*) FROM config"),
                  QString::number(ConfigCodec::settings().size() + 1)); // and the onboarding flag
@@ -125,14 +127,13 @@ private Q_SLOTS:
         QCOMPARE(row(store, QStringLiteral("break_position")), QStringLiteral("fullscreen"));
         QCOMPARE(row(store, QStringLiteral("break_display_target")), QStringLiteral("specific"));
         QCOMPARE(row(store, QStringLiteral("shortcut_modifiers")), QStringLiteral("393216"));
-        QCOMPARE(L::lang, AppLanguage::en);
 
         // An absent optional is stored as the empty text and read back as absent.
         AppConfig cleared = config;
         cleared.breakDisplaySpecificUUID.reset();
         QVERIFY(store.db->saveConfig(config, cleared));
         QCOMPARE(row(store, QStringLiteral("break_display_specific_uuid")), QString(""));
-        QCOMPARE(store.db->loadConfig().breakDisplaySpecificUUID, std::nullopt);
+        QCOMPARE(store.db->loadConfig().value().breakDisplaySpecificUUID, std::nullopt);
     }
 
     // A save writes what changed from the settings it started from, so rows it never read
@@ -192,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         StoreFixture store;
         setRow(store, key, value);
-        const AppConfig loaded = store.db->loadConfig();
+        const AppConfig loaded = store.db->loadConfig().value();
         QTEST(loaded.workMinutes, "workMinutes");
         QTEST(loaded.breakSeconds, "breakSeconds");
         QTEST(loaded.dailyGoal, "dailyGoal");
@@ -209,7 +210,7 @@ private Q_SLOTS:
         setRow(store, QStringLiteral("overtime_active"), QStringLiteral("1"));
         setRow(store, QStringLiteral("language"), QStringLiteral("en"));
         L::lang = AppLanguage::en;
-        const AppConfig loaded = store.db->loadConfig();
+        const AppConfig loaded = store.db->loadConfig().value();
         QCOMPARE(loaded.soundEnabled, false);
         QCOMPARE(loaded.breakPosition, BreakPosition::menuWindow);
         QCOMPARE(loaded.reminders, AppConfig::defaultReminders(AppLanguage::en));
@@ -221,7 +222,7 @@ private Q_SLOTS:
         StoreFixture store;
         store.db->connection().exec("DELETE FROM config WHERE key = 'break_seconds'");
         setRow(store, QStringLiteral("break_minutes"), QStringLiteral("3"));
-        const AppConfig loaded = store.db->loadConfig();
+        const AppConfig loaded = store.db->loadConfig().value();
         QCOMPARE(loaded.breakSeconds, qint64(180));
 
         QVERIFY(store.db->saveConfig(loaded, loaded));
@@ -230,7 +231,7 @@ private Q_SLOTS:
 
         // Of two rows for the same field, the one written later wins.
         setRow(store, QStringLiteral("break_minutes"), QStringLiteral("5"));
-        QCOMPARE(store.db->loadConfig().breakSeconds, qint64(300));
+        QCOMPARE(store.db->loadConfig().value().breakSeconds, qint64(300));
     }
 
     void failedSaveChangesNothing()
@@ -266,9 +267,7 @@ private Q_SLOTS:
         QVERIFY(store.db->onboardingCompleted() == false);
         QCOMPARE(store.db->readTimerState().value().saveDate, QString());
         QCOMPARE(store.db->totalRecordCount(), 1);
-        L::lang = AppLanguage::zh;
-        QCOMPARE(store.db->loadConfig().language, AppLanguage::system);
-        QCOMPARE(L::lang, AppLanguage::system);
+        QCOMPARE(store.db->loadConfig().value().language, AppLanguage::system);
     }
 };
 

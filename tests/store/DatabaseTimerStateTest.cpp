@@ -64,41 +64,87 @@ private Q_SLOTS:
         QVERIFY(store.db->connection().isAutocommit());
     }
 
-    // A save of what the store holds, as this run last read or saved it, writes nothing: under
-    // another program's lock it is not kept, and so never reported as unsaved at quit.
-    void aSaveOfWhatTheStoreHoldsWritesNothing_data()
+    // Another program may change or delete the countdown's rows while this run goes on: a
+    // save of the countdown the store held when last read or saved is written all the same.
+    void aCountdownAnotherProgramClearedIsWrittenAgain_data()
     {
-        QTest::addColumn<bool>("knownByReading");
-        QTest::addColumn<std::chrono::seconds>("later");
-        QTest::addColumn<qint64>("remaining");
-        QTest::addColumn<int>("kept");
-        QTest::newRow("as saved") << false << 0s << qint64(600) << 0;
-        QTest::newRow("as read") << true << 0s << qint64(700) << 0;
-        QTest::newRow("another remainder") << false << 0s << qint64(590) << 1;
-        QTest::newRow("the next day") << false << std::chrono::seconds(24h) << qint64(600) << 1;
+        QTest::addColumn<QByteArray>("otherProgram");
+        QTest::newRow("rows deleted") << QByteArray("DELETE FROM config WHERE key LIKE 'timer_%'");
+        QTest::newRow("remainder changed")
+            << QByteArray("UPDATE config SET value = '5' WHERE key = 'timer_paused_remaining'");
     }
 
-    void aSaveOfWhatTheStoreHoldsWritesNothing()
+    void aCountdownAnotherProgramClearedIsWrittenAgain()
     {
-        QFETCH(bool, knownByReading);
-        QFETCH(std::chrono::seconds, later);
-        QFETCH(qint64, remaining);
-        QFETCH(int, kept);
+        QFETCH(QByteArray, otherProgram);
         StoreFixture store;
         store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, 600);
-        if (knownByReading) {
+        SqliteConnection other;
+        QCOMPARE(other.open(store.db->dbPath()), SQLITE_OK);
+        QCOMPARE(other.exec(otherProgram.constData()), SQLITE_OK);
+
+        store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, 600);
+
+        const Database::SavedTimerState loaded = store.db->readTimerState().value();
+        QCOMPARE(loaded.phase, QStringLiteral("paused"));
+        QCOMPARE(loaded.pausedRemaining, std::optional<qint64>(600));
+        QCOMPARE(loaded.saveDate, QStringLiteral("2026-03-18"));
+    }
+
+    // A save the lock keeps out at quit is said to be unsaved only when the store does not
+    // hold that countdown already, as this run last read or saved it. A save that failed, or
+    // a reset of the settings, leaves what the store holds unknown.
+    void anUnwrittenSaveAtQuitIsNamedUnlessTheStoreHoldsIt_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<std::chrono::seconds>("later");
+        QTest::addColumn<qint64>("remaining");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("as saved") << QString() << 0s << qint64(600) << false;
+        QTest::newRow("as read") << QStringLiteral("read 700") << 0s << qint64(700) << false;
+        QTest::newRow("another remainder") << QString() << 0s << qint64(590) << true;
+        QTest::newRow("the next day") << QString() << std::chrono::seconds(24h) << qint64(600) << true;
+        QTest::newRow("after that save failed") << QStringLiteral("fail 900") << 0s << qint64(900) << true;
+        QTest::newRow("after a settings reset") << QStringLiteral("reset") << 0s << qint64(600) << true;
+    }
+
+    void anUnwrittenSaveAtQuitIsNamedUnlessTheStoreHoldsIt()
+    {
+        QFETCH(QString, before);
+        QFETCH(std::chrono::seconds, later);
+        QFETCH(qint64, remaining);
+        QFETCH(bool, named);
+        StoreFixture store;
+        // As in the program, what the store loses on the way is said as it happens.
+        store.db->setStoreStateHandler([](Database::StoreState, const Database::UnsavedWork&) {});
+        store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, 600);
+        if (before == QLatin1String("read 700")) {
             QCOMPARE(store.db->connection().exec(
                          "UPDATE config SET value = '700' WHERE key = 'timer_paused_remaining'"),
                      SQLITE_OK);
             QCOMPARE(store.db->readTimerState().value().pausedRemaining, std::optional<qint64>(700));
+        } else if (before == QLatin1String("fail 900")) {
+            QCOMPARE(store.db->connection().exec("CREATE TRIGGER refuse BEFORE INSERT ON config "
+                                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                     SQLITE_OK);
+            store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, 900);
+            QCOMPARE(store.db->connection().exec("DROP TRIGGER refuse"), SQLITE_OK);
+        } else if (before == QLatin1String("reset")) {
+            QCOMPARE(store.db->resetConfig(), Database::ChangeOutcome::written);
         }
         store.clock.advance(later);
+        std::optional<Database::UnsavedWork> unwritten;
+        store.db->setUnwrittenAtQuitHandler(
+            [&unwritten](const Database::UnsavedWork& work) { unwritten = work; });
         HeldLock other(store.db->dbPath());
         QVERIFY(other.held());
 
+        store.db->beginLastWrites();
         store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, remaining);
+        QCOMPARE(store.db->pendingWriteCount(), 1);
+        QCOMPARE(store.db->finishPendingWrites(), !named);
 
-        QCOMPARE(store.db->pendingWriteCount(), kept);
+        QCOMPARE(unwritten.has_value() && unwritten->countdown, named);
     }
 
     void storedTextsAreReadStrictly_data()

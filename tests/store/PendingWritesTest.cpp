@@ -47,7 +47,7 @@ private Q_SLOTS:
         db.addRecord(); // 15:32:13
         store.clock.advance(std::chrono::seconds(5));
         const auto started = db.startSession(45, 30, 1); // 15:32:18
-        const AppConfig loaded = db.loadConfig();
+        const AppConfig loaded = db.loadConfig().value();
         AppConfig config = loaded;
         config.dailyGoal = 6;
         QVERIFY(db.saveConfig(loaded, config));
@@ -64,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(db.totalRecordCount(), 2);
         QCOMPARE(db.streakDays(1), 2);
         QCOMPARE(db.recent7DaysCounts().last(), (DayValue{QStringLiteral("2026-03-18"), 1}));
-        QCOMPARE(db.loadConfig().dailyGoal, 6);
+        QCOMPARE(db.loadConfig().value().dailyGoal, 6);
         QCOMPARE(store.text("SELECT value FROM config WHERE key = 'daily_goal'"), QStringLiteral("8"));
 
         // Retries while it is still held write nothing (and never wait).
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(sessionColumn(db, "break_end", stored), QStringLiteral("2026-03-18T15:33:28Z"));
         QCOMPARE(sessionColumn(db, "skipped", stored), QStringLiteral("1"));
         QCOMPARE(db.todaySkipCount(), 1);
-        QCOMPARE(db.loadConfig().dailyGoal, 6);
+        QCOMPARE(db.loadConfig().value().dailyGoal, 6);
 
         // Its provisional id goes on naming the stored row.
         store.clock.advance(std::chrono::seconds(60));

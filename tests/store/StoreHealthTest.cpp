@@ -168,7 +168,7 @@ private Q_SLOTS:
         auto other = std::make_optional<HeldLock>(db.dbPath());
         QVERIFY(other->held());
         db.addRecord();
-        const AppConfig stored = db.loadConfig();
+        const AppConfig stored = db.loadConfig().value();
         AppConfig changed = stored;
         changed.dailyGoal = 3;
         QVERIFY(db.saveConfig(stored, changed));
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(session && *session < 0);
         db.endWork(*session);
         QCOMPARE(db.todayCount(), 1);
-        QCOMPARE(db.loadConfig().dailyGoal, 3);
+        QCOMPARE(db.loadConfig().value().dailyGoal, 3);
 
         other.reset();
         {
@@ -194,7 +194,7 @@ private Q_SLOTS:
                 std::make_pair(State::unwritable, Work{.checkIns = 1, .sessions = 1, .settings = true}));
         // What is shown is what is stored.
         QCOMPARE(db.todayCount(), 0);
-        QCOMPARE(db.loadConfig().dailyGoal, stored.dailyGoal);
+        QCOMPARE(db.loadConfig().value().dailyGoal, stored.dailyGoal);
 
         db.startSessionBreak(*session);
         QCOMPARE(db.storeState(), Database::StoreState::unwritable);
@@ -302,7 +302,7 @@ private Q_SLOTS:
 
     // The switch back to the write-ahead log needs the file to itself. A program still
     // reading the rollback-journal file when the store frees does not hold the program up:
-    // the switch gives up at once, and is made when the store next settles.
+    // the switch gives up at once, and is made after the next write that goes in.
     void theSwitchBackToTheLogNeverWaitsForAReader()
     {
         // Outlives the store, whose clock keeps counting into it.
@@ -310,7 +310,7 @@ private Q_SLOTS:
         StoreHeldOnARollbackJournal store;
         QVERIFY(store.other->held());
         Database& db = *store.db;
-        QVERIFY(!db.readConfig());
+        QVERIFY(!db.loadConfig());
         QVERIFY(db.isUnreadable());
         // Held through a few retries, which then come seconds apart.
         store.clock.advance(std::chrono::seconds(10));
@@ -330,11 +330,39 @@ private Q_SLOTS:
         QCOMPARE(mode.columnText(0), QStringLiteral("delete"));
         mode.reset();
 
-        store.other.emplace(store.path);
         db.addRecord();
-        store.other.reset();
-        store.clock.advance(Database::kLongestRetryInterval);
         QCOMPARE(db.pendingWriteCount(), 0);
+        QVERIFY(mode.next());
+        QCOMPARE(mode.columnText(0), QStringLiteral("wal"));
+    }
+
+    // A file another program left on a rollback journal, read by it as the store opens: the
+    // switch to the write-ahead log is owed until it is made, after the first write that
+    // goes in once the reader is done, though the store was never held.
+    void aFileFoundOnARollbackJournalAtTheOpenIsPutBackOnTheLog()
+    {
+        QTemporaryDir root;
+        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
+        const QString path = directory + QStringLiteral("/data.db");
+        DamagedStore::writeSoundStore(directory, 1);
+        {
+            SqliteConnection other;
+            QCOMPARE(other.open(path), SQLITE_OK);
+            QCOMPARE(other.exec("PRAGMA journal_mode=DELETE"), SQLITE_OK);
+        }
+        ManualClock clock{QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC)};
+        std::optional<ReaderMidTransaction> reader(std::in_place, path);
+        QVERIFY(reader->reading());
+        Database db(directory, clock);
+        SqliteStatement mode(db.connection(), "PRAGMA journal_mode");
+        QVERIFY(mode.next());
+        QCOMPARE(mode.columnText(0), QStringLiteral("delete"));
+        mode.reset();
+        reader.reset();
+
+        db.addRecord();
+
+        QCOMPARE(db.storeState(), Database::StoreState::writable);
         QVERIFY(mode.next());
         QCOMPARE(mode.columnText(0), QStringLiteral("wal"));
     }

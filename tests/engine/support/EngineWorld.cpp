@@ -51,7 +51,7 @@ EngineWorld::~EngineWorld()
 
 void EngineWorld::configure(const std::function<void(AppConfig&)>& edit)
 {
-    const AppConfig stored = db.loadConfig();
+    const AppConfig stored = db.loadConfig().value();
     AppConfig config = stored;
     edit(config);
     db.saveConfig(stored, config);
@@ -119,8 +119,13 @@ QList<EngineWorld::SessionRow> EngineWorld::sessions() const
 
 void EngineWorld::insertRecords(const QString& dayKey, int count)
 {
+    insertRecords(db, dayKey, count);
+}
+
+void EngineWorld::insertRecords(Database& store, const QString& dayKey, int count)
+{
     for (int i = 0; i < count; ++i) {
-        SqliteStatement insert(db.connection(), "INSERT INTO records (timestamp, date) VALUES (?, ?)");
+        SqliteStatement insert(store.connection(), "INSERT INTO records (timestamp, date) VALUES (?, ?)");
         insert.bindText(1, dayKey + QStringLiteral("T12:00:00Z"));
         insert.bindText(2, dayKey);
         insert.run();

@@ -74,8 +74,10 @@ public:
     qint64 second() const;
     QDateTime at(qint64 second) const { return m_origin.addSecs(second); }
 
-    // Check-ins of an earlier day, written straight into the store.
+    // Check-ins of an earlier day, written straight into the store (or into another copy of
+    // it, such as an earlier run's).
     void insertRecords(const QString& dayKey, int count);
+    static void insertRecords(Database& store, const QString& dayKey, int count);
     // Makes every write of a settings row fail (as a full or broken disk would), or work again.
     void refuseSettingsWrites(bool refuse);
     // Rows written to the store so far; a save of unchanged settings still writes.
