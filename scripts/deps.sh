@@ -60,7 +60,40 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 
+# Another package run (unattended upgrades, a second build) may hold apt's locks for a while:
+# each apt-get call waits for them, up to DEPS_APT_LOCK_TIMEOUT seconds, asking again every
+# DEPS_APT_LOCK_POLL seconds. apt's own wait covers dpkg's lock only, not the package lists'.
+lock_timeout=${DEPS_APT_LOCK_TIMEOUT:-600}
+lock_poll=${DEPS_APT_LOCK_POLL:-5}
+lock_message='Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock'
+
+apt_get() {
+    local started=$SECONDS said=0 status errors
+    errors=$(mktemp)
+    while true; do
+        status=0
+        apt-get -o "DPkg::Lock::Timeout=$lock_poll" "$@" 2>"$errors" || status=$?
+        if [ "$status" -eq 0 ] || ! grep -Eq "$lock_message" "$errors"; then
+            cat "$errors" >&2
+            rm -f "$errors"
+            return "$status"
+        fi
+        if [ $((SECONDS - started)) -ge "$lock_timeout" ]; then
+            cat "$errors" >&2
+            echo "Another package manager run still holds apt's lock after ${lock_timeout} s: gave up." >&2
+            echo "Run this again once it has finished (its process is named above)." >&2
+            rm -f "$errors"
+            return "$status"
+        fi
+        if [ "$said" -eq 0 ]; then
+            echo "Another package manager run holds apt's lock; waiting up to ${lock_timeout} s for it." >&2
+            said=1
+        fi
+        sleep "$lock_poll"
+    done
+}
+
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"
