@@ -6,6 +6,7 @@
 #include "stats/ScreenRoom.h"
 #include "stats/StatsTab.h"
 #include "stats/StatsWindowView.h"
+#include "widgets/WindowPlatform.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -36,7 +37,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, screen);
         QFETCH(QString, platform);
-        std::optional<ScreenRoom::PlatformOverride> measuredAs;
+        std::optional<WindowPlatform::Override> measuredAs;
         if (!platform.isEmpty())
             measuredAs.emplace(platform);
         QScreen* target = FakeScreens::named(screen);
