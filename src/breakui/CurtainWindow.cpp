@@ -1,5 +1,7 @@
 #include "breakui/CurtainWindow.h"
 
+#include "widgets/WindowPlatform.h"
+
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -26,7 +28,13 @@ CurtainWindow::CurtainWindow(QScreen* screen, QWidget* content, bool translucent
 
 void CurtainWindow::present()
 {
-    show();
+    // A Wayland compositor ignores window positions: the one placement a client can ask for
+    // is full screen on an output, and Qt names the output of the screen the window has when
+    // its native window is made (set in the constructor).
+    if (WindowPlatform::isWayland())
+        showFullScreen();
+    else
+        show();
     raise();
     activateWindow();
 }

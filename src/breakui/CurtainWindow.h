@@ -5,7 +5,9 @@
 class QScreen;
 
 // The full-screen curtain over one screen: black at 0.75 over everything else, taking
-// every click, with the full-size card in its middle.
+// every click, with the full-size card in its middle. On X11 it bypasses the window
+// manager and covers its screen's geometry; on native Wayland it is a full-screen window
+// on its own screen's output.
 class CurtainWindow final : public QWidget {
     Q_OBJECT
 

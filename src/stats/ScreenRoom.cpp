@@ -1,26 +1,17 @@
 #include "stats/ScreenRoom.h"
 
-#include <QGuiApplication>
+#include "widgets/WindowPlatform.h"
+
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
-#include <utility>
-
-namespace {
-std::optional<QString> g_platformOverride;
-
-QString platformName()
-{
-    return g_platformOverride.value_or(QGuiApplication::platformName());
-}
-} // namespace
 
 QRect ScreenRoom::availableArea(const QScreen& screen)
 {
     const QRect available = screen.availableGeometry();
     // Where Qt learns of a work area (a future Wayland protocol), it is believed.
-    if (!platformName().startsWith(QLatin1String("wayland")) || available != screen.geometry())
+    if (!WindowPlatform::isWayland() || available != screen.geometry())
         return available;
     return available.adjusted(0, kUntoldPanels / 2, 0, -(kUntoldPanels - kUntoldPanels / 2));
 }
@@ -43,14 +34,4 @@ void ScreenRoom::liftInto(QWidget& window)
     const int overhang = window.frameGeometry().bottom() - available.bottom();
     if (overhang > 0)
         window.move(window.pos().x(), std::max(window.pos().y() - overhang, available.top()));
-}
-
-ScreenRoom::PlatformOverride::PlatformOverride(const QString& platformName)
-    : m_previous(std::exchange(g_platformOverride, platformName))
-{
-}
-
-ScreenRoom::PlatformOverride::~PlatformOverride()
-{
-    g_platformOverride = m_previous;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QRect>
-#include <QString>
 
 #include <optional>
 
@@ -30,16 +29,4 @@ public:
     // Moves the window up as far as its framed bottom edge lies below its screen's available
     // area, never above the area's top.
     static void liftInto(QWidget& window);
-
-    // While it lives, screens are measured as on the Qt platform named (tests).
-    class PlatformOverride final {
-    public:
-        explicit PlatformOverride(const QString& platformName);
-        ~PlatformOverride();
-        PlatformOverride(const PlatformOverride&) = delete;
-        PlatformOverride& operator=(const PlatformOverride&) = delete;
-
-    private:
-        std::optional<QString> m_previous;
-    };
 };

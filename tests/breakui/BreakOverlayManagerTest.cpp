@@ -6,6 +6,7 @@
 #include "breakui/CurtainWindow.h"
 #include "breakui/FloatingCardWindow.h"
 #include "breakui/ScreenIdentity.h"
+#include "widgets/WindowPlatform.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 Q_DECLARE_METATYPE(BreakPosition)
 Q_DECLARE_METATYPE(AppPhase)
@@ -125,6 +127,39 @@ private Q_SLOTS:
         if (position != BreakPosition::menuWindow && phase == AppPhase::alerting)
             QVERIFY(
                 world.world.probeLog().contains("showAlert position=" + BreakPositions::rawValue(position)));
+    }
+
+    // A Wayland compositor places windows where it likes: there each curtain asks for full
+    // screen on its own screen, which the test platform, like the compositor, fills.
+    void curtainsCoverTheirOwnScreens_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("X11: placed over the screen") << "xcb" << false;
+        QTest::newRow("Wayland: full screen") << "wayland" << true;
+        QTest::newRow("Wayland over EGL: full screen") << "wayland-egl" << true;
+    }
+
+    void curtainsCoverTheirOwnScreens()
+    {
+        QFETCH(QString, platform);
+        QFETCH(bool, fullScreen);
+        const WindowPlatform::Override drawnThrough(platform);
+
+        OverlayWorld world;
+        world.setPosition(BreakPosition::fullscreen);
+        world.state->setPhase(AppPhase::breaking);
+        world.manager.show(120);
+        const QList<QWidget*> windows = world.manager.windows();
+        QCOMPARE(windows.size(), 2);
+        for (int i = 0; i < windows.size(); ++i) {
+            const QWindow* native = windows[i]->windowHandle();
+            QVERIFY(native);
+            QCOMPARE(native->screen(), screenAt(i));
+            QCOMPARE(native->windowStates().testFlag(Qt::WindowFullScreen), fullScreen);
+            QCOMPARE(windows[i]->geometry(), screenAt(i)->geometry());
+            QVERIFY(windows[i]->windowFlags().testFlag(Qt::BypassWindowManagerHint));
+        }
     }
 
     void alertCardLeavesTheKeyboardAlone_data()

@@ -9,6 +9,7 @@
 #include "stats/SharePreviewView.h"
 #include "widgets/LookWatcher.h"
 #include "widgets/SystemDialogs.h"
+#include "widgets/WindowPlatform.h"
 #include "widgets/fake/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -577,7 +578,7 @@ private Q_SLOTS:
         QFETCH(QString, screen);
         QFETCH(QString, platform);
         QFETCH(bool, natural);
-        const ScreenRoom::PlatformOverride measuredAs(platform);
+        const WindowPlatform::Override measuredAs(platform);
         QScreen* target = FakeScreens::named(screen);
         QVERIFY(target);
         const QRect available = ScreenRoom::availableArea(*target);

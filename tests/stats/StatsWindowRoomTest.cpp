@@ -3,13 +3,15 @@
 #include "../engine/support/EngineWorld.h"
 #include "../support/FakeScreens.h"
 #include "stats/OverviewView.h"
-#include "stats/ScreenRoom.h"
 #include "stats/StatsTab.h"
 #include "stats/StatsWindowView.h"
+#include "widgets/WindowPlatform.h"
 
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 constexpr auto screensConfig = R"({"screens": [
@@ -26,29 +28,37 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("platform");
-        QTest::newRow("room to grow") << QStringLiteral("Tall") << QString();
-        QTest::newRow("short screen") << QStringLiteral("Short") << QString();
-        // Qt on Wayland reports the whole screen as available: the panels are guessed.
-        QTest::newRow("short screen, Wayland") << QStringLiteral("Short") << QStringLiteral("wayland");
+        // The room the window may take, frame included: these screens have no panels.
+        QTest::addColumn<QRect>("room");
+        const QString x11 = QStringLiteral("xcb");
+        QTest::newRow("room to grow") << QStringLiteral("Tall") << x11 << QRect(0, 0, 1440, 900);
+        QTest::newRow("short screen") << QStringLiteral("Short") << x11 << QRect(1440, 0, 1440, 700);
+        // Qt on Wayland reports the whole screen as available: 48 px are kept for panels,
+        // half above and half below.
+        QTest::newRow("short screen, Wayland")
+            << QStringLiteral("Short") << QStringLiteral("wayland") << QRect(1440, 24, 1440, 652);
     }
 
     void aSkipWhileOpenMakesRoom()
     {
         QFETCH(QString, screen);
         QFETCH(QString, platform);
-        std::optional<ScreenRoom::PlatformOverride> measuredAs;
-        if (!platform.isEmpty())
-            measuredAs.emplace(platform);
+        QFETCH(QRect, room);
+        const WindowPlatform::Override drawnThrough(platform);
         QScreen* target = FakeScreens::named(screen);
         QVERIFY(target);
-        const QRect available = ScreenRoom::availableArea(*target);
         EngineWorld world;
         AppState& state = world.launch();
         StatsWindowView window(state, world.db);
-        // Placed low on the screen, as the program places it: as tall as the screen allows.
+        // It opens as tall as its content wants, short of the room less an allowance for
+        // the frame that is not measured yet.
+        const int wanted = window.openingSize(10000).height();
+        QVERIFY(wanted >= StatsWindowView::kMinimumHeight);
         const QSize opening = window.openingSizeOn(target);
-        window.setGeometry(
-            QRect(QPoint(available.left() + 40, available.bottom() - opening.height() - 8), opening));
+        QCOMPARE(opening, QSize(StatsWindowView::kWidth,
+                                std::min(wanted, room.height() - StatsWindowView::kOpeningFrameAllowance)));
+        // Placed low on the screen, as the program places it.
+        window.setGeometry(QRect(QPoint(room.left() + 40, room.bottom() - opening.height() - 8), opening));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.screen(), target);
@@ -58,15 +68,21 @@ private Q_SLOTS:
         state.setTodaySkipCount(1);
         QTRY_COMPARE(window.statsTab()->overview()->rows().size(), 5);
         QVERIFY(window.height() > before);
-        QVERIFY(available.contains(window.frameGeometry()));
+        QVERIFY2(room.contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                .arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())));
         const QWidget* overview = window.statsTab()->overview();
         QVERIFY(overview->height() >= overview->sizeHint().height());
-        // With the room, the encouragement line stays whole at the foot of the window.
+        // With the room, the encouragement line stays whole at the foot of the window;
+        // without, the window takes all the room there is.
         const QLabel* line = window.statsTab()->encouragement();
         if (window.height() >= window.openingSize(10000).height())
             QTRY_COMPARE(line->visibleRegion().boundingRect(), line->rect());
         else
-            QCOMPARE(window.frameGeometry().height(), available.height());
+            QCOMPARE(window.frameGeometry().height(), room.height());
     }
 };
 
