@@ -417,7 +417,9 @@ void AppState::handleScreenLock()
 
 void AppState::handleScreenUnlock()
 {
-    if (!m_config.resetOnScreenLock || !m_screenLockTime)
+    // Whether a lock restarts the work period is the user's to say: on the defaults' word
+    // it would end a session the user may want to go on.
+    if (!m_config.resetOnScreenLock || !m_screenLockTime || settingsUnread())
         return;
     const qint64 lockedMs = m_screenLockTime->msecsTo(now());
     m_screenLockTime.reset();

@@ -646,6 +646,26 @@ private Q_SLOTS:
         QCOMPARE(world.celebration.presented(), 0);
     }
 
+    // Whether a screen lock restarts the work period is the user's to say (here: it does
+    // not): while their settings are unread, a lock ends no session and begins no other.
+    void aScreenLockWhileUnreadRestartsNothing()
+    {
+        std::optional<HeldLock> other;
+        EngineWorld world(
+            heldForReadsAfter(other, [](AppConfig& config) { config.resetOnScreenLock = false; }));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        world.advance(5min);
+        world.sessionEvents.lock();
+        world.advance(1min);
+        world.sessionEvents.unlock();
+        QCOMPARE(state.remainingSeconds(), 3600 - 6 * 60);
+
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+        QCOMPARE(world.sessions().size(), 1);
+    }
+
     // The holiday calendar's refresh waits for the stored settings (whether to sync, and
     // what is there already, are theirs to say), even when the user switched the sync on
     // meanwhile and a new day began.
