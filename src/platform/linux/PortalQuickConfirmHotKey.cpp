@@ -380,11 +380,20 @@ void PortalQuickConfirmHotKey::sent(QDBusPendingCallWatcher* call, const QString
     const Request request = m_requests.value(expectedPath);
     const QDBusPendingReply<QDBusObjectPath> reply = *call;
     if (reply.isError()) {
-        if (request.step == Step::createSession && lapsed(reply.error()))
+        const QDBusError error = reply.error();
+        if (request.step == Step::createSession && lapsed(error)) {
             m_requests[expectedPath].lapsed = true;
-        else
+        } else {
             forgetRequest(expectedPath);
-        failed(reply.error());
+            // A portal may refuse a session whose path a late one held with an error
+            // rather than a Response: asked again, as sessionCreated() does.
+            if (request.step == Step::createSession && !namesMissingInterface(error) &&
+                request.lateSessionsClosed != m_lateSessionsClosed) {
+                advance();
+                return;
+            }
+        }
+        failed(error);
         return;
     }
     const QString path = reply.value().path();

@@ -780,13 +780,16 @@ private Q_SLOTS:
     void aSessionMadeAfterItsCallLapsedIsClosed_data()
     {
         QTest::addColumn<LateSession>("made");
-        QTest::addColumn<bool>("closed"); // the late session is closed
-        QTest::addColumn<int>("refused"); // sessions the portal refused, as their path was taken
-        QTest::newRow("made before the next try") << LateSession::beforeTheRetry << true << 0;
+        QTest::addColumn<bool>("closed");             // the late session is closed
+        QTest::addColumn<int>("refused");             // sessions the portal refused, as their path was taken
+        QTest::addColumn<bool>("refusedWithAnError"); // ... with a D-Bus error rather than a Response
+        QTest::newRow("made before the next try") << LateSession::beforeTheRetry << true << 0 << false;
         QTest::newRow("made as the next try comes: that one is refused, and asked for again")
-            << LateSession::asTheRetryComes << true << 1;
+            << LateSession::asTheRetryComes << true << 1 << false;
+        QTest::newRow("made as the next try comes: that one fails with an error, and is asked for again")
+            << LateSession::asTheRetryComes << true << 1 << true;
         QTest::newRow("made after the next try: refused, and the new session stays")
-            << LateSession::afterTheRetry << false << 1;
+            << LateSession::afterTheRetry << false << 1 << false;
     }
 
     // A busy portal may make the session after the call for it timed out. Left open, it
@@ -796,9 +799,11 @@ private Q_SLOTS:
         QFETCH(LateSession, made);
         QFETCH(bool, closed);
         QFETCH(int, refused);
+        QFETCH(bool, refusedWithAnError);
         startPortal();
         m_portal->takesShortcutsFromSession = true;
         m_portal->answersTooLate = true;
+        m_portal->refusesTakenPathsWithAnError = refusedWithAnError;
         PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         int fired = 0;
         hotKey.prepare(36, kCommand);
