@@ -81,12 +81,13 @@ std::optional<Entry> entry(const QDBusArgument& infos, const QString& shortcutId
     return result;
 }
 
-// The first key the registry holds for us, as KDE's own settings write it; empty when it
-// holds none (a key another component took is listed as 0).
+// The first key the registry holds for us, named as the app names the recorded key
+// (untranslated: KDE's English words), so that the two read alike side by side; empty when
+// it holds none (a key another component took is listed as 0).
 QString heldKeyText(const QList<int>& activeKeys)
 {
     const auto held = std::find_if(activeKeys.cbegin(), activeKeys.cend(), [](int key) { return key != 0; });
-    return held == activeKeys.cend() ? QString() : QKeySequence(*held).toString(QKeySequence::NativeText);
+    return held == activeKeys.cend() ? QString() : QKeySequence(*held).toString(QKeySequence::PortableText);
 }
 
 // What holds a key, by the action id the registry answers: the component's name as KDE's

@@ -6,13 +6,16 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/PortalShortcut.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
+#include <QLibraryInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -626,6 +629,26 @@ private Q_SLOTS:
             settle();
             QCOMPARE(fired, 0);
         }
+    }
+
+    // Named as the app names its own keys, whatever the interface language: Qt's Chinese
+    // translations would write the registry's key "Meta+空格".
+    void theKeptKeyIsNamedInTheAppsOwnWords()
+    {
+        QTranslator toolkit;
+        QVERIFY(
+            toolkit.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&toolkit);
+        FakeShortcutRegistry& registry = startRegistry();
+        registry.keepsKeys = true;
+        registry.add(kToken, PortalQuickConfirmHotKey::kShortcutId, QStringLiteral("LOGO+space"));
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        m_portal->registry = &registry;
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::refused);
+        QCOMPARE(hotKey.keptKey(), QStringLiteral("Meta+Space"));
     }
 
     void plasmaKeepsTheKeyOfAnEarlierSession_data()
