@@ -256,13 +256,16 @@ QWidget* BreakCardView::primaryButton(const QString& title, const QColor& color,
 }
 
 // The key is named only while pressing it works: a desktop may refuse it, lack global
-// shortcuts altogether, or still be answering.
+// shortcuts altogether, or still be answering. One that refused it may keep an earlier key
+// in force instead (KDE): that key is the one to press.
 QString BreakCardView::shortcutHint() const
 {
     const AppConfig& config = m_state.config();
-    return config.shortcutEnabled && m_state.quickConfirmHotKey().status() == HotKeyStatus::registered
-               ? config.shortcutDisplay()
-               : QString();
+    const QuickConfirmHotKey& hotKey = m_state.quickConfirmHotKey();
+    if (!config.shortcutEnabled || hotKey.status() != HotKeyStatus::registered)
+        return {};
+    const QString keptKey = hotKey.keptKeyInForce();
+    return keptKey.isEmpty() ? config.shortcutDisplay() : keptKey;
 }
 
 void BreakCardView::updateShortcutHint()

@@ -88,9 +88,11 @@ void QuickConfirmHotKey::setStatus(HotKeyStatus status)
     if ((status == HotKeyStatus::refused || status == HotKeyStatus::unavailable) && m_grabbed &&
         m_prepared == m_grabbedCombination)
         setReadiness(status);
-    if (m_status == status)
+    const QString keptKey = status == HotKeyStatus::registered ? keyKeptInstead() : QString();
+    if (m_status == status && m_keptKeyInForce == keptKey)
         return;
     m_status = status;
+    m_keptKeyInForce = keptKey;
     Q_EMIT statusChanged(status);
 }
 

@@ -48,6 +48,11 @@ public:
     void withdraw();
 
     HotKeyStatus status() const { return m_status; }
+    // With a registered status: the key whose presses run the action when it is not the
+    // combination registered, as the desktop writes it ("Meta+Return"). A desktop that
+    // refuses the combination may keep a key of its own for the shortcut in force instead;
+    // empty when the combination registered is the key.
+    QString keptKeyInForce() const { return m_keptKeyInForce; }
     // What the desktop answered for the prepared combination (idle while none is): pending,
     // registered (ready to register), refused or unavailable. A registration of the
     // prepared combination that the desktop refuses is reported here too.
@@ -61,8 +66,8 @@ public:
     bool hasAction() const { return static_cast<bool>(m_action); }
 
 Q_SIGNALS:
-    // Emitted whenever status() changes; refused and unavailable are reported here and
-    // never stop the application.
+    // Emitted whenever status() or keptKeyInForce() changes; refused and unavailable are
+    // reported here and never stop the application.
     void statusChanged(HotKeyStatus status);
     // Emitted whenever readiness(), keptKey() or takenBy() changes.
     void readinessChanged(HotKeyStatus readiness);
@@ -82,7 +87,8 @@ protected:
     // whose question went unanswered asks again. Returns the readiness, as offer() does.
     virtual HotKeyStatus retryOffer() { return HotKeyStatus::pending; }
     // A desktop that keeps a key of its own for a refused combination names it here; read
-    // whenever a refused readiness is reported.
+    // whenever a refused readiness is reported, and whenever a registered status is: a
+    // registration that the kept key serves is reported registered, naming it here.
     virtual QString keyKeptInstead() const { return {}; }
     // A desktop that knows what holds a refused combination's key names it here; read
     // whenever a refused readiness is reported.
@@ -107,6 +113,7 @@ private:
 
     Action m_action;
     HotKeyStatus m_status = HotKeyStatus::idle;
+    QString m_keptKeyInForce;
     HotKeyStatus m_readiness = HotKeyStatus::idle;
     QString m_keptKey;
     QString m_takenBy;

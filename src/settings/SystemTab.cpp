@@ -209,17 +209,24 @@ void SystemTab::updateShortcutStatus()
                 QStringLiteral("快捷键正在等待桌面的快捷键服务启动"),
                 QStringLiteral("The shortcut is waiting for the desktop's shortcut service to start"));
             break;
-        case HotKeyStatus::refused:
-            // KDE says what holds the key: another program, or the desktop itself (KWin).
-            // It may instead keep a key of its own for us that it would not change: no one
-            // else is to blame then, and only its settings can change it.
-            if (const QString holder = state.quickConfirmHotKey().takenBy(); !holder.isEmpty())
+        case HotKeyStatus::refused: {
+            // KDE says what holds the key: another program, or the desktop itself (KWin);
+            // the key it kept for us meanwhile (an earlier one) still works then. It may
+            // instead keep a key of its own for us that it would not change: no one else is
+            // to blame then, and only its settings can change it.
+            const QString holder = state.quickConfirmHotKey().takenBy();
+            const QString kept = state.quickConfirmHotKey().keptKey();
+            if (!holder.isEmpty() && !kept.isEmpty())
+                text = L::pick(QStringLiteral("%1 已被 %2 占用；%3 仍可确认休息"),
+                               QStringLiteral("%1 is used by %2; %3 still confirms a break"))
+                           .arg(state.config().shortcutDisplay(), holder, kept);
+            else if (!holder.isEmpty())
                 text = L::pick(QStringLiteral(
                                    "这个按键已被 %1 占用，请换一个，或在「系统设置 → 快捷键」中释放它"),
                                QStringLiteral("%1 already uses this key; choose another, or free it in "
                                               "System Settings → Shortcuts"))
                            .arg(holder);
-            else if (const QString kept = state.quickConfirmHotKey().keptKey(); !kept.isEmpty())
+            else if (!kept.isEmpty())
                 text = L::pick(QStringLiteral("KDE 仍将此快捷键保留为 %1，没有采用这里选择的按键；"
                                               "可在「系统设置 → 快捷键」中更改"),
                                QStringLiteral("KDE keeps this shortcut as %1 and did not take the key "
@@ -230,6 +237,7 @@ void SystemTab::updateShortcutStatus()
                                QStringLiteral("The desktop did not accept this shortcut (another program "
                                               "may hold it); choose another"));
             break;
+        }
         case HotKeyStatus::idle:
         case HotKeyStatus::pending:
         case HotKeyStatus::registered:

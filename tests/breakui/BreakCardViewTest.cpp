@@ -388,7 +388,8 @@ private Q_SLOTS:
         QCOMPARE(find<PrimaryActionButton>(card, "confirmReturnButton")->shortcutText(), expected);
     }
 
-    // A desktop that answers after the card is up (the portal) shows the key then.
+    // A desktop that answers after the card is up (the portal) shows the key then. One that
+    // refuses the key chosen but keeps an earlier one in force (KDE) names that one.
     void theShortcutTextFollowsALateAnswer()
     {
         CardWorld world;
@@ -400,6 +401,9 @@ private Q_SLOTS:
         QCOMPARE(button->shortcutText(), QString());
         world.world.hotKey.answerGrab(HotKeyStatus::registered);
         QCOMPARE(button->shortcutText(), world.state->config().shortcutDisplay());
+        world.world.hotKey.setKeyKeptInstead(QStringLiteral("Meta+Space"));
+        world.world.hotKey.answerGrab(HotKeyStatus::registered);
+        QCOMPARE(button->shortcutText(), QStringLiteral("Meta+Space"));
         world.world.hotKey.answerGrab(HotKeyStatus::refused);
         QCOMPARE(button->shortcutText(), QString());
     }

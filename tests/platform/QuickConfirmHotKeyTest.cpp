@@ -88,6 +88,33 @@ private Q_SLOTS:
         QCOMPARE(statuses.count(), 2);
     }
 
+    // A desktop may refuse the combination yet keep a key of its own for the shortcut in
+    // force: the registration is held then, by that key, which only a registered status names.
+    void aKeyTheDesktopKeepsInForceIsNamedWithTheRegistration()
+    {
+        FakeQuickConfirmHotKey hotKey;
+        QSignalSpy statuses(&hotKey, &QuickConfirmHotKey::statusChanged);
+        hotKey.setGrabResult(HotKeyStatus::pending);
+        hotKey.setKeyKeptInstead(QStringLiteral("Meta+Return"));
+        hotKey.registerHotKey(17, 0x40000 | 0x80000, [] {});
+        QCOMPARE(hotKey.keptKeyInForce(), QString());
+        hotKey.answerGrab(HotKeyStatus::registered);
+        QCOMPARE(hotKey.keptKeyInForce(), QStringLiteral("Meta+Return"));
+
+        // The desktop takes the combination itself later: the same status, told all the same.
+        hotKey.setKeyKeptInstead(QString());
+        hotKey.answerGrab(HotKeyStatus::registered);
+        QCOMPARE(hotKey.keptKeyInForce(), QString());
+        QCOMPARE(statuses.count(), 3); // pending, registered by the kept key, registered by its own
+
+        hotKey.setKeyKeptInstead(QStringLiteral("Meta+Return"));
+        hotKey.answerGrab(HotKeyStatus::refused);
+        QCOMPARE(hotKey.keptKeyInForce(), QString());
+        hotKey.answerGrab(HotKeyStatus::registered);
+        hotKey.unregister();
+        QCOMPARE(hotKey.keptKeyInForce(), QString());
+    }
+
     void preparingTellsTheDesktopOncePerCombination()
     {
         FakeQuickConfirmHotKey hotKey;

@@ -351,6 +351,14 @@ private Q_SLOTS:
         QTest::newRow("refused, the desktop names what holds the key, Chinese")
             << AppLanguage::zh << HotKeyStatus::refused << QString() << QStringLiteral("KWin")
             << QStringLiteral("这个按键已被 KWin 占用，请换一个，或在「系统设置 → 快捷键」中释放它");
+        QTest::newRow("refused, held elsewhere, KDE keeps the earlier key in force, English")
+            << AppLanguage::en << HotKeyStatus::refused << QStringLiteral("Meta+Return")
+            << QStringLiteral("Konsole")
+            << QStringLiteral("Ctrl+Alt+T is used by Konsole; Meta+Return still confirms a break");
+        QTest::newRow("refused, held elsewhere, KDE keeps the earlier key in force, Chinese")
+            << AppLanguage::zh << HotKeyStatus::refused << QStringLiteral("Meta+Return")
+            << QStringLiteral("Konsole")
+            << QStringLiteral("Ctrl+Alt+T 已被 Konsole 占用；Meta+Return 仍可确认休息");
         QTest::newRow("held") << AppLanguage::en << HotKeyStatus::registered << QStringLiteral("Meta+Return")
                               << QStringLiteral("KWin") << QString();
         QTest::newRow("still asking")
@@ -365,6 +373,10 @@ private Q_SLOTS:
         QFETCH(QString, takenBy);
         QFETCH(QString, text);
         WindowWorld w(language);
+        w.state->editConfig([](AppConfig& config) {
+            config.shortcutKeyCode = 17; // T
+            config.shortcutModifiers = AppConfig::controlModifier | AppConfig::optionModifier;
+        });
         w.world.hotKey.setOfferResult(desktop);
         w.world.hotKey.setKeyKeptInstead(keptKey);
         w.world.hotKey.setKeyTakenBy(takenBy);

@@ -21,7 +21,8 @@ public:
 
     void setGrabResult(HotKeyStatus status) { m_grabResult = status; }
     void setOfferResult(HotKeyStatus readiness) { m_offerResult = readiness; }
-    // The key the desktop keeps for the shortcut when it refuses the one offered.
+    // The key the desktop keeps for the shortcut in place of the combination asked: named
+    // with a refused readiness, and in force, by its name, for a registered grab.
     void setKeyKeptInstead(const QString& key) { m_keyKeptInstead = key; }
     // What holds the key when the desktop refuses the one offered.
     void setKeyTakenBy(const QString& holder) { m_keyTakenBy = holder; }

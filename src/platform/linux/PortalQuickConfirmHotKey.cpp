@@ -3,8 +3,8 @@
 #include "model/L.h"
 #include "platform/MacKeyCodes.h"
 #include "platform/linux/BusNameOwner.h"
+#include "platform/linux/KdeShortcutRegistry.h"
 #include "platform/linux/PortalShortcut.h"
-#include "platform/linux/RegistryKeySequence.h"
 
 #include <QDBusArgument>
 #include <QDBusError>
@@ -13,7 +13,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QKeySequence>
 #include <QStringList>
 
 #include <algorithm>
@@ -26,18 +25,6 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
-const QString kRegistryService = QStringLiteral("org.kde.kglobalaccel");
-const QString kRegistryComponentInterface = QStringLiteral("org.kde.kglobalaccel.Component");
-const QString kRegistryPath = QStringLiteral("/kglobalaccel");
-const QString kRegistryInterface = QStringLiteral("org.kde.KGlobalAccel");
-// Sets another program's shortcut keys: (as actionId, ai keys). A registry built without
-// its older calls has only the newer one, which takes key sequences, (as, a(ai)).
-const QString kSetForeignShortcut = QStringLiteral("setForeignShortcut");
-const QString kSetForeignShortcutKeys = QStringLiteral("setForeignShortcutKeys");
-// Which shortcut holds a key: the older call takes the key as one number, (i), the newer as
-// a key sequence, ((ai)); both answer its action id, empty when none holds it.
-const QString kAction = QStringLiteral("action");
-const QString kActionList = QStringLiteral("actionList");
 const char* const kResponseSlot = SLOT(onResponse(uint, QVariantMap, QDBusMessage));
 const char* const kClosedSlot = SLOT(onSessionClosed(QVariantMap, QDBusMessage));
 
@@ -90,95 +77,6 @@ bool namesMissingInterface(const QDBusError& error)
         return false;
     }
 }
-
-// The component the KDE portal registers a session's shortcuts under in kglobalaccel (the
-// session's token, for a program without an application id), as the registry names its
-// object: every character but ASCII letters and digits becomes "_".
-QString registryComponentPath(const QString& session)
-{
-    QString name = session.section(QLatin1Char('/'), -1);
-    for (QChar& ch : name) {
-        if (ch.unicode() > 127 || !ch.isLetterOrNumber())
-            ch = QLatin1Char('_');
-    }
-    return QStringLiteral("/component/") + name;
-}
-
-// A stored shortcut as the registry names keys: Qt's key code with its modifiers. KDE's
-// portal reads the trigger that way (Super is Meta there).
-int registryKey(quint16 keyCode, quint64 modifiers)
-{
-    const std::optional<QKeyCombination> key = MacKeyCodes::qtKey(keyCode);
-    if (!key)
-        return 0;
-    Qt::KeyboardModifiers qtModifiers;
-    if (modifiers & QuickConfirmHotKey::kControlBit)
-        qtModifiers |= Qt::ControlModifier;
-    if (modifiers & QuickConfirmHotKey::kOptionBit)
-        qtModifiers |= Qt::AltModifier;
-    if (modifiers & QuickConfirmHotKey::kShiftBit)
-        qtModifiers |= Qt::ShiftModifier;
-    if (modifiers & QuickConfirmHotKey::kCommandBit)
-        qtModifiers |= Qt::MetaModifier;
-    return QKeyCombination(qtModifiers, key->key()).toCombined();
-}
-
-// Whether the registry's active keys hold the one we asked for. The number-pad flag is
-// left out: a keypad key's name does not say it, so the registry may or may not keep it.
-bool holdsKey(const QList<int>& activeKeys, int wanted)
-{
-    const auto withoutKeypad = [](int key) { return key & ~int(Qt::KeypadModifier); };
-    return wanted != 0 && std::any_of(activeKeys.cbegin(), activeKeys.cend(),
-                                      [&](int key) { return withoutKeypad(key) == withoutKeypad(wanted); });
-}
-
-// Our shortcut as the registry lists it.
-struct RegistryEntry {
-    QStringList actionId; // component id, action id, component name, action name: how the registry names it
-    QList<int> activeKeys;
-};
-
-// The registry's answer for our shortcut (allShortcutInfos, a(ssssssaiai): action id,
-// action name, component id and name, context id and name, active keys, default keys);
-// no value when the component does not list it.
-std::optional<RegistryEntry> registryEntry(const QDBusArgument& infos)
-{
-    std::optional<RegistryEntry> result;
-    infos.beginArray();
-    while (!infos.atEnd()) {
-        QString action;
-        QString actionName;
-        QString component;
-        QString componentName;
-        QString ignored;
-        QList<int> keys;
-        QList<int> defaultKeys;
-        infos.beginStructure();
-        infos >> action >> actionName >> component >> componentName >> ignored >> ignored >> keys >>
-            defaultKeys;
-        infos.endStructure();
-        if (action == PortalQuickConfirmHotKey::kShortcutId)
-            result = RegistryEntry{{component, action, componentName, actionName}, keys};
-    }
-    infos.endArray();
-    return result;
-}
-
-// The first key the registry holds for us, as KDE's own settings write it; empty when it
-// holds none (a key another component took is listed as 0).
-QString heldKeyText(const QList<int>& activeKeys)
-{
-    const auto held = std::find_if(activeKeys.cbegin(), activeKeys.cend(), [](int key) { return key != 0; });
-    return held == activeKeys.cend() ? QString() : QKeySequence(*held).toString(QKeySequence::NativeText);
-}
-
-// What holds a key, by the action id the registry answers: the component's name as KDE's
-// settings show it ("KWin"), else its id.
-QString holderName(const QStringList& actionId)
-{
-    const QString name = actionId.value(2);
-    return name.isEmpty() ? actionId.constFirst() : name;
-}
 } // namespace
 
 const QString PortalQuickConfirmHotKey::kShortcutId = QStringLiteral("quick-confirm");
@@ -193,10 +91,11 @@ QString PortalQuickConfirmHotKey::sessionToken(bool developmentBuild)
 
 PortalQuickConfirmHotKey::PortalQuickConfirmHotKey(QDBusConnection sessionBus, QString sessionToken,
                                                    QObject* parent)
-    : QuickConfirmHotKey(parent), m_bus(std::move(sessionBus)), m_sessionToken(std::move(sessionToken))
+    : QuickConfirmHotKey(parent), m_bus(std::move(sessionBus)), m_sessionToken(std::move(sessionToken)),
+      m_registry(new KdeShortcutRegistry(m_bus, kShortcutId, this))
 {
     PortalShortcut::registerDBusTypes();
-    RegistryKeySequence::registerDBusTypes();
+    connect(m_registry, &KdeShortcutRegistry::decided, this, &PortalQuickConfirmHotKey::registryDecided);
     // Qt D-Bus matches a slot's parameters by type name, known only once registered.
     qRegisterMetaType<QDBusObjectPath>();
     if (!m_bus.isConnected()) {
@@ -243,12 +142,12 @@ HotKeyStatus PortalQuickConfirmHotKey::grab(quint16 keyCode, quint64 modifiers)
         // Not prepared (the shortcut changed during a break): the session may list it, but
         // a bind waits until it is prepared.
         m_target = *wanted;
-        m_targetKey = registryKey(keyCode, modifiers);
+        m_targetKey = KdeShortcutRegistry::key(keyCode, modifiers);
         m_offered = false;
         m_bindAllowed = false;
     }
     if (const std::optional<HotKeyStatus> status = settled())
-        return *status;
+        return registrationStatus(*status);
     proceed();
     return HotKeyStatus::pending;
 }
@@ -264,7 +163,7 @@ HotKeyStatus PortalQuickConfirmHotKey::offer(quint16 keyCode, quint64 modifiers)
     if (!wanted)
         return HotKeyStatus::refused;
     m_target = *wanted;
-    m_targetKey = registryKey(keyCode, modifiers);
+    m_targetKey = KdeShortcutRegistry::key(keyCode, modifiers);
     m_offered = true;
     m_bindAllowed = true;
     return retryOffer();
@@ -314,6 +213,15 @@ std::optional<HotKeyStatus> PortalQuickConfirmHotKey::settled() const
     return std::nullopt;
 }
 
+// A registration of the target: while the target is refused, a key that the registry keeps
+// for our session in its place still runs the action, and so counts as held.
+HotKeyStatus PortalQuickConfirmHotKey::registrationStatus(HotKeyStatus settledStatus) const
+{
+    const bool keptKeyServes = settledStatus == HotKeyStatus::refused && !m_declinedKeeps.isEmpty() &&
+                               !m_session.isEmpty() && m_sessionTrigger == m_target;
+    return keptKeyServes ? HotKeyStatus::registered : settledStatus;
+}
+
 // Called after every answer from the portal: reports where the target stands, and takes
 // the next step towards it.
 void PortalQuickConfirmHotKey::advance()
@@ -325,14 +233,15 @@ void PortalQuickConfirmHotKey::advance()
         offerAnswered(status.value_or(HotKeyStatus::pending));
     // A registration whose combination is no longer the target is not held.
     if (!m_armed.isEmpty())
-        grabAnswered(m_armed == m_target ? status.value_or(HotKeyStatus::pending) : HotKeyStatus::pending);
+        grabAnswered(m_armed == m_target && status ? registrationStatus(*status) : HotKeyStatus::pending);
     if (!status)
         proceed();
 }
 
 void PortalQuickConfirmHotKey::proceed()
 {
-    if (m_portal != Portal::offered || m_unanswered || m_checking || awaitingAnswer() || m_target.isEmpty())
+    if (m_portal != Portal::offered || m_unanswered || m_registry->checking() || awaitingAnswer() ||
+        m_target.isEmpty())
         return; // the answer still to come calls advance()
     if (!m_session.isEmpty() && m_sessionTrigger != m_target)
         closeSession(); // a session holds what it was made for; another combination needs its own
@@ -471,11 +380,20 @@ void PortalQuickConfirmHotKey::sent(QDBusPendingCallWatcher* call, const QString
     const Request request = m_requests.value(expectedPath);
     const QDBusPendingReply<QDBusObjectPath> reply = *call;
     if (reply.isError()) {
-        if (request.step == Step::createSession && lapsed(reply.error()))
+        const QDBusError error = reply.error();
+        if (request.step == Step::createSession && lapsed(error)) {
             m_requests[expectedPath].lapsed = true;
-        else
+        } else {
             forgetRequest(expectedPath);
-        failed(reply.error());
+            // A portal may refuse a session whose path a late one held with an error
+            // rather than a Response: asked again, as sessionCreated() does.
+            if (request.step == Step::createSession && !namesMissingInterface(error) &&
+                request.lateSessionsClosed != m_lateSessionsClosed) {
+                advance();
+                return;
+            }
+        }
+        failed(error);
         return;
     }
     const QString path = reply.value().path();
@@ -554,110 +472,29 @@ void PortalQuickConfirmHotKey::shortcutsBound(uint response, const QVariantMap& 
         settle(request.trigger, false);
 }
 
-// Asked only while the registry runs (never started for us); a registry that does not
-// know the component leaves the portal's word standing. Where it does, the key it holds
-// for us decides: it may have kept the key of an earlier start, or given us none.
+// Asked only where the portal answered with the key (KDE Plasma's does), and believed over
+// that answer: the registry may have kept the key of an earlier start, or given us none. A
+// registry that does not know the session's component leaves the portal's word standing.
 void PortalQuickConfirmHotKey::checkRegistry(const Request& request, bool portalHolds)
 {
-    m_check = {request, portalHolds, false, {}};
-    readRegistry();
+    m_checked = request;
+    m_portalHolds = portalHolds;
+    m_registry->check(m_session, request.key);
 }
 
-void PortalQuickConfirmHotKey::readRegistry()
+void PortalQuickConfirmHotKey::registryDecided(const KdeShortcutRegistry::Verdict& verdict)
 {
-    askRegistry(QDBusMessage::createMethodCall(kRegistryService, registryComponentPath(m_session),
-                                               kRegistryComponentInterface,
-                                               QStringLiteral("allShortcutInfos")),
-                [this](const QDBusMessage& reply) { registryRead(reply); });
-}
-
-// KDE's portal leaves the registry's key for a shortcut it knows as it was, whatever we
-// prefer: a key other than ours is set there, once, when no other component holds it.
-// Setting one that another component holds would leave us no key at all.
-void PortalQuickConfirmHotKey::registryRead(const QDBusMessage& reply)
-{
-    std::optional<RegistryEntry> entry;
-    if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("a(ssssssaiai)"))
-        entry = registryEntry(qvariant_cast<QDBusArgument>(reply.arguments().constFirst()));
-    const Request& request = m_check.request;
-    if (!entry) {
-        settle(request.trigger, m_check.portalHolds);
-    } else if (holdsKey(entry->activeKeys, request.key)) {
-        settle(request.trigger, true);
-    } else if (m_check.keySet || request.key == 0) {
-        // The registry keeps a key of its own for us, and will not change it.
-        settle(request.trigger, false, heldKeyText(entry->activeKeys));
-    } else {
-        m_check.actionId = entry->actionId;
-        findKeyHolder(kAction);
+    switch (verdict.outcome) {
+    case KdeShortcutRegistry::Verdict::Outcome::unknown:
+        settle(m_checked.trigger, m_portalHolds);
+        break;
+    case KdeShortcutRegistry::Verdict::Outcome::held:
+        settle(m_checked.trigger, true);
+        break;
+    case KdeShortcutRegistry::Verdict::Outcome::refused:
+        settle(m_checked.trigger, false, verdict.keptKey, verdict.takenBy);
+        break;
     }
-}
-
-void PortalQuickConfirmHotKey::findKeyHolder(const QString& method)
-{
-    QDBusMessage ask =
-        QDBusMessage::createMethodCall(kRegistryService, kRegistryPath, kRegistryInterface, method);
-    if (method == kAction)
-        ask << m_check.request.key;
-    else
-        ask << QVariant::fromValue(RegistryKeySequence{{m_check.request.key}});
-    askRegistry(ask, [this, method](const QDBusMessage& reply) { keyHolderFound(reply, method); });
-}
-
-// A registry that cannot say who holds the key is asked to set it all the same.
-void PortalQuickConfirmHotKey::keyHolderFound(const QDBusMessage& reply, const QString& method)
-{
-    if (method == kAction && QDBusError(reply).type() == QDBusError::UnknownMethod) {
-        findKeyHolder(kActionList);
-        return;
-    }
-    QStringList holder;
-    if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("as"))
-        holder = reply.arguments().constFirst().toStringList();
-    if (holder.isEmpty() || holder.constFirst() == m_check.actionId.constFirst())
-        setRegistryKey(kSetForeignShortcut);
-    else
-        settle(m_check.request.trigger, false, QString(), holderName(holder));
-}
-
-void PortalQuickConfirmHotKey::setRegistryKey(const QString& method)
-{
-    QDBusMessage change =
-        QDBusMessage::createMethodCall(kRegistryService, kRegistryPath, kRegistryInterface, method);
-    change << m_check.actionId;
-    if (method == kSetForeignShortcut)
-        change << QVariant::fromValue(QList<int>{m_check.request.key});
-    else
-        change << QVariant::fromValue(QList<RegistryKeySequence>{{{m_check.request.key}}});
-    m_check.keySet = true;
-    askRegistry(change, [this, method](const QDBusMessage& reply) { registryKeySet(reply, method); });
-}
-
-// Whatever the registry answers, what it holds afterwards decides.
-void PortalQuickConfirmHotKey::registryKeySet(const QDBusMessage& reply, const QString& method)
-{
-    if (method == kSetForeignShortcut && QDBusError(reply).type() == QDBusError::UnknownMethod)
-        setRegistryKey(kSetForeignShortcutKeys);
-    else
-        readRegistry();
-}
-
-// One question to the registry at a time, never starting it; an answer counts only while
-// nothing was asked since and the session it is about is still ours.
-void PortalQuickConfirmHotKey::askRegistry(QDBusMessage question,
-                                           const std::function<void(const QDBusMessage&)>& answered)
-{
-    question.setAutoStartService(false);
-    m_checking = true;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(question), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, number = ++m_question, answered](QDBusPendingCallWatcher* call) {
-                call->deleteLater();
-                if (number != m_question || !m_checking)
-                    return;
-                m_checking = false;
-                answered(call->reply());
-            });
 }
 
 void PortalQuickConfirmHotKey::settle(const QString& trigger, bool held, const QString& keptKey,
@@ -689,9 +526,12 @@ QString PortalQuickConfirmHotKey::keyTakenBy() const
 void PortalQuickConfirmHotKey::onActivated(const QDBusObjectPath& session, const QString& shortcutId,
                                            qulonglong, const QVariantMap&, const QDBusMessage& message)
 {
+    // The status is registered also while the registry refuses our key and the one it kept
+    // for the session serves in its place: that key's presses count.
     if (message.service() != m_portalName->owner() || m_session.isEmpty() || session.path() != m_session ||
         shortcutId != kShortcutId || m_armed != m_sessionTrigger || status() != HotKeyStatus::registered)
         return;
+
     pressed();
 }
 
@@ -728,5 +568,5 @@ void PortalQuickConfirmHotKey::dropSession()
     m_sessionTrigger.clear();
     m_held = false;
     m_bindTried = false;
-    m_checking = false;
+    m_registry->cancel();
 }

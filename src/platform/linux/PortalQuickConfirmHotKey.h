@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/QuickConfirmHotKey.h"
+#include "platform/linux/KdeShortcutRegistry.h"
 #include "platform/linux/PortalShortcut.h"
 
 #include <QDBusConnection>
@@ -9,7 +10,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <functional>
 #include <optional>
 
 class BusNameOwner;
@@ -55,12 +55,10 @@ class QDBusPendingCallWatcher;
 // sessions and starts. For a shortcut the component already knows it answers with the key
 // the registry holds for it, whatever we prefer, and with none once the registry refused
 // one; for a new one it echoes the key offered, even when another component holds it. So
-// where the registry runs and knows our component, it decides, whatever the portal said:
-// the shortcut is ours when its active key there is the one we asked for. Any other key is
-// set in the registry itself, and read back, when no other component holds it; a key that
-// another component (another program, or the desktop itself) holds is refused without
-// setting it, so that the key we had stays ours, and the refusal names that component. A
-// key the registry will not set is a refusal that names the key it keeps for us, if any.
+// where the registry runs and knows our component, it decides (KdeShortcutRegistry),
+// whatever the portal said. While it refuses the key asked for, the key it keeps for us
+// (an earlier one, say) stays in force for our session: the registration counts as held
+// then, its presses run the action, and keptKeyInForce() names that key.
 class PortalQuickConfirmHotKey final : public QuickConfirmHotKey {
     Q_OBJECT
 
@@ -98,18 +96,11 @@ private:
     enum class Portal { notRunning, asking, offered, absent };
     enum class Step { createSession, bindShortcuts };
     struct Request {
-        Step step;
+        Step step = Step::createSession;
         QString trigger;                // what the session or the bind asked for
         int key = 0;                    // that trigger as the shortcut registry names keys
         bool lapsed = false;            // its call went unanswered; a session it still makes is closed
         quint64 lateSessionsClosed = 0; // m_lateSessionsClosed when it was asked
-    };
-    // What one look at the shortcut registry decides.
-    struct RegistryCheck {
-        Request request;
-        bool portalHolds = false; // the portal's answer, which stands where the registry does not know us
-        bool keySet = false;      // the registry was asked to set the key
-        QStringList actionId;     // our shortcut as the registry names it
     };
 
     void probe();
@@ -117,6 +108,7 @@ private:
     void ownerChanged(const QString& newOwner);
     void failed(const QDBusError& error);
     std::optional<HotKeyStatus> settled() const;
+    HotKeyStatus registrationStatus(HotKeyStatus settledStatus) const;
     void advance();
     void proceed();
     PortalShortcut shortcut(const QString& trigger) const;
@@ -134,36 +126,31 @@ private:
     void sessionCreated(uint response, const QVariantMap& results, const Request& request);
     void shortcutsBound(uint response, const QVariantMap& results, const Request& request);
     void checkRegistry(const Request& request, bool portalHolds);
-    void readRegistry();
-    void registryRead(const QDBusMessage& reply);
-    void findKeyHolder(const QString& method);
-    void keyHolderFound(const QDBusMessage& reply, const QString& method);
-    void setRegistryKey(const QString& method);
-    void registryKeySet(const QDBusMessage& reply, const QString& method);
-    void askRegistry(QDBusMessage question, const std::function<void(const QDBusMessage&)>& answered);
+    void registryDecided(const KdeShortcutRegistry::Verdict& verdict);
     void settle(const QString& trigger, bool held, const QString& keptKey = QString(),
                 const QString& takenBy = QString());
 
     QDBusConnection m_bus;
     QString m_sessionToken;
+    KdeShortcutRegistry* m_registry;
     BusNameOwner* m_portalName = nullptr;
     Portal m_portal = Portal::asking;
-    quint64 m_question = 0;             // numbers the probe and registry questions; older answers are stale
-    bool m_checking = false;            // the registry is asked whether the session holds its key
-    RegistryCheck m_check;              // what the registry is asked about
-    bool m_unanswered = false;          // a question timed out; asked again at the next prepare()
-    QString m_target;                   // the trigger the session should hold; empty when none
-    int m_targetKey = 0;                // m_target as the shortcut registry names keys
-    bool m_offered = false;             // m_target was prepared, not only registered
-    QString m_armed;                    // the registered trigger, whose presses count; empty when none
-    bool m_bindAllowed = false;         // m_target may be bound (it was prepared)
-    QString m_session;                  // our session's object path; empty when none
-    QString m_sessionTrigger;           // what m_session was created for
-    bool m_held = false;                // m_session holds m_sessionTrigger
-    bool m_bindTried = false;           // m_session was asked to bind
-    QString m_declined;                 // the last trigger the desktop declined
-    QString m_declinedKeeps;            // the key the desktop keeps for us in its place; empty when none
-    QString m_declinedTakenBy;          // what holds the declined key; empty when unknown
+    quint64 m_question = 0;     // numbers the version questions; older answers are stale
+    Request m_checked;          // what the registry is asked about
+    bool m_portalHolds = false; // the portal's answer to it, which stands where the registry does not know us
+    bool m_unanswered = false;  // a question timed out; asked again at the next prepare()
+    QString m_target;           // the trigger the session should hold; empty when none
+    int m_targetKey = 0;        // m_target as the shortcut registry names keys
+    bool m_offered = false;     // m_target was prepared, not only registered
+    QString m_armed;            // the registered trigger, whose presses count; empty when none
+    bool m_bindAllowed = false; // m_target may be bound (it was prepared)
+    QString m_session;          // our session's object path; empty when none
+    QString m_sessionTrigger;   // what m_session was created for
+    bool m_held = false;        // m_session holds m_sessionTrigger
+    bool m_bindTried = false;   // m_session was asked to bind
+    QString m_declined;         // the last trigger the desktop declined
+    QString m_declinedKeeps;    // the key the desktop keeps for us in its place; empty when none
+    QString m_declinedTakenBy;  // what holds the declined key; empty when unknown
     quint64 m_lateSessionsClosed = 0;   // sessions made after their call lapsed, and closed
     QHash<QString, Request> m_requests; // by Request object path
 };

@@ -6,13 +6,16 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/PortalShortcut.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
+#include <QLibraryInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -539,35 +542,47 @@ private Q_SLOTS:
         QTest::addColumn<QString>("holder");      // another component that holds the key asked for
         QTest::addColumn<QString>("keptTrigger"); // what the registry holds for us from before
         QTest::addColumn<bool>("componentKnown");
-        QTest::addColumn<bool>("keepsKeys");        // the registry will not set our key
-        QTest::addColumn<bool>("onlyKeySequences"); // the registry answers only its newer calls
+        QTest::addColumn<bool>("keepsKeys");         // the registry will not set our key
+        QTest::addColumn<bool>("onlyKeySequences");  // the registry answers only its newer calls
+        QTest::addColumn<bool>("cannotFindHolders"); // the registry answers who holds a key with an error
         QTest::addColumn<HotKeyStatus>("readiness");
         QTest::addColumn<QString>("keptKey");
+        QTest::addColumn<HotKeyStatus>("status"); // the registration's: registered while a kept key serves
+        const HotKeyStatus registered = HotKeyStatus::registered;
+        const HotKeyStatus refused = HotKeyStatus::refused;
+        const QString other = QStringLiteral("Other App");
+        const QString space = QStringLiteral("LOGO+space");
+        const QString metaSpace = QStringLiteral("Meta+Space");
         QTest::newRow("another program holds the key")
-            << QStringLiteral("Other App") << QString() << true << false << false << HotKeyStatus::refused
-            << QString();
+            << other << QString() << true << false << false << false << refused << QString() << refused;
         QTest::newRow("another program holds the key, found by the registry's newer call")
-            << QStringLiteral("Other App") << QString() << true << false << true << HotKeyStatus::refused
-            << QString();
-        QTest::newRow("the key is ours")
-            << QString() << QString() << true << false << false << HotKeyStatus::registered << QString();
+            << other << QString() << true << false << true << false << refused << QString() << refused;
+        QTest::newRow("another program holds the key, the registry kept another for us: it confirms")
+            << other << space << true << false << false << false << refused << metaSpace << registered;
+        QTest::newRow("the key is ours") << QString() << QString() << true << false << false << false
+                                         << registered << QString() << registered;
         QTest::newRow("the registry kept another key, and sets ours")
-            << QString() << QStringLiteral("LOGO+space") << true << false << false << HotKeyStatus::registered
-            << QString();
+            << QString() << space << true << false << false << false << registered << QString() << registered;
         QTest::newRow("the registry kept another key, and sets ours by its newer call")
-            << QString() << QStringLiteral("LOGO+space") << true << false << true << HotKeyStatus::registered
-            << QString();
-        QTest::newRow("the registry kept another key, and keeps it")
-            << QString() << QStringLiteral("LOGO+space") << true << true << false << HotKeyStatus::refused
-            << QStringLiteral("Meta+Space");
+            << QString() << space << true << false << true << false << registered << QString() << registered;
+        QTest::newRow("the registry kept another key, and keeps it: it confirms")
+            << QString() << space << true << true << false << false << refused << metaSpace << registered;
+        QTest::newRow("the registry cannot say who holds the key: nothing set, the kept key confirms")
+            << QString() << space << true << false << false << true << refused << metaSpace << registered;
+        QTest::newRow("the registry cannot say who holds the key by its newer call either")
+            << QString() << space << true << false << true << true << refused << metaSpace << registered;
+        QTest::newRow("the registry cannot say who holds the key, and keeps none for us")
+            << other << QString() << true << false << false << true << refused << QString() << refused;
         QTest::newRow("the registry does not know the session")
-            << QString() << QString() << false << false << false << HotKeyStatus::registered << QString();
+            << QString() << QString() << false << false << false << false << registered << QString()
+            << registered;
     }
 
     // KDE Plasma 5.27's portal answers the session with the key it was offered even when
     // kglobalaccel gave it none, or kept another one for it, and leaves that key as it is:
     // only what kglobalaccel holds once it was asked to set ours counts, and a key another
-    // component holds is refused, in its name, without asking for it.
+    // component holds, or one the registry cannot say who holds, is refused without asking
+    // for it. A key the registry keeps for us meanwhile still confirms, named as such.
     void theShortcutRegistryIsBelievedOverThePortalsEcho()
     {
         QFETCH(QString, holder);
@@ -575,11 +590,14 @@ private Q_SLOTS:
         QFETCH(bool, componentKnown);
         QFETCH(bool, keepsKeys);
         QFETCH(bool, onlyKeySequences);
+        QFETCH(bool, cannotFindHolders);
         QFETCH(HotKeyStatus, readiness);
         QFETCH(QString, keptKey);
+        QFETCH(HotKeyStatus, status);
         FakeShortcutRegistry& registry = startRegistry();
         registry.keepsKeys = keepsKeys;
         registry.onlyKeySequences = onlyKeySequences;
+        registry.cannotFindHolders = cannotFindHolders;
         if (!holder.isEmpty())
             registry.hold(QStringLiteral("other"), holder, QStringLiteral("LOGO+Return"));
         if (!keptTrigger.isEmpty())
@@ -589,18 +607,48 @@ private Q_SLOTS:
         if (componentKnown)
             m_portal->registry = &registry;
         PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
+        int fired = 0;
         hotKey.prepare(36, kCommand);
         QTRY_COMPARE(hotKey.readiness(), readiness);
         QCOMPARE(hotKey.keptKey(), keptKey);
-        QCOMPARE(hotKey.takenBy(), holder);
-        hotKey.registerHotKey(36, kCommand, [] {});
-        QCOMPARE(hotKey.status(), readiness);
+        QCOMPARE(hotKey.takenBy(), cannotFindHolders ? QString() : holder);
+        hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
+        QCOMPARE(hotKey.status(), status);
+        QCOMPARE(hotKey.keptKeyInForce(), keptKey);
         QCOMPARE(m_portal->binds.size(), 0);
         QCOMPARE(registry.keys(kToken).contains(FakeShortcutRegistry::key(QStringLiteral("LOGO+Return"))),
                  readiness == HotKeyStatus::registered && componentKnown);
-        if (!holder.isEmpty())
+        if (!holder.isEmpty() || cannotFindHolders)
             QCOMPARE(registry.keysSet,
-                     QList<QStringList>()); // asked for a key another holds, we would have none
+                     QList<QStringList>()); // asked for a key another may hold, we could have none
+
+        activate(m_portalBus, m_portal->sessions.first(), PortalQuickConfirmHotKey::kShortcutId);
+        if (status == HotKeyStatus::registered) {
+            QTRY_COMPARE(fired, 1);
+        } else {
+            settle();
+            QCOMPARE(fired, 0);
+        }
+    }
+
+    // Named as the app names its own keys, whatever the interface language: Qt's Chinese
+    // translations would write the registry's key "Meta+空格".
+    void theKeptKeyIsNamedInTheAppsOwnWords()
+    {
+        QTranslator toolkit;
+        QVERIFY(
+            toolkit.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&toolkit);
+        FakeShortcutRegistry& registry = startRegistry();
+        registry.keepsKeys = true;
+        registry.add(kToken, PortalQuickConfirmHotKey::kShortcutId, QStringLiteral("LOGO+space"));
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        m_portal->registry = &registry;
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::refused);
+        QCOMPARE(hotKey.keptKey(), QStringLiteral("Meta+Space"));
     }
 
     void plasmaKeepsTheKeyOfAnEarlierSession_data()
@@ -610,43 +658,53 @@ private Q_SLOTS:
         QTest::addColumn<int>("secondKeyCode");
         QTest::addColumn<quint64>("secondModifiers");
         QTest::addColumn<QString>("secondHolder"); // what holds the second key by then
+        QTest::addColumn<bool>(
+            "cannotFindHolders"); // by then the registry answers who holds a key with an error
         QTest::addColumn<HotKeyStatus>("first");
         QTest::addColumn<HotKeyStatus>("second");
+        QTest::addColumn<QString>("kept");    // the key that still confirms while the second is refused
         QTest::addColumn<QList<int>>("held"); // the registry's keys for us at the end
         const int logoReturn = FakeShortcutRegistry::key(QStringLiteral("LOGO+Return"));
         const int ctrlAltB = FakeShortcutRegistry::key(QStringLiteral("CTRL+ALT+b"));
         const QString other = QStringLiteral("Other App");
+        const QString metaReturn = QStringLiteral("Meta+Return");
+        const HotKeyStatus registered = HotKeyStatus::registered;
+        const HotKeyStatus refused = HotKeyStatus::refused;
         QTest::newRow("the same key, started again")
-            << QString() << true << 36 << kCommand << QString() << HotKeyStatus::registered
-            << HotKeyStatus::registered << QList<int>{logoReturn};
+            << QString() << true << 36 << kCommand << QString() << false << registered << registered
+            << QString() << QList<int>{logoReturn};
         QTest::newRow("the key changed between starts")
-            << QString() << true << 11 << (kControl | kOption) << QString() << HotKeyStatus::registered
-            << HotKeyStatus::registered << QList<int>{ctrlAltB};
+            << QString() << true << 11 << (kControl | kOption) << QString() << false << registered
+            << registered << QString() << QList<int>{ctrlAltB};
         QTest::newRow("the key changed within a run")
-            << QString() << false << 11 << (kControl | kOption) << QString() << HotKeyStatus::registered
-            << HotKeyStatus::registered << QList<int>{ctrlAltB};
-        QTest::newRow("a key another program holds, chosen within a run: the old key stays")
-            << QString() << false << 11 << (kControl | kOption) << other << HotKeyStatus::registered
-            << HotKeyStatus::refused << QList<int>{logoReturn};
-        QTest::newRow("a key the desktop holds, chosen between starts: the old key stays")
-            << QString() << true << 2 << kCommand << QStringLiteral("KWin") << HotKeyStatus::registered
-            << HotKeyStatus::refused << QList<int>{logoReturn};
+            << QString() << false << 11 << (kControl | kOption) << QString() << false << registered
+            << registered << QString() << QList<int>{ctrlAltB};
+        QTest::newRow("a key another program holds, chosen within a run: the old key stays, and confirms")
+            << QString() << false << 11 << (kControl | kOption) << other << false << registered << refused
+            << metaReturn << QList<int>{logoReturn};
+        QTest::newRow("a key the desktop holds, chosen between starts: the old key stays, and confirms")
+            << QString() << true << 2 << kCommand << QStringLiteral("KWin") << false << registered << refused
+            << metaReturn << QList<int>{logoReturn};
+        QTest::newRow("a key nobody can say who holds, chosen within a run: the old key stays, and confirms")
+            << QString() << false << 11 << (kControl | kOption) << QString() << true << registered << refused
+            << metaReturn << QList<int>{logoReturn};
         QTest::newRow("taken at the first start, still taken at the next")
-            << other << true << 36 << kCommand << other << HotKeyStatus::refused << HotKeyStatus::refused
+            << other << true << 36 << kCommand << other << false << refused << refused << QString()
             << QList<int>();
         QTest::newRow("taken at the first start, freed since, started again")
-            << other << true << 36 << kCommand << QString() << HotKeyStatus::refused
-            << HotKeyStatus::registered << QList<int>{logoReturn};
+            << other << true << 36 << kCommand << QString() << false << refused << registered << QString()
+            << QList<int>{logoReturn};
         QTest::newRow("taken at the first start, a free key chosen within the run")
-            << other << false << 11 << (kControl | kOption) << QString() << HotKeyStatus::refused
-            << HotKeyStatus::registered << QList<int>{ctrlAltB};
+            << other << false << 11 << (kControl | kOption) << QString() << false << refused << registered
+            << QString() << QList<int>{ctrlAltB};
     }
 
     // KDE Plasma names the registry's component by the session token, and the component
     // keeps its key from one session to the next, across starts too, and answers a later
     // session with that key, or with none after a refusal: the session has one token
     // (closed before it is used again), the key chosen here is set in the registry unless
-    // another component holds it, and only the key the registry then holds counts.
+    // another component holds it, and only the key the registry then holds counts. While it
+    // refuses the key chosen, the key it kept for us confirms.
     void plasmaKeepsTheKeyOfAnEarlierSession()
     {
         QFETCH(QString, firstHolder);
@@ -654,8 +712,10 @@ private Q_SLOTS:
         QFETCH(int, secondKeyCode);
         QFETCH(quint64, secondModifiers);
         QFETCH(QString, secondHolder);
+        QFETCH(bool, cannotFindHolders);
         QFETCH(HotKeyStatus, first);
         QFETCH(HotKeyStatus, second);
+        QFETCH(QString, kept);
         QFETCH(QList<int>, held);
         const auto key = static_cast<quint16>(secondKeyCode);
         FakeShortcutRegistry& registry = startRegistry();
@@ -670,6 +730,7 @@ private Q_SLOTS:
         QCOMPARE(hotKey->takenBy(), firstHolder);
 
         registry.letGo(QStringLiteral("first"));
+        registry.cannotFindHolders = cannotFindHolders;
         if (!secondHolder.isEmpty())
             registry.hold(QStringLiteral("second"), secondHolder,
                           PortalQuickConfirmHotKey::trigger(key, secondModifiers).value());
@@ -677,12 +738,15 @@ private Q_SLOTS:
             hotKey.reset();
             hotKey = std::make_unique<PortalQuickConfirmHotKey>(QDBusConnection::sessionBus(), kToken);
         }
+        int fired = 0;
         hotKey->prepare(key, secondModifiers);
         QTRY_COMPARE(hotKey->readiness(), second);
         QCOMPARE(hotKey->takenBy(), secondHolder);
-        QCOMPARE(hotKey->keptKey(), QString());
-        hotKey->registerHotKey(key, secondModifiers, [] {});
-        QCOMPARE(hotKey->status(), second);
+        QCOMPARE(hotKey->keptKey(), kept);
+        hotKey->registerHotKey(key, secondModifiers, [&] { ++fired; });
+        const bool confirms = second == HotKeyStatus::registered || !kept.isEmpty();
+        QCOMPARE(hotKey->status(), confirms ? HotKeyStatus::registered : second);
+        QCOMPARE(hotKey->keptKeyInForce(), kept);
 
         QCOMPARE(m_portal->sessions.size(), 2);
         QVERIFY(m_portal->sessions.first().endsWith(QLatin1Char('/') + kToken));
@@ -695,18 +759,60 @@ private Q_SLOTS:
                      (QStringList{kToken, PortalQuickConfirmHotKey::kShortcutId,
                                   FakeShortcutRegistry::kComponentName, FakeShortcutRegistry::kActionName}));
         QCOMPARE(m_portal->binds.size(), 0);
+
+        // The key the registry holds for us, pressed: the portal reports it for our session.
+        activate(m_portalBus, m_portal->sessions.last(), PortalQuickConfirmHotKey::kShortcutId);
+        if (confirms) {
+            QTRY_COMPARE(fired, 1);
+        } else {
+            settle();
+            QCOMPARE(fired, 0);
+        }
+    }
+
+    // The registry still owes its answer about a session that went with the portal: the
+    // session the portal makes when it comes back is asked for at once, and only its own
+    // answer counts.
+    void aRegistryQuestionAboutAGoneSessionHoldsNothingUp()
+    {
+        FakeShortcutRegistry& registry = startRegistry();
+        registry.holdsQuestions = true;
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        m_portal->registry = &registry;
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(registry.questionsHeld(), 1);
+
+        stopPortal();
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::waiting);
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        m_portal->registry = &registry;
+        QTRY_COMPARE(m_portal->sessions.size(), 1);
+        QTRY_COMPARE(registry.questionsHeld(), 2);
+
+        registry.releaseQuestions();
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        int fired = 0;
+        hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
+        activate(m_portalBus, m_portal->sessions.first(), PortalQuickConfirmHotKey::kShortcutId);
+        QTRY_COMPARE(fired, 1);
     }
 
     void aSessionMadeAfterItsCallLapsedIsClosed_data()
     {
         QTest::addColumn<LateSession>("made");
-        QTest::addColumn<bool>("closed"); // the late session is closed
-        QTest::addColumn<int>("refused"); // sessions the portal refused, as their path was taken
-        QTest::newRow("made before the next try") << LateSession::beforeTheRetry << true << 0;
+        QTest::addColumn<bool>("closed");             // the late session is closed
+        QTest::addColumn<int>("refused");             // sessions the portal refused, as their path was taken
+        QTest::addColumn<bool>("refusedWithAnError"); // ... with a D-Bus error rather than a Response
+        QTest::newRow("made before the next try") << LateSession::beforeTheRetry << true << 0 << false;
         QTest::newRow("made as the next try comes: that one is refused, and asked for again")
-            << LateSession::asTheRetryComes << true << 1;
+            << LateSession::asTheRetryComes << true << 1 << false;
+        QTest::newRow("made as the next try comes: that one fails with an error, and is asked for again")
+            << LateSession::asTheRetryComes << true << 1 << true;
         QTest::newRow("made after the next try: refused, and the new session stays")
-            << LateSession::afterTheRetry << false << 1;
+            << LateSession::afterTheRetry << false << 1 << false;
     }
 
     // A busy portal may make the session after the call for it timed out. Left open, it
@@ -716,9 +822,11 @@ private Q_SLOTS:
         QFETCH(LateSession, made);
         QFETCH(bool, closed);
         QFETCH(int, refused);
+        QFETCH(bool, refusedWithAnError);
         startPortal();
         m_portal->takesShortcutsFromSession = true;
         m_portal->answersTooLate = true;
+        m_portal->refusesTakenPathsWithAnError = refusedWithAnError;
         PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
         int fired = 0;
         hotKey.prepare(36, kCommand);

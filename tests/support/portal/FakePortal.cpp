@@ -37,6 +37,11 @@ QDBusObjectPath FakePortal::CreateSession(const QVariantMap& options)
     const SessionCall call{connection(), requestPath(options),
                            QStringLiteral("%1/session/%2/%3").arg(kPath, senderElement(), token), token,
                            qdbus_cast<QList<PortalShortcut>>(options.value(QStringLiteral("shortcuts")))};
+    if (refusesTakenPathsWithAnError && call.bus.objectRegisteredAt(call.session)) {
+        ++failedSessions;
+        sendErrorReply(QDBusError::Failed, QStringLiteral("Invalid session"));
+        return {};
+    }
     if (answersTooLate) {
         m_late << call;
         sendErrorReply(QDBusError::NoReply, QStringLiteral("Did not receive a reply."));

@@ -16,14 +16,15 @@ class FakeShortcutRegistry;
 // The desktop portal's global shortcuts as a desktop offers them. Each request is answered
 // with its Response signal before the method's reply, the tightest order a portal can use.
 // A session whose path (the caller's token) holds an open session is refused, as real
-// portals do. By default it registers shortcuts through BindShortcuts only (as GNOME's
-// does); with `takesShortcutsFromSession` it behaves as KDE Plasma 5.27's: it registers the
-// shortcuts listed in CreateSession and answers with them, and BindShortcuts only opens
-// the desktop's shortcut settings and answers an empty list. With a `registry` it registers
-// them there under a component named by the session token, as Plasma does, and answers as
-// Plasma does: for a shortcut the component knows, the key the registry holds for it (none
-// after a refusal), whatever the session prefers; for a new one, the key it was offered,
-// even when another component holds that key.
+// portals do: with a Response of 2, or with a D-Bus error. By default it registers
+// shortcuts through BindShortcuts only (as GNOME's does); with `takesShortcutsFromSession`
+// it behaves as KDE Plasma 5.27's: it registers the shortcuts listed in CreateSession and
+// answers with them, and BindShortcuts only opens the desktop's shortcut settings and
+// answers an empty list. With a `registry` it registers them there under a component named
+// by the session token, as Plasma does, and answers as Plasma does: for a shortcut the
+// component knows, the key the registry holds for it (none after a refusal), whatever the
+// session prefers; for a new one, the key it was offered, even when another component
+// holds that key.
 class FakePortal : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
@@ -44,12 +45,13 @@ public:
     uint bindResponse = 0;      // 1: the user cancelled the dialog
     bool keepsShortcuts = true; // false: the user left our shortcut out
     bool takesShortcutsFromSession = false;
-    QString takenTrigger;                     // without a registry: held elsewhere, listed without a trigger
-    FakeShortcutRegistry* registry = nullptr; // where sessions' shortcuts are registered, if any
-    QString createSessionError;               // CreateSession answers this error instead,
-    QString createSessionErrorText;           // with this text
-    bool answersTooLate = false;              // the caller gives up waiting; the session is made later
-    bool completesLateSessionsFirst = false;  // ... just before the portal takes the next CreateSession
+    QString takenTrigger;                      // without a registry: held elsewhere, listed without a trigger
+    FakeShortcutRegistry* registry = nullptr;  // where sessions' shortcuts are registered, if any
+    QString createSessionError;                // CreateSession answers this error instead,
+    QString createSessionErrorText;            // with this text
+    bool answersTooLate = false;               // the caller gives up waiting; the session is made later
+    bool completesLateSessionsFirst = false;   // ... just before the portal takes the next CreateSession
+    bool refusesTakenPathsWithAnError = false; // a session path in use: a D-Bus error, not a Response of 2
     int settingsWindowsOpened = 0;
 
     uint version() const { return 1; }

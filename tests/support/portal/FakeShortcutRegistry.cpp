@@ -78,8 +78,20 @@ QStringList FakeShortcutRegistry::components() const
     return m_components.keys();
 }
 
+void FakeShortcutRegistry::releaseQuestions()
+{
+    holdsQuestions = false;
+    const auto held = std::exchange(m_held, {});
+    for (const auto& [message, connection] : held)
+        handleMessage(message, connection);
+}
+
 bool FakeShortcutRegistry::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
+    if (holdsQuestions) {
+        m_held.append({message, connection});
+        return true;
+    }
     if (message.path() == kRegistryPath)
         return setKeys(message, connection) || findHolder(message, connection);
     const QString component = message.path().mid(kComponentPrefix.size());
@@ -146,6 +158,10 @@ bool FakeShortcutRegistry::findHolder(const QDBusMessage& message, const QDBusCo
         key = qdbus_cast<RegistryKeySequence>(message.arguments().at(0)).keys.value(0);
     } else {
         return false;
+    }
+    if (cannotFindHolders) {
+        connection.send(message.createErrorReply(QDBusError::Failed, QStringLiteral("The registry is busy")));
+        return true;
     }
     QStringList actionId;
     if (const QString component = holder(key); !component.isEmpty()) {

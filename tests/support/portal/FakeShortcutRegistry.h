@@ -2,11 +2,15 @@
 
 #include "RegistryShortcutInfo.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 // KDE's shortcut registry (kglobalaccel) as Plasma's portal and KDE's own settings use it.
 // Each component at /component/<name> lists its one shortcut with its active and default
@@ -22,9 +26,11 @@ public:
     static const QString kComponentName; // the friendly name of a component a session made
     static const QString kActionName;
 
-    bool keepsKeys = false;        // leaves a shortcut's keys as they are when asked to set them
-    bool onlyKeySequences = false; // built without its older calls: only the newer ones answer
-    QList<QStringList> keysSet;    // the action ids of the calls that set keys
+    bool keepsKeys = false;         // leaves a shortcut's keys as they are when asked to set them
+    bool onlyKeySequences = false;  // built without its older calls: only the newer ones answer
+    bool cannotFindHolders = false; // answers action and actionList with an error
+    bool holdsQuestions = false;    // answers nothing until releaseQuestions()
+    QList<QStringList> keysSet;     // the action ids of the calls that set keys
 
     // A portal trigger as the registry names its key; the few keys the tests use.
     static int key(const QString& trigger);
@@ -44,6 +50,9 @@ public:
     // A component's active keys.
     QList<int> keys(const QString& component) const;
     QStringList components() const;
+    // The questions held back, then answers them, in the order they came.
+    qsizetype questionsHeld() const { return m_held.size(); }
+    void releaseQuestions();
 
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -56,4 +65,5 @@ private:
     QString holder(int key, const QString& asking = QString()) const;
 
     QHash<QString, RegistryShortcutInfo> m_components; // by component id
+    QList<std::pair<QDBusMessage, QDBusConnection>> m_held;
 };
