@@ -37,9 +37,11 @@ public:
             refused, // it is not, and will not be
         };
         Outcome outcome = Outcome::unknown;
-        QString
-            keptKey; // refused: the key the registry keeps for us instead, as KDE writes it; empty when none
-        QString takenBy; // refused: what holds the key asked for, as KDE names it; empty when unknown
+        // With refused: the key the registry keeps for us instead, as KDE writes it; empty
+        // when none.
+        QString keptKey;
+        // With refused: what holds the key asked for, as KDE names it; empty when unknown.
+        QString takenBy;
     };
 
     KdeShortcutRegistry(QDBusConnection bus, QString shortcutId, QObject* parent = nullptr);
