@@ -264,9 +264,6 @@ public:
 
     // --- Sounds, hot key, celebration, tray panel, preview ---
 
-    // Sounds that play by themselves (not a sample the user asks for) are on: the user
-    // wants them, as their stored settings say.
-    bool soundsOn() const;
     void playAlertSound();
     void playSoundBurst(const QString& soundName, qint64 repeatCount, bool requireSoundEnabled);
     void playSoundOnce(const QString& soundName);
@@ -465,6 +462,9 @@ private:
     void continueWorkPeriod(qint64 remaining);
 
     // Sounds and celebration
+    // Sounds that play by themselves (not a sample the user asks for) are on: the user
+    // wants them, as their stored settings say.
+    bool soundsOn() const;
     void doShowCelebration(const Badge& badge);
 
     // Developer hooks

@@ -11,8 +11,8 @@ class Database;
 
 // Start-up chores of the application once its objects exist: the application icon, the
 // silent update checks (3 s after launch, then every 4 hours, each following the stored
-// setting of that moment, or once it can be read), and the return to living in the tray only half a second
-// after the last titled window closed.
+// setting of that moment, or once it can be read), and the return to living in the tray
+// only half a second after the last titled window closed.
 class AppDelegate final : public QObject {
     Q_OBJECT
 
