@@ -12,6 +12,8 @@
 #include "store/DayValue.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -365,9 +367,13 @@ private:
     void countdownSettingsChanged();
     void maybeFirePreBreakNotice(qint64 oldVal, qint64 newVal);
     void checkInWithBadgeDetection(std::optional<Badge>& found);
+    // The first badge crossed between the old and the new longest streak, else between the
+    // old and the new number of check-ins.
+    static std::optional<Badge> badgeCrossed(qint64 oldMax, qint64 newMax, qint64 oldTotal, qint64 newTotal);
     bool goalRuleMet() const;
     void enterGoalStop();
-    void openSession();
+    // A session for the work period begun now, or at `startedAt` when learned late.
+    void openSession(const std::optional<QDateTime>& startedAt = std::nullopt);
     void closeSessionWork();
     // Stops whatever the cycle was doing and lets go of its session, before a fresh start.
     void abandonCycle();
@@ -409,6 +415,15 @@ private:
         bool onboardingUnread = false;
         // Keys of the settings the user set while they were unread.
         QSet<QString> settingsSet{};
+        // Sessions begun while the settings were unread: their work is the stored work
+        // days' and hours' to count.
+        QList<qint64> sessionsBegun{};
+        // An unlock after a lock long enough to restart the work period, when nothing has
+        // moved the cycle on since: whether it restarts is the stored switch's to say.
+        std::optional<QDateTime> unlockedAt{};
+        // Check-ins made while the history was unread, by day: a badge they reached is
+        // celebrated once it is read.
+        QHash<QString, int> checkInsMade{};
         bool owesAnything() const { return settingsUnread || countdownOwed || onboardingUnread; }
     };
     bool settingsUnread() const;
@@ -419,7 +434,12 @@ private:
     // end of a period) is newer than the countdown the last run saved: that one is no
     // longer taken up.
     void supersedeSavedCountdown();
+    // The user moved the cycle on (a new work period, a break, a pause, a snooze, a goal
+    // stop): an unlock met while the settings were unread no longer restarts anything.
+    void dropOwedUnlock();
     void restoreTimerState();
+    // The screen was locked at `lockedAt`, long enough for an unlock to restart the period.
+    bool lockedLongEnough(const QDateTime& lockedAt) const;
     // The countdown the last run saved, taken up `elapsed` seconds after the start it
     // belongs to; a work period the start began meanwhile runs on as the one taken up.
     void takeUpSavedCountdown(Database::SavedTimerState saved, qint64 elapsed);
@@ -436,6 +456,8 @@ private:
     void maybeShowOffWorkSummary();
     void refreshHolidayCalendarIfStale();
     bool isWorkDay(const QDateTime& instant) const;
+    // The quiet reasons active at `instant`, by the settings in force.
+    QSet<QString> quietReasonsAt(const QDateTime& instant) const;
 
     // Settings
     void restartAutoSaveDebounce();
@@ -460,6 +482,16 @@ private:
     // The work period runs for `remaining` seconds from now, in a session of its own unless
     // one is open: the break is due when none are left.
     void continueWorkPeriod(qint64 remaining);
+    // What an unlock met while the settings were unread would have done: the cycle under
+    // way ends at `unlockedAt`, and a new work period counts from it.
+    void restartWorkPeriodSince(const QDateTime& unlockedAt);
+    // The work of the sessions begun while the settings were unread (and the running one)
+    // ends where the stored work days, work hours and quiet hours would have paused the
+    // cycle, had they been read at the start `startedAt`: time they call off counts no work.
+    void endWorkWhereQuietSince(const QDateTime& startedAt, const QList<qint64>& sessionsBegun);
+    // A badge the check-ins made while the history was unread reached: celebrated once, as
+    // at the check-in that reached it.
+    void celebrateBadgeReachedMeanwhile(const QHash<QString, int>& checkInsMade);
 
     // Sounds and celebration
     // Sounds that play by themselves (not a sample the user asks for) are on: the user

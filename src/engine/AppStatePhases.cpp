@@ -12,17 +12,20 @@
 
 // --- Sessions ---
 
-void AppState::openSession()
+void AppState::openSession(const std::optional<QDateTime>& startedAt)
 {
     // A session whose work part is still open belongs to a work period that ends here.
     closeSessionWork();
     // On settings not read yet, the row takes the stored ones as it is written: a day's goal
     // and a session's length in the history are the user's, whenever the file frees.
-    m_currentSessionId = settingsUnread() ? m_db.startSessionOnStoredSettings()
-                                          : m_db.startSession(static_cast<int>(m_config.workMinutes),
-                                                              static_cast<int>(m_config.breakSeconds),
-                                                              static_cast<int>(m_config.dailyGoal));
+    m_currentSessionId = settingsUnread()
+                             ? m_db.startSessionOnStoredSettings()
+                             : m_db.startSession(static_cast<int>(m_config.workMinutes),
+                                                 static_cast<int>(m_config.breakSeconds),
+                                                 static_cast<int>(m_config.dailyGoal), startedAt);
     m_sessionWorkOpen = m_currentSessionId.has_value();
+    if (m_currentSessionId && settingsUnread())
+        m_unfinishedStart->sessionsBegun.append(*m_currentSessionId);
 }
 
 void AppState::closeSessionWork()
@@ -214,6 +217,7 @@ void AppState::countdownSettingsChanged()
 
 void AppState::startWork()
 {
+    dropOwedUnlock();
     beginWorkPeriod();
     saveTimerState();
 }
@@ -336,6 +340,7 @@ void AppState::onWorkDone()
 void AppState::startBreak()
 {
     supersedeSavedCountdown();
+    dropOwedUnlock();
     setPhase(AppPhase::breaking);
     stopTicking();
     setBreakWarning(QString());
@@ -389,6 +394,7 @@ void AppState::snoozeBreakFromAlert(int minutes)
               .arg(BreakPositions::rawValue(m_config.breakPosition)));
     newToken();
     hideSurfaces();
+    dropOwedUnlock();
     setSnoozeActive(true);
     setPhase(AppPhase::working);
     const qint64 seconds = static_cast<qint64>(minutes) * 60;
@@ -448,21 +454,25 @@ void AppState::checkInWithBadgeDetection(std::optional<Badge>& found)
     refreshStats();
     found.reset();
     // A badge is measured against the user's history and goal, neither of which is read
-    // while another program keeps the store from being read: nothing to celebrate then.
-    if (settingsUnread())
+    // while another program keeps the store from being read: it is looked for once read.
+    if (settingsUnread()) {
+        ++m_unfinishedStart->checkInsMade[todayKey()];
         return;
+    }
+    found = badgeCrossed(oldMax, m_maxStreak, oldTotal, m_totalCount);
+}
+
+std::optional<Badge> AppState::badgeCrossed(qint64 oldMax, qint64 newMax, qint64 oldTotal, qint64 newTotal)
+{
     for (const Badge& badge : allBadges()) {
-        if (oldMax < badge.days && badge.days <= m_maxStreak) {
-            found = badge;
-            return;
-        }
+        if (oldMax < badge.days && badge.days <= newMax)
+            return badge;
     }
     for (const Badge& badge : allTotalBadges()) {
-        if (oldTotal < badge.days && badge.days <= m_totalCount) {
-            found = badge;
-            return;
-        }
+        if (oldTotal < badge.days && badge.days <= newTotal)
+            return badge;
     }
+    return std::nullopt;
 }
 
 bool AppState::goalRuleMet() const
@@ -472,6 +482,7 @@ bool AppState::goalRuleMet() const
 
 void AppState::enterGoalStop()
 {
+    dropOwedUnlock();
     m_currentSessionId.reset();
     setGoalAutoStopped(true);
     setPhase(AppPhase::paused);
@@ -523,6 +534,7 @@ void AppState::togglePause()
     case AppPhase::working:
     case AppPhase::breaking: {
         const bool wasBreak = m_phase == AppPhase::breaking;
+        dropOwedUnlock();
         m_pausedRemaining = remainingSeconds();
         m_pausedPhase = m_phase;
         setPhase(AppPhase::paused);

@@ -27,7 +27,11 @@ bool AppState::isWorkDay(const QDateTime& instant) const
 
 QSet<QString> AppState::currentActiveQuietReasons() const
 {
-    const QDateTime current = now();
+    return quietReasonsAt(now());
+}
+
+QSet<QString> AppState::quietReasonsAt(const QDateTime& current) const
+{
     QSet<QString> reasons;
     if (!isWorkDay(current))
         reasons.insert(QString::fromLatin1(kNonWorkDayReason));

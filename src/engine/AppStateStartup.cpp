@@ -31,6 +31,10 @@ void AppState::start()
     // lock may keep the store from being read, and the start then finishes once it frees.
     m_unfinishedStart = UnfinishedStart{
         .startedAt = now(), .settingsUnread = true, .countdownOwed = true, .onboardingUnread = true};
+    // Once the store takes statements again: its kept writes count (or are gone), and what
+    // could not be read is read. Listened for before the first read: the lock may go at any
+    // moment of the start, between two of its reads too.
+    m_db.setStoreSettledHandler([this] { after(std::chrono::milliseconds(0), [this] { storeSettled(); }); });
 
     // The loaded settings go in directly: loading is not a change to save. Settings that
     // cannot be read leave the program on the defaults, known as unread: nothing is saved
@@ -69,10 +73,6 @@ void AppState::start()
     if (!m_unfinishedStart->owesAnything())
         m_unfinishedStart.reset();
 
-    // Once the store takes statements again: its kept writes count (or are gone), and what
-    // could not be read is read.
-    m_db.setStoreSettledHandler([this] { after(std::chrono::milliseconds(0), [this] { storeSettled(); }); });
-
     connect(&m_sessionEvents, &SessionEvents::screenLocked, this, &AppState::handleScreenLock);
     connect(&m_sessionEvents, &SessionEvents::screenUnlocked, this, &AppState::handleScreenUnlock);
     connect(&m_sessionEvents, &SessionEvents::didWake, this, &AppState::handleWake);
@@ -93,6 +93,12 @@ void AppState::supersedeSavedCountdown()
 {
     if (m_unfinishedStart)
         m_unfinishedStart->countdownOwed = false;
+}
+
+void AppState::dropOwedUnlock()
+{
+    if (m_unfinishedStart)
+        m_unfinishedStart->unlockedAt.reset();
 }
 
 void AppState::rememberSettingsSet(const AppConfig& before)
@@ -159,6 +165,15 @@ void AppState::finishStart()
         // at the stored length, as if read at the start.
         retimeWorkPeriod(periodLength);
     }
+    if (stored) {
+        // What the stored settings would have done since the start, had they been read then:
+        // restart the period at an unlock, pause it where the user does not work.
+        if (finished.unlockedAt && m_config.resetOnScreenLock && m_phase != AppPhase::paused)
+            restartWorkPeriodSince(*finished.unlockedAt);
+        endWorkWhereQuietSince(finished.startedAt, finished.sessionsBegun);
+        if (!finished.checkInsMade.isEmpty())
+            celebrateBadgeReachedMeanwhile(finished.checkInsMade);
+    }
     if (onboarded == false)
         setShowOnboarding(true);
     if (stored) {
@@ -208,6 +223,70 @@ void AppState::retimeWorkPeriod(qint64 begunLength)
         setRemainingSeconds(m_pausedRemaining);
         saveTimerState();
     }
+}
+
+void AppState::restartWorkPeriodSince(const QDateTime& unlockedAt)
+{
+    stopTicking();
+    newToken();
+    hideSurfaces();
+    if (m_currentSessionId && m_sessionWorkOpen) {
+        m_db.endWorkBy(*m_currentSessionId, unlockedAt);
+        m_sessionWorkOpen = false;
+        forgetFinishedWorkMinutes();
+    }
+    m_currentSessionId.reset();
+    setGoalAutoStopped(false);
+    m_preBreakNoticeFired = false;
+    setSnoozeActive(false);
+    openSession(unlockedAt);
+    continueWorkPeriod(workDurationSeconds() - unlockedAt.secsTo(now()));
+}
+
+void AppState::endWorkWhereQuietSince(const QDateTime& startedAt, const QList<qint64>& sessionsBegun)
+{
+    const QDateTime current = now();
+    const auto quietAt = [this](const QDateTime& instant) {
+        return !quietReasonsAt(instant).subtract(m_skippedQuietReasons).isEmpty();
+    };
+    if (!quietAt(current))
+        return;
+    // The quiet check looks every 30 s from the start: the quiet time the cycle is in now
+    // began at the earliest of those looks after which every look is quiet.
+    const qint64 step = std::chrono::duration_cast<std::chrono::seconds>(kQuietCheckInterval).count();
+    QDateTime quietSince = current;
+    for (qint64 look = startedAt.secsTo(current) / step; look >= 0; --look) {
+        const QDateTime instant = startedAt.addSecs(look * step);
+        if (!quietAt(instant))
+            break;
+        quietSince = instant;
+    }
+    QList<qint64> sessions = sessionsBegun;
+    if (m_currentSessionId && !sessions.contains(*m_currentSessionId))
+        sessions.append(*m_currentSessionId);
+    for (const qint64 session : sessions)
+        m_db.endWorkBy(session, quietSince);
+    trace(QStringLiteral("work since %1 is off the stored work time").arg(Database::instantText(quietSince)));
+    forgetFinishedWorkMinutes();
+}
+
+void AppState::celebrateBadgeReachedMeanwhile(const QHash<QString, int>& checkInsMade)
+{
+    qint64 made = 0;
+    for (const int count : checkInsMade)
+        made += count;
+    const int goal = static_cast<int>(m_config.dailyGoal);
+    const qint64 total = m_db.totalRecordCount();
+    const std::optional<Badge> badge =
+        badgeCrossed(m_db.maxStreakDays(goal, checkInsMade), m_db.maxStreakDays(goal),
+                     std::max<qint64>(total - made, 0), total);
+    if (!badge)
+        return;
+    // As at the check-in that reached it: at the return when one is awaited, else shortly.
+    if (m_phase == AppPhase::waiting)
+        m_pendingBadge = badge;
+    else
+        after(kCelebrationDelay, [this, found = *badge] { showBadgeCelebration(found); });
 }
 
 void AppState::takeUpSavedCountdown(Database::SavedTimerState saved, qint64 elapsed)
@@ -418,12 +497,18 @@ void AppState::handleScreenLock()
 void AppState::handleScreenUnlock()
 {
     // Whether a lock restarts the work period is the user's to say: on the defaults' word
-    // it would end a session the user may want to go on.
-    if (!m_config.resetOnScreenLock || !m_screenLockTime || settingsUnread())
+    // it would end a session the user may want to go on. Their switch decides once read.
+    if (settingsUnread()) {
+        if (m_screenLockTime && lockedLongEnough(*m_screenLockTime) && m_phase != AppPhase::paused)
+            m_unfinishedStart->unlockedAt = now();
+        m_screenLockTime.reset();
         return;
-    const qint64 lockedMs = m_screenLockTime->msecsTo(now());
+    }
+    if (!m_config.resetOnScreenLock || !m_screenLockTime)
+        return;
+    const bool restarts = lockedLongEnough(*m_screenLockTime);
     m_screenLockTime.reset();
-    if (lockedMs < std::chrono::milliseconds(kScreenLockThreshold).count() || m_phase == AppPhase::paused)
+    if (!restarts || m_phase == AppPhase::paused)
         return;
     stopTicking();
     newToken();
@@ -432,6 +517,11 @@ void AppState::handleScreenUnlock()
     m_currentSessionId.reset();
     startWork();
     checkQuietHours();
+}
+
+bool AppState::lockedLongEnough(const QDateTime& lockedAt) const
+{
+    return lockedAt.msecsTo(now()) >= std::chrono::milliseconds(kScreenLockThreshold).count();
 }
 
 void AppState::handleWake()

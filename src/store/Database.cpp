@@ -282,30 +282,35 @@ bool Database::createTables()
     return true;
 }
 
-std::optional<qint64> Database::startSession(int workMinutes, int breakSeconds, int dailyGoal)
+std::optional<qint64> Database::startSession(int workMinutes, int breakSeconds, int dailyGoal,
+                                             const std::optional<QDateTime>& startedAt)
 {
-    return openSessionRow([=](SessionSettings& settings) {
-        settings = {workMinutes, breakSeconds, dailyGoal};
-        return SQLITE_OK;
-    });
+    return openSessionRow(
+        [=](SessionSettings& settings) {
+            settings = {workMinutes, breakSeconds, dailyGoal};
+            return SQLITE_OK;
+        },
+        startedAt.value_or(now()));
 }
 
 std::optional<qint64> Database::startSessionOnStoredSettings()
 {
-    return openSessionRow([this](SessionSettings& settings) {
-        ConfigRows rows;
-        if (const int result = readConfigRows(rows); result != SQLITE_DONE)
-            return result;
-        const AppConfig config = ConfigCodec::decode(rows + m_keptConfig);
-        settings = {static_cast<int>(config.workMinutes), static_cast<int>(config.breakSeconds),
-                    static_cast<int>(config.dailyGoal)};
-        return SQLITE_OK;
-    });
+    return openSessionRow(
+        [this](SessionSettings& settings) {
+            ConfigRows rows;
+            if (const int result = readConfigRows(rows); result != SQLITE_DONE)
+                return result;
+            const AppConfig config = ConfigCodec::decode(rows + m_keptConfig);
+            settings = {static_cast<int>(config.workMinutes), static_cast<int>(config.breakSeconds),
+                        static_cast<int>(config.dailyGoal)};
+            return SQLITE_OK;
+        },
+        now());
 }
 
-std::optional<qint64> Database::openSessionRow(std::function<int(SessionSettings&)> settings)
+std::optional<qint64> Database::openSessionRow(std::function<int(SessionSettings&)> settings,
+                                               const QDateTime& start)
 {
-    const QDateTime start = now();
     const qint64 provisionalId = m_nextProvisionalId--;
     const WriteOutcome outcome = submit("startSession", WriteKind::session, provisionalId, [=, this] {
         // The settings read and the row written see the store at one moment.
@@ -355,6 +360,21 @@ void Database::endWork(qint64 sessionId)
         SqliteStatement update(
             m_connection,
             "UPDATE sessions SET work_end = MAX(work_start, ?) WHERE id = ? AND work_end IS NULL");
+        update.bindText(1, end);
+        update.bindInt64(2, *stored);
+        return update.run();
+    });
+}
+
+void Database::endWorkBy(qint64 sessionId, const QDateTime& latest)
+{
+    submit("endWorkBy", WriteKind::session, sessionId, [this, sessionId, end = instantText(latest)] {
+        const auto stored = storedSessionId(sessionId);
+        if (!stored)
+            return kNothingToDo;
+        SqliteStatement update(
+            m_connection,
+            "UPDATE sessions SET work_end = MAX(work_start, MIN(COALESCE(work_end, ?1), ?1)) WHERE id = ?2");
         update.bindText(1, end);
         update.bindInt64(2, *stored);
         return update.run();

@@ -178,9 +178,11 @@ public:
 
     // --- Work sessions ---
 
-    // Opens a session row for a work period starting now; its id (provisional while the
-    // row is kept for later), or nothing when the row could not be written.
-    std::optional<qint64> startSession(int workMinutes, int breakSeconds, int dailyGoal);
+    // Opens a session row for a work period starting now (or at `startedAt`, a start
+    // learned late); its id (provisional while the row is kept for later), or nothing when
+    // the row could not be written.
+    std::optional<qint64> startSession(int workMinutes, int breakSeconds, int dailyGoal,
+                                       const std::optional<QDateTime>& startedAt = std::nullopt);
     // The same for a work period begun while the stored settings could not be read: the
     // row takes its lengths and the day's goal from the stored settings (with those kept
     // for writing over them) as it is written, however much later that is.
@@ -188,6 +190,9 @@ public:
     // Closes the work part of a session. A work part is closed once: a session whose
     // work already ended keeps its first end.
     void endWork(qint64 sessionId);
+    // Ends the work part of a session no later than `latest`: an open one ends then, one
+    // that ended later is cut back to it, and none ends before its start.
+    void endWorkBy(qint64 sessionId, const QDateTime& latest);
     // Closes the work part of today's sessions left open (a previous run that ended
     // without closing them).
     void closeTodayOrphanSessions();
@@ -258,7 +263,8 @@ public:
     // session, else `goal`; days without check-ins neither extend nor break a run, and
     // today not yet met does not end the current one.
     int streakDays(int goal) const;
-    int maxStreakDays(int goal) const;
+    // The longest run as it would be without the check-ins of `leavingOut` (a count by day).
+    int maxStreakDays(int goal, const QHash<QString, int>& leavingOut = {}) const;
     // Whole days since the newest day with at least `goal` check-ins; -1 when none.
     int daysSinceLastGoal(int goal) const;
     DaySeries recent7DaysCounts() const;
@@ -391,7 +397,8 @@ private:
     };
     // Opens a session row; `settings` gives its lengths and goal as the row is written, with
     // SQLITE_OK, or the result of a read that failed.
-    std::optional<qint64> openSessionRow(std::function<int(SessionSettings&)> settings);
+    std::optional<qint64> openSessionRow(std::function<int(SessionSettings&)> settings,
+                                         const QDateTime& start);
 
     Clock& m_clock;
     Probe* m_probe;

@@ -83,12 +83,12 @@ int Database::streakDays(int goal) const
     return count;
 }
 
-int Database::maxStreakDays(int goal) const
+int Database::maxStreakDays(int goal, const QHash<QString, int>& leavingOut) const
 {
     int run = 0;
     int best = 0;
     for (const auto& [date, day] : checkInDays()) {
-        run = day.count >= day.sessionGoal.value_or(goal) ? run + 1 : 0;
+        run = day.count - leavingOut.value(date) >= day.sessionGoal.value_or(goal) ? run + 1 : 0;
         best = std::max(best, run);
     }
     return best;

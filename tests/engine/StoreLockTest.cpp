@@ -592,14 +592,30 @@ private Q_SLOTS:
     // The quick-confirm key is the user's: while their settings are unread the desktop is
     // offered no key, not even when the user switches the shortcut on (its key would be
     // the defaults'), and none is held at an alert. Once they are read, the stored key is.
+    void theShortcutWaitsForTheStoredKey_data()
+    {
+        QTest::addColumn<bool>("storedOn");
+        QTest::addColumn<quint16>("keyCode");
+        QTest::addColumn<quint64>("modifiers");
+        QTest::newRow("the user's own key")
+            << true << quint16(11) << quint64(AppConfig::controlModifier | AppConfig::optionModifier);
+        // Switched on meanwhile, the stored key being the defaults': nothing about the key
+        // changes when the settings are read, and it is set up all the same.
+        const AppConfig defaults;
+        QTest::newRow("the defaults' key, switched on meanwhile")
+            << false << defaults.shortcutKeyCode << defaults.shortcutModifiers;
+    }
+
     void theShortcutWaitsForTheStoredKey()
     {
-        constexpr quint64 controlOption = AppConfig::controlModifier | AppConfig::optionModifier;
+        QFETCH(bool, storedOn);
+        QFETCH(quint16, keyCode);
+        QFETCH(quint64, modifiers);
         std::optional<HeldLock> other;
-        EngineWorld world(heldForReadsAfter(other, [](AppConfig& config) {
-            config.shortcutEnabled = true;
-            config.shortcutKeyCode = 11;
-            config.shortcutModifiers = controlOption;
+        EngineWorld world(heldForReadsAfter(other, [&](AppConfig& config) {
+            config.shortcutEnabled = storedOn;
+            config.shortcutKeyCode = keyCode;
+            config.shortcutModifiers = modifiers;
         }));
         QVERIFY(other && other->held());
         AppState& state = world.launch();
@@ -611,12 +627,12 @@ private Q_SLOTS:
 
         other.reset();
         world.advance(Database::kLongestRetryInterval);
-        QCOMPARE(world.hotKey.grabs(), (QList<FakeQuickConfirmHotKey::Grab>{{11, controlOption}}));
+        QCOMPARE(world.hotKey.grabs(), (QList<FakeQuickConfirmHotKey::Grab>{{keyCode, modifiers}}));
         world.hotKey.pressAndDeliver();
         QCOMPARE(state.phase(), AppPhase::breaking);
         world.advance(std::chrono::seconds(state.remainingSeconds()));
         state.confirmReturn();
-        QCOMPARE(world.hotKey.offers(), (QList<FakeQuickConfirmHotKey::Grab>{{11, controlOption}}));
+        QCOMPARE(world.hotKey.offers(), (QList<FakeQuickConfirmHotKey::Grab>{{keyCode, modifiers}}));
     }
 
     // Nothing sounds or celebrates on what is not read: the user's sound is off, and their
@@ -646,8 +662,61 @@ private Q_SLOTS:
         QCOMPARE(world.celebration.presented(), 0);
     }
 
-    // Whether a screen lock restarts the work period is the user's to say (here: it does
-    // not): while their settings are unread, a lock ends no session and begins no other.
+    // A lock and unlock while the settings are unread: once they are read, the user's switch
+    // decides as it would have at the unlock. With it on, the period counts from the unlock,
+    // its session too, unless the user has since moved the cycle on: that stands.
+    void aScreenLockWhileUnreadIsAnsweredOnceTheSwitchIsRead_data()
+    {
+        QTest::addColumn<QString>("since"); // what the user did after the unlock
+        QTest::addColumn<AppPhase>("phase");
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("nothing") << QString() << AppPhase::working << true;
+        QTest::newRow("paused") << QStringLiteral("pause") << AppPhase::paused << false;
+        QTest::newRow("paused and went on")
+            << QStringLiteral("pause and resume") << AppPhase::working << false;
+        QTest::newRow("took a break") << QStringLiteral("break") << AppPhase::breaking << false;
+        QTest::newRow("the lock outlasted the period, its alert showing")
+            << QStringLiteral("long lock") << AppPhase::working << true;
+    }
+
+    void aScreenLockWhileUnreadIsAnsweredOnceTheSwitchIsRead()
+    {
+        QFETCH(QString, since);
+        QFETCH(AppPhase, phase);
+        QFETCH(bool, restarted);
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(other, [](AppConfig& config) { config.workMinutes = 45; }));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        world.advance(10min);
+        world.sessionEvents.lock();
+        world.advance(since == QLatin1String("long lock") ? 70min : 20min);
+        world.sessionEvents.unlock();
+        const qint64 unlocked = world.second();
+        world.advance(5min);
+        if (since.startsWith(QLatin1String("pause")))
+            state.togglePause();
+        if (since == QLatin1String("pause and resume"))
+            state.togglePause();
+        else if (since == QLatin1String("break"))
+            state.manualBreak();
+        world.advance(1min);
+
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+        QCOMPARE(state.phase(), phase);
+        const QList<EngineWorld::SessionRow> sessions = world.sessions();
+        QCOMPARE(sessions.size(), restarted ? 2 : 1);
+        if (!restarted)
+            return;
+        QCOMPARE(state.remainingSeconds(), 45 * 60 - (world.second() - unlocked));
+        QCOMPARE(sessions[0].workEnd, Database::instantText(world.at(unlocked)));
+        QCOMPARE(sessions[1].workStart, Database::instantText(world.at(unlocked)));
+        QCOMPARE(sessions[1].workMinutes, qint64(45));
+        QCOMPARE(world.overlay.surface(), RecordingOverlay::Surface::none);
+    }
+
+    // The user's switch is off: an unlock while unread restarts nothing, then or later.
     void aScreenLockWhileUnreadRestartsNothing()
     {
         std::optional<HeldLock> other;
@@ -664,6 +733,175 @@ private Q_SLOTS:
         other.reset();
         world.advance(Database::kLongestRetryInterval);
         QCOMPARE(world.sessions().size(), 1);
+    }
+
+    // Time the stored settings call off (a day off, after the work hours, quiet hours) that
+    // passed under the lock counts no work once they are read, as had they been read at the
+    // start: the session begun on the defaults ends where the quiet check would have ended it.
+    void timeTheStoredSettingsCallOffCountsNoWork_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<bool>("workHours");
+        QTest::addColumn<bool>("quietPeriod");
+        QTest::addColumn<qint64>("workMinutes");
+        // Saturday 7 March 2026, the work days Monday to Friday.
+        QTest::newRow("a day off") << QDateTime(QDate(2026, 3, 7), QTime(10, 0), QTimeZone::utc()) << false
+                                   << false << qint64(0);
+        QTest::newRow("after the work hours")
+            << QDateTime(QDate(2026, 3, 2), QTime(19, 0), QTimeZone::utc()) << true << false << qint64(0);
+        QTest::newRow("the work hours end meanwhile")
+            << QDateTime(QDate(2026, 3, 2), QTime(17, 50), QTimeZone::utc()) << true << false << qint64(10);
+        QTest::newRow("in quiet hours")
+            << QDateTime(QDate(2026, 3, 2), QTime(12, 0), QTimeZone::utc()) << false << true << qint64(0);
+    }
+
+    void timeTheStoredSettingsCallOffCountsNoWork()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(bool, workHours);
+        QFETCH(bool, quietPeriod);
+        QFETCH(qint64, workMinutes);
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(
+                              other,
+                              [&](AppConfig& config) {
+                                  config.workHoursEnabled = workHours;
+                                  if (quietPeriod) {
+                                      QuietHourPeriod lunch;
+                                      lunch.start = QStringLiteral("11:30");
+                                      lunch.end = QStringLiteral("14:00");
+                                      config.quietHours = {lunch};
+                                  }
+                              },
+                              {}, start.addSecs(-600)),
+                          start);
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        const qint64 started = world.second();
+        world.advance(60min);
+        QCOMPARE(state.phase(), AppPhase::alerting);
+        world.advance(10min);
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+
+        QVERIFY(state.isInQuietHours());
+        QCOMPARE(state.phase(), AppPhase::paused);
+        const QString day = start.date().toString(Qt::ISODate);
+        QCOMPARE(world.db.workMinutesForDate(day), workMinutes);
+        QCOMPARE(state.todayWorkMinutes(), workMinutes);
+        const QList<EngineWorld::SessionRow> sessions = world.sessions();
+        QCOMPARE(sessions.size(), 1);
+        QCOMPARE(sessions.constFirst().workStart, Database::instantText(world.at(started)));
+    }
+
+    // A lock that goes in the middle of the start, between two of its reads: the settings
+    // that could not be read are read once it has gone, whatever moment that was.
+    void aLockThatGoesDuringTheStartIsSeen_data()
+    {
+        QTest::addColumn<int>("moment");
+        QTest::newRow("as the first period is timed, a write kept") << 0;
+        QTest::newRow("as the week is counted, before the guide's flag is read") << 1;
+    }
+
+    void aLockThatGoesDuringTheStartIsSeen()
+    {
+        QFETCH(int, moment);
+        using Change = void (AppState::*)();
+        const Change changes[] = {&AppState::remainingSecondsChanged, &AppState::weekDataChanged};
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(other, [](AppConfig& config) {
+            config.workMinutes = 45;
+            config.language = AppLanguage::zh;
+        }));
+        QVERIFY(other && other->held());
+        bool letGoDuringTheStart = false;
+        world.beforeStart = [&](AppState& starting) {
+            QObject::connect(&starting, changes[moment], &starting, [&] {
+                letGoDuringTheStart = letGoDuringTheStart || other.has_value();
+                other.reset();
+            });
+        };
+        L::lang = AppLanguage::en;
+        AppState& state = world.launch();
+        QVERIFY(letGoDuringTheStart);
+        QCOMPARE(state.config().workMinutes, qint64(60));
+
+        world.advance(Database::kLongestRetryInterval);
+        QCOMPARE(state.config().workMinutes, qint64(45));
+        QCOMPARE(L::lang, AppLanguage::zh);
+        QCOMPARE(world.db.pendingWriteCount(), 0);
+    }
+
+    // A badge the check-ins made under the lock reached (the 50th, over 45 stored) is
+    // celebrated once the history is read, once: at once, or at the return the last break
+    // awaits.
+    void aBadgeReachedWhileUnreadIsCelebratedOnceRead_data()
+    {
+        QTest::addColumn<bool>("returnAwaited");
+        QTest::newRow("working again") << false;
+        QTest::newRow("the return awaited") << true;
+    }
+
+    void aBadgeReachedWhileUnreadIsCelebratedOnceRead()
+    {
+        QFETCH(bool, returnAwaited);
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(
+            other, [](AppConfig&) {},
+            [](Database& earlier) {
+                EngineWorld::insertRecords(earlier, QStringLiteral("2026-03-01"), 45);
+            }));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        for (int i = 0; i < 5; ++i) {
+            world.advance(std::chrono::seconds(state.remainingSeconds()));
+            QCOMPARE(state.phase(), AppPhase::alerting);
+            if (returnAwaited && i == 4) {
+                state.confirmBreak();
+                world.advance(std::chrono::seconds(state.remainingSeconds()));
+                QCOMPARE(state.phase(), AppPhase::waiting);
+            } else {
+                state.markBreakCompleted();
+            }
+        }
+        world.advance(1s);
+        QCOMPARE(world.celebration.presented(), 0);
+
+        other.reset();
+        world.advance(Database::kLongestRetryInterval + 1s);
+        QCOMPARE(state.totalCount(), 50);
+        QCOMPARE(world.celebration.presented(), returnAwaited ? 0 : 1);
+        if (returnAwaited) {
+            state.confirmReturn();
+            world.advance(1s);
+        }
+        QCOMPARE(world.celebration.presented(), 1);
+        QCOMPARE(state.celebrateBadge(), std::optional<Badge>(allTotalBadges().at(2)));
+        world.advance(10min);
+        QCOMPARE(world.celebration.presented(), 1);
+    }
+
+    // The sound of activity in a break is the user's stored one: while the settings are
+    // unread it stays silent, even switched on meanwhile, and plays once they are read.
+    void theActivitySoundWaitsForTheStoredSettings()
+    {
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(
+            other, [](AppConfig& config) { config.breakDetectSoundName = QStringLiteral("Pop"); }));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        state.editConfig([](AppConfig& config) { config.breakDetectSound = true; });
+        world.advance(1min);
+        world.idle.setIdle(0);
+        state.manualBreak();
+        world.advance(10s);
+        QCOMPARE(state.breakWarning().isEmpty(), false);
+        QCOMPARE(world.sound.played(), QStringList());
+
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+        QVERIFY(state.config().breakDetectSound);
+        QCOMPARE(world.sound.played().value(0), QStringLiteral("Pop"));
     }
 
     // The holiday calendar's refresh waits for the stored settings (whether to sync, and

@@ -81,6 +81,8 @@ AppState& EngineWorld::launch()
     QObject::connect(state, &AppState::phaseChanged, state, [this, state] {
         timeline.add(QStringLiteral("phase ") + AppPhases::rawValue(state->phase()));
     });
+    if (beforeStart)
+        beforeStart(*state);
     state->start();
     return *state;
 }

@@ -20,6 +20,7 @@
 #include "store/Database.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -108,6 +109,9 @@ public:
     // When set before launch(), the state shows celebrations through it instead of the
     // recording one (a test of a real celebration window).
     CelebrationPresenter* celebrationPresenter = nullptr;
+    // When set before launch(), given the built state before its start-up: a test listens
+    // to it from the start's first step.
+    std::function<void(AppState&)> beforeStart;
 
 private:
     EngineWorld(const QDateTime& start, const BuildInfo& build,
