@@ -353,31 +353,27 @@ std::optional<qint64> Database::openSessionRow(std::function<int(SessionSettings
 // between (instants in one text form compare as texts).
 void Database::endWork(qint64 sessionId)
 {
-    submit("endWork", WriteKind::session, sessionId, [this, sessionId, end = instantText(now())] {
-        const auto stored = storedSessionId(sessionId);
-        if (!stored)
-            return kNothingToDo;
-        SqliteStatement update(
-            m_connection,
-            "UPDATE sessions SET work_end = MAX(work_start, ?) WHERE id = ? AND work_end IS NULL");
-        update.bindText(1, end);
-        update.bindInt64(2, *stored);
-        return update.run();
-    });
+    writeWorkEnd("endWork", sessionId, now(),
+                 "UPDATE sessions SET work_end = MAX(work_start, ?1) WHERE id = ?2 AND work_end IS NULL");
 }
 
 void Database::endWorkBy(qint64 sessionId, const QDateTime& latest)
 {
-    submit("endWorkBy", WriteKind::session, sessionId, [this, sessionId, end = instantText(latest)] {
+    writeWorkEnd(
+        "endWorkBy", sessionId, latest,
+        "UPDATE sessions SET work_end = MAX(work_start, MIN(COALESCE(work_end, ?1), ?1)) WHERE id = ?2");
+}
+
+void Database::writeWorkEnd(const char* operation, qint64 sessionId, const QDateTime& end, const char* update)
+{
+    submit(operation, WriteKind::session, sessionId, [this, sessionId, end = instantText(end), update] {
         const auto stored = storedSessionId(sessionId);
         if (!stored)
             return kNothingToDo;
-        SqliteStatement update(
-            m_connection,
-            "UPDATE sessions SET work_end = MAX(work_start, MIN(COALESCE(work_end, ?1), ?1)) WHERE id = ?2");
-        update.bindText(1, end);
-        update.bindInt64(2, *stored);
-        return update.run();
+        SqliteStatement statement(m_connection, update);
+        statement.bindText(1, end);
+        statement.bindInt64(2, *stored);
+        return statement.run();
     });
 }
 

@@ -397,6 +397,8 @@ private:
     };
     // Opens a session row; `settings` gives its lengths and goal as the row is written, with
     // SQLITE_OK, or the result of a read that failed.
+    // Writes a session's work end by `update`, which binds the end as ?1 and the row as ?2.
+    void writeWorkEnd(const char* operation, qint64 sessionId, const QDateTime& end, const char* update);
     std::optional<qint64> openSessionRow(std::function<int(SessionSettings&)> settings,
                                          const QDateTime& start);
 
