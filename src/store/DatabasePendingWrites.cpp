@@ -152,6 +152,7 @@ void Database::addUnsaved(UnsavedWork& work, std::set<qint64>& sessions, const P
     case WriteKind::countdown:
         work.countdown = true;
         break;
+    case WriteKind::countdownCopy:
     case WriteKind::other:
         break;
     }
@@ -257,8 +258,14 @@ bool Database::finishPendingWrites()
     m_lastWrites = true;
     if (!m_pending.empty()) {
         m_clock.cancel(std::exchange(m_retryTimer, 0));
-        m_lockWait.setGivingUpAtOnce(false);
-        m_lockWait.allowOneMoreWait();
+        // The one wait is for writes that lose something when refused; copies of what the
+        // store holds are tried without it.
+        const bool worthAWait =
+            std::any_of(m_pending.begin(), m_pending.end(),
+                        [](const PendingWrite& write) { return write.kind != WriteKind::countdownCopy; });
+        m_lockWait.setGivingUpAtOnce(!worthAWait);
+        if (worthAWait)
+            m_lockWait.allowOneMoreWait();
         if (writePending())
             keptWritesDone();
     }
