@@ -413,6 +413,9 @@ private:
     bool m_changeAsked = false;
     // The file is known to be on the write-ahead log (asked again after each write that goes in).
     bool m_writeAheadLog = false;
+    // Why the switch to the log was last refused, as traced; cleared when the store's state
+    // changes, so a refusal is traced again only when there is news in it.
+    QString m_tracedLogRefusal;
     bool m_lastWrites = false;
     bool m_settleDue = false;
     // Writes lost since the state was last told, and the sessions among them.
