@@ -65,7 +65,12 @@ fi
 # DEPS_APT_LOCK_POLL seconds. apt's own wait covers dpkg's lock only, not the package lists'.
 lock_timeout=${DEPS_APT_LOCK_TIMEOUT:-600}
 lock_poll=${DEPS_APT_LOCK_POLL:-5}
-lock_message='Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock'
+# apt says "Could not get lock" (with the holder, or "Resource temporarily unavailable") only
+# for a lock another run holds; its "Unable to lock directory" and "Unable to acquire the dpkg
+# frontend lock ..." also follow a lock file it may not open ("Permission denied", "are you
+# root?"), which no wait mends.
+lock_message='Could not get lock'
+not_permitted='Permission denied|are you root\?'
 
 apt_get() {
     local started=$SECONDS said=0 status errors
@@ -73,7 +78,7 @@ apt_get() {
     while true; do
         status=0
         apt-get -o "DPkg::Lock::Timeout=$lock_poll" "$@" 2>"$errors" || status=$?
-        if [ "$status" -eq 0 ] || ! grep -Eq "$lock_message" "$errors"; then
+        if [ "$status" -eq 0 ] || ! grep -Eq "$lock_message" "$errors" || grep -Eq "$not_permitted" "$errors"; then
             cat "$errors" >&2
             rm -f "$errors"
             return "$status"

@@ -167,8 +167,9 @@ public:
     void beginLastWrites();
     // The last try before the program ends: kept writes are written, waiting for the lock
     // once (kBusyTimeout at most, and not again right after a write has waited that long
-    // for it). What stays unwritten is reported to the handler below and given up. True
-    // when nothing is left.
+    // for it; not at all for a countdown save of what the store holds, which loses nothing
+    // when refused). What stays unwritten is reported to the handler below and given up.
+    // True when nothing is left.
     bool finishPendingWrites();
     void setUnwrittenAtQuitHandler(std::function<void(const UnsavedWork& unwritten)> handler);
     const Clock& clock() const { return m_clock; }
@@ -325,8 +326,9 @@ public:
 private:
     enum class OpenOutcome { sound, damaged, unavailable };
     enum class WriteOutcome { written, kept, lost };
-    // What a write is to the user, for saying what was not saved.
-    enum class WriteKind { checkIn, session, settings, countdown, other };
+    // What a write is to the user, for saying what was not saved. A countdown copy saves
+    // what the store already holds: refused, it loses nothing.
+    enum class WriteKind { checkIn, session, settings, countdown, countdownCopy, other };
 
     // A write with its values bound in: `run` gives SQLite's result (kNothingToDo when it
     // finds nothing to write); `dropped` undoes what was counted for it when it is lost.
@@ -420,6 +422,9 @@ private:
     bool m_changeAsked = false;
     // The file is known to be on the write-ahead log (asked again after each write that goes in).
     bool m_writeAheadLog = false;
+    // Why the switch to the log was last refused, as traced; cleared when the store's state
+    // changes, so a refusal is traced again only when there is news in it.
+    QString m_tracedLogRefusal;
     bool m_lastWrites = false;
     bool m_settleDue = false;
     // Writes lost since the state was last told, and the sessions among them.

@@ -127,7 +127,7 @@ void Database::saveTimerState(const QString& phase, std::optional<QDateTime> tar
     // Written whatever the store held when last read or saved: another program may have
     // changed or deleted the rows since. A save of what it held loses nothing if refused,
     // and is not said to be unsaved.
-    const WriteKind kind = saved == m_timerStateOnFile ? WriteKind::other : WriteKind::countdown;
+    const WriteKind kind = saved == m_timerStateOnFile ? WriteKind::countdownCopy : WriteKind::countdown;
     m_timerStateOnFile = saved;
     const std::pair<const char*, QString> rows[] = {
         {"timer_phase", phase},
@@ -135,6 +135,10 @@ void Database::saveTimerState(const QString& phase, std::optional<QDateTime> tar
         {"timer_paused_remaining", pausedRemaining ? QString::number(*pausedRemaining) : QStringLiteral("")},
         {"timer_save_date", saved.saveDate},
     };
+    // At the end a copy is not worth a wait for another program's lock: it is tried once.
+    const bool tryOnly = m_lastWrites && kind == WriteKind::countdownCopy;
+    if (tryOnly)
+        m_lockWait.setTryingOnly(true);
     submit(
         "saveTimerState", kind, std::nullopt,
         [this, rows] {
@@ -149,6 +153,8 @@ void Database::saveTimerState(const QString& phase, std::optional<QDateTime> tar
             return transaction.commit();
         },
         [this] { m_timerStateOnFile.reset(); });
+    if (tryOnly)
+        m_lockWait.setTryingOnly(false);
 }
 
 std::optional<Database::SavedTimerState> Database::readTimerState() const

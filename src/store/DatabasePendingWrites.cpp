@@ -91,6 +91,8 @@ void Database::setState(StoreState state)
     // however long it has been since the last try (the last try at quit excepted).
     m_lockWait.setGivingUpAtOnce(state == StoreState::heldElsewhere);
     const StoreState previous = std::exchange(m_state, state);
+    if (previous != state)
+        m_tracedLogRefusal.clear();
     if (previous != state && state == StoreState::writable)
         m_settleDue = true;
 }
@@ -115,12 +117,21 @@ bool Database::useWriteAheadLog()
     m_writing = true;
     m_lockWait.setTryingOnly(true);
     SqliteStatement mode(m_connection, "PRAGMA journal_mode=WAL");
-    const bool taken = mode.step() == SQLITE_ROW && mode.columnText(0) == QLatin1String("wal");
+    const int result = mode.step();
+    const QString kept = result == SQLITE_ROW ? mode.columnText(0) : QString();
     m_lockWait.setTryingOnly(false);
     m_writing = false;
-    if (!taken && m_probe)
-        m_probe->log([] { return QStringLiteral("store: write-ahead log refused for now"); });
-    return taken;
+    if (kept == QLatin1String("wal"))
+        return true;
+    // Asked after every write, the switch may be refused for hours: said once for each cause.
+    const QString refusal = result == SQLITE_ROW
+                                ? QStringLiteral("journal mode %1").arg(kept)
+                                : QStringLiteral("%1 %2").arg(result).arg(m_connection.errorMessage());
+    if (m_probe && std::exchange(m_tracedLogRefusal, refusal) != refusal)
+        m_probe->log([&refusal] {
+            return QStringLiteral("store: write-ahead log refused for now (%1)").arg(refusal);
+        });
+    return false;
 }
 
 void Database::tellState()
@@ -152,6 +163,7 @@ void Database::addUnsaved(UnsavedWork& work, std::set<qint64>& sessions, const P
     case WriteKind::countdown:
         work.countdown = true;
         break;
+    case WriteKind::countdownCopy:
     case WriteKind::other:
         break;
     }
@@ -257,8 +269,14 @@ bool Database::finishPendingWrites()
     m_lastWrites = true;
     if (!m_pending.empty()) {
         m_clock.cancel(std::exchange(m_retryTimer, 0));
-        m_lockWait.setGivingUpAtOnce(false);
-        m_lockWait.allowOneMoreWait();
+        // The one wait is for writes that lose something when refused; copies of what the
+        // store holds are tried without it.
+        const bool worthAWait =
+            std::any_of(m_pending.begin(), m_pending.end(),
+                        [](const PendingWrite& write) { return write.kind != WriteKind::countdownCopy; });
+        m_lockWait.setGivingUpAtOnce(!worthAWait);
+        if (worthAWait)
+            m_lockWait.allowOneMoreWait();
         if (writePending())
             keptWritesDone();
     }

@@ -10,19 +10,34 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 # A stand-in for apt-get that meets a held lock for its first LOCKED_CALLS calls, and a
-# dpkg-query that finds one package missing; the script runs as root.
+# dpkg-query that finds one package missing; the script runs as root. Its lines are apt's
+# own: a lock another run holds, and a lock file the caller may not open.
 mkdir -p "$work/bin"
 cat >"$work/bin/apt-get" <<'FAKE'
 #!/usr/bin/env bash
 count=$(($(cat "$CALLS" 2>/dev/null || echo 0) + 1))
 echo "$count" >"$CALLS"
 echo "$*" >>"$CALLS.log"
+if [ -n "${NOT_PERMITTED:-}" ]; then
+    echo "E: Could not open lock file /var/lib/dpkg/lock-frontend - open (13: Permission denied)" >&2
+    echo "E: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), are you root?" >&2
+    exit 100
+fi
 if [ -n "${OTHER_FAILURE:-}" ]; then
     echo "E: Unable to locate package $OTHER_FAILURE" >&2
     exit 100
 fi
 if [ "$count" -le "$LOCKED_CALLS" ]; then
-    echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (unattended-upgr)" >&2
+    case "$*" in
+    *update*)
+        echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (unattended-upgr)" >&2
+        echo "E: Unable to lock directory /var/lib/apt/lists/" >&2
+        ;;
+    *)
+        echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (unattended-upgr)" >&2
+        echo "E: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), is another process using it?" >&2
+        ;;
+    esac
     exit 100
 fi
 FAKE
@@ -60,5 +75,11 @@ run LOCKED_CALLS=0 OTHER_FAILURE=nothing-such DEPS_APT_LOCK_TIMEOUT=60
 expect "another failure stops it at once" '[ "$status" -ne 0 ] && [ "$(cat "$work/calls")" -eq 1 ]'
 expect "with apt's words and no wait" \
     'grep -q "Unable to locate package" <<<"$said" && ! grep -q waiting <<<"$said"'
+
+# A lock file apt may not open is no lock another run holds: waiting would not help.
+run LOCKED_CALLS=0 NOT_PERMITTED=1 DEPS_APT_LOCK_TIMEOUT=60
+expect "a permission error stops it at once" '[ "$status" -ne 0 ] && [ "$(cat "$work/calls")" -eq 1 ]'
+expect "with apt's words and no wait" \
+    'grep -q "are you root?" <<<"$said" && ! grep -q waiting <<<"$said"'
 
 exit $((failures > 0))

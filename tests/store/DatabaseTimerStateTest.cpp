@@ -65,25 +65,34 @@ private Q_SLOTS:
     }
 
     // Another program may change or delete the countdown's rows while this run goes on: a
-    // save of the countdown the store held when last read or saved is written all the same.
+    // save of the countdown the store held when last read or saved is written all the same,
+    // at quit too.
     void aCountdownAnotherProgramClearedIsWrittenAgain_data()
     {
         QTest::addColumn<QByteArray>("otherProgram");
-        QTest::newRow("rows deleted") << QByteArray("DELETE FROM config WHERE key LIKE 'timer_%'");
+        QTest::addColumn<bool>("atQuit");
+        const QByteArray deleted("DELETE FROM config WHERE key LIKE 'timer_%'");
+        QTest::newRow("rows deleted") << deleted << false;
         QTest::newRow("remainder changed")
-            << QByteArray("UPDATE config SET value = '5' WHERE key = 'timer_paused_remaining'");
+            << QByteArray("UPDATE config SET value = '5' WHERE key = 'timer_paused_remaining'") << false;
+        QTest::newRow("rows deleted, saved at quit") << deleted << true;
     }
 
     void aCountdownAnotherProgramClearedIsWrittenAgain()
     {
         QFETCH(QByteArray, otherProgram);
+        QFETCH(bool, atQuit);
         StoreFixture store;
         store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, 600);
         SqliteConnection other;
         QCOMPARE(other.open(store.db->dbPath()), SQLITE_OK);
         QCOMPARE(other.exec(otherProgram.constData()), SQLITE_OK);
 
+        if (atQuit)
+            store.db->beginLastWrites();
         store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, 600);
+        if (atQuit)
+            QVERIFY(store.db->finishPendingWrites());
 
         const Database::SavedTimerState loaded = store.db->readTimerState().value();
         QCOMPARE(loaded.phase, QStringLiteral("paused"));
@@ -91,10 +100,12 @@ private Q_SLOTS:
         QCOMPARE(loaded.saveDate, QStringLiteral("2026-03-18"));
     }
 
-    // A save the lock keeps out at quit is said to be unsaved only when the store does not
-    // hold that countdown already, as this run last read or saved it. A save that failed, or
-    // a reset of the settings, leaves what the store holds unknown.
-    void anUnwrittenSaveAtQuitIsNamedUnlessTheStoreHoldsIt_data()
+    // A save the lock keeps out at quit waits for it (once, up to the busy time-out) and is
+    // said to be unsaved only when the store does not hold that countdown already, as this
+    // run last read or saved it: a copy of it loses nothing when refused, and does not hold up
+    // the end. A save that failed, or a reset of the settings, leaves what the store holds
+    // unknown.
+    void aSaveAtQuitWaitsAndIsNamedUnlessTheStoreHoldsIt_data()
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<std::chrono::seconds>("later");
@@ -108,7 +119,7 @@ private Q_SLOTS:
         QTest::newRow("after a settings reset") << QStringLiteral("reset") << 0s << qint64(600) << true;
     }
 
-    void anUnwrittenSaveAtQuitIsNamedUnlessTheStoreHoldsIt()
+    void aSaveAtQuitWaitsAndIsNamedUnlessTheStoreHoldsIt()
     {
         QFETCH(QString, before);
         QFETCH(std::chrono::seconds, later);
@@ -139,12 +150,41 @@ private Q_SLOTS:
         HeldLock other(store.db->dbPath());
         QVERIFY(other.held());
 
+        const qint64 quit = store.clock.monotonicMs();
         store.db->beginLastWrites();
         store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, remaining);
         QCOMPARE(store.db->pendingWriteCount(), 1);
         QCOMPARE(store.db->finishPendingWrites(), !named);
 
         QCOMPARE(unwritten.has_value() && unwritten->countdown, named);
+        QCOMPARE(store.clock.monotonicMs() - quit, named ? Database::kBusyTimeout.count() : 0);
+    }
+
+    // A copy of the stored countdown behind kept writes that lose something when refused
+    // takes its chance in their one wait at quit.
+    void aCopyAtQuitGoesInWithTheKeptWritesItFollows()
+    {
+        StoreFixture store;
+        store.db->setStoreStateHandler([](Database::StoreState, const Database::UnsavedWork&) {});
+        store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, 600);
+        std::optional<HeldLock> other(std::in_place, store.db->dbPath());
+        QVERIFY(other->held());
+        store.db->addRecord();
+        // Past the retries' reach, so the end's wait is its own.
+        store.clock.advance(1min);
+        QCOMPARE(store.db->pendingWriteCount(), 1);
+        // The other program lets go during the end's wait.
+        store.clock.setSleepObserver([&other](std::chrono::milliseconds) { other.reset(); });
+
+        const qint64 quit = store.clock.monotonicMs();
+        store.db->beginLastWrites();
+        store.db->saveTimerState(QStringLiteral("paused"), std::nullopt, 600);
+        QVERIFY(store.db->finishPendingWrites());
+
+        QVERIFY(store.clock.monotonicMs() > quit);
+        QCOMPARE(store.db->totalRecordCount(), 1);
+        QCOMPARE(store.text("SELECT value FROM config WHERE key = 'timer_paused_remaining'"),
+                 QStringLiteral("600"));
     }
 
     void storedTextsAreReadStrictly_data()

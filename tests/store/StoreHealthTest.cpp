@@ -367,6 +367,69 @@ private Q_SLOTS:
         QCOMPARE(mode.columnText(0), QStringLiteral("wal"));
     }
 
+    // While the file stays off the write-ahead log, every write that goes in asks for the
+    // switch again. Its refusal is traced once, and again only when its cause or the store's
+    // state has changed since.
+    void aRefusedSwitchToTheLogIsTracedOnceUntilItChanges()
+    {
+        QTemporaryDir root;
+        const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
+        const QString path = directory + QStringLiteral("/data.db");
+        DamagedStore::writeSoundStore(directory, 1);
+        {
+            SqliteConnection other;
+            QCOMPARE(other.open(path), SQLITE_OK);
+            QCOMPARE(other.exec("PRAGMA journal_mode=DELETE"), SQLITE_OK);
+        }
+        ManualClock clock{QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC)};
+        const QString logPath = root.filePath(QStringLiteral("probe.log"));
+        Probe probe(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon.dev"), QStringLiteral("1.0")},
+                    logPath, &clock);
+        const auto refusals = [&logPath] {
+            QFile log(logPath);
+            return log.open(QIODevice::ReadOnly)
+                       ? QString::fromUtf8(log.readAll()).count(QStringLiteral("write-ahead log refused"))
+                       : 0;
+        };
+        // Another program reading the file as the store opens.
+        std::optional<ReaderMidTransaction> reader(std::in_place, path);
+        QVERIFY(reader->reading());
+        Database db(directory, clock, &probe);
+        reader.reset();
+        QCOMPARE(refusals(), 1);
+
+        // A read of the store's own still under way refuses the switch for another cause.
+        SqliteStatement reading(db.connection(), "SELECT id FROM records");
+        QVERIFY(reading.next());
+        db.addRecord();
+        QCOMPARE(refusals(), 2);
+        db.addRecord();
+        QCOMPARE(refusals(), 2);
+
+        // Held by another program meanwhile: once it frees, the same refusal is news.
+        reading.reset();
+        {
+            HeldLock other(path);
+            QVERIFY(other.held());
+            db.addRecord();
+            QCOMPARE(db.storeState(), Database::StoreState::heldElsewhere);
+        }
+        QVERIFY(reading.next());
+        clock.advance(Database::kRetryInterval);
+        QCOMPARE(db.storeState(), Database::StoreState::writable);
+        QCOMPARE(refusals(), 3);
+        db.addRecord();
+        QCOMPARE(refusals(), 3);
+
+        reading.reset();
+        db.addRecord();
+        QCOMPARE(refusals(), 3);
+        QCOMPARE(db.totalRecordCount(), 6);
+        SqliteStatement mode(db.connection(), "PRAGMA journal_mode");
+        QVERIFY(mode.next());
+        QCOMPARE(mode.columnText(0), QStringLiteral("wal"));
+    }
+
     // An import refused by another program's lock leaves the data folder as it found it:
     // the copy made for it goes, and so does the backups folder made for that copy.
     void aRefusedImportLeavesTheDataFolderAsItFoundIt_data()
