@@ -138,6 +138,7 @@ HotKeyStatus PortalQuickConfirmHotKey::grab(quint16 keyCode, quint64 modifiers)
     if (!wanted)
         return HotKeyStatus::refused;
     m_armed = *wanted;
+    m_askedAgainAfterClose = false;
     if (*wanted != m_target) {
         // Not prepared (the shortcut changed during a break): the session may list it, but
         // a bind waits until it is prepared.
@@ -179,13 +180,21 @@ void PortalQuickConfirmHotKey::withdrawOffer()
     closeSession();
 }
 
-// Preparing (outside breaks) is when a question the portal let lapse is asked again.
+// Preparing (outside breaks) is when a question the portal let lapse is asked again, and
+// one the registry could not answer.
 HotKeyStatus PortalQuickConfirmHotKey::retryOffer()
 {
+    m_askedAgainAfterClose = false;
     if (m_unanswered) {
         m_unanswered = false;
         if (m_portal == Portal::asking)
             probe();
+    }
+    if (m_declinedHolderUnknown && m_declined == m_target) {
+        forgetDeclined();
+        // The session stands; only the registry is asked again.
+        if (!m_session.isEmpty() && m_sessionTrigger == m_target && !m_registry->checking())
+            checkRegistry(m_checked, m_portalHolds);
     }
     if (const std::optional<HotKeyStatus> status = settled())
         return *status;
@@ -276,13 +285,15 @@ void PortalQuickConfirmHotKey::probed(QDBusPendingCallWatcher* call, quint64 que
 }
 
 // A portal that went away took our session with it; one that (re)started is asked again,
-// and whatever was asked of the one before no longer counts.
+// as at a start: whatever was asked of the one before, and what it declined, no longer
+// counts.
 void PortalQuickConfirmHotKey::ownerChanged(const QString& newOwner)
 {
     ++m_question;
     for (const QString& path : m_requests.keys())
         forgetRequest(path);
     dropSession();
+    forgetDeclined();
     m_unanswered = false;
     m_portal = newOwner.isEmpty() ? Portal::notRunning : Portal::asking;
     if (m_portal == Portal::asking)
@@ -492,25 +503,32 @@ void PortalQuickConfirmHotKey::registryDecided(const KdeShortcutRegistry::Verdic
         settle(m_checked.trigger, true);
         break;
     case KdeShortcutRegistry::Verdict::Outcome::refused:
-        settle(m_checked.trigger, false, verdict.keptKey, verdict.takenBy);
+        settle(m_checked.trigger, false, verdict.keptKey, verdict.takenBy, verdict.holderUnknown);
         break;
     }
 }
 
 void PortalQuickConfirmHotKey::settle(const QString& trigger, bool held, const QString& keptKey,
-                                      const QString& takenBy)
+                                      const QString& takenBy, bool holderUnknown)
 {
     m_held = held && trigger == m_sessionTrigger;
     if (held && m_declined == trigger) {
-        m_declined.clear();
-        m_declinedKeeps.clear();
-        m_declinedTakenBy.clear();
+        forgetDeclined();
     } else if (!held) {
         m_declined = trigger;
         m_declinedKeeps = keptKey;
         m_declinedTakenBy = takenBy;
+        m_declinedHolderUnknown = holderUnknown;
     }
     advance();
+}
+
+void PortalQuickConfirmHotKey::forgetDeclined()
+{
+    m_declined.clear();
+    m_declinedKeeps.clear();
+    m_declinedTakenBy.clear();
+    m_declinedHolderUnknown = false;
 }
 
 QString PortalQuickConfirmHotKey::keyKeptInstead() const
@@ -521,6 +539,11 @@ QString PortalQuickConfirmHotKey::keyKeptInstead() const
 QString PortalQuickConfirmHotKey::keyTakenBy() const
 {
     return !m_target.isEmpty() && m_target == m_declined ? m_declinedTakenBy : QString();
+}
+
+bool PortalQuickConfirmHotKey::keyHolderUnknown() const
+{
+    return !m_target.isEmpty() && m_target == m_declined && m_declinedHolderUnknown;
 }
 
 void PortalQuickConfirmHotKey::onActivated(const QDBusObjectPath& session, const QString& shortcutId,
@@ -540,10 +563,13 @@ void PortalQuickConfirmHotKey::onSessionClosed(const QVariantMap&, const QDBusMe
     if (message.service() != m_portalName->owner() || message.path() != m_session)
         return;
     dropSession();
-    // The desktop ended it: what it held is refused until the combination changes.
-    m_declined = m_target;
-    m_declinedKeeps.clear();
-    m_declinedTakenBy.clear();
+    // The desktop ended it (its portal backend restarted, say): asked for again, as at a
+    // start, and what was declined for it no longer counts. A desktop that closes the new
+    // session too is asked again at the next preparation, not over and over.
+    forgetDeclined();
+    if (m_askedAgainAfterClose)
+        m_unanswered = true;
+    m_askedAgainAfterClose = true;
     advance();
 }
 

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
+
 class FakeShortcutRegistry;
 
 // The desktop portal's global shortcuts as a desktop offers them. Each request is answered
@@ -59,6 +61,9 @@ public:
     qsizetype lateSessions() const { return m_late.size(); }
     // Makes the oldest of them (refused if a session holds its path by then), and answers it.
     void completeLateSession();
+    // The desktop ends a session (its portal backend restarted, say): the session is gone, and
+    // its Closed signal sent.
+    void endSession(const QString& session);
 
 public Q_SLOTS:
     QDBusObjectPath CreateSession(const QVariantMap& options);
@@ -84,4 +89,5 @@ private:
                         const QVariantMap& results);
 
     QList<SessionCall> m_late;
+    std::optional<QDBusConnection> m_sessionBus; // the connection the sessions are on, once one is made
 };
