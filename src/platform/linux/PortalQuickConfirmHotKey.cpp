@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 #include <X11/Xlib.h>
 
@@ -292,6 +293,9 @@ void PortalQuickConfirmHotKey::ownerChanged(const QString& newOwner)
     ++m_question;
     for (const QString& path : m_requests.keys())
         forgetRequest(path);
+    // The portal's backend may outlive it, and still hold the session it made for us.
+    if (!m_session.isEmpty())
+        m_sessionLeftBehind = true;
     dropSession();
     forgetDeclined();
     m_unanswered = false;
@@ -396,10 +400,10 @@ void PortalQuickConfirmHotKey::sent(QDBusPendingCallWatcher* call, const QString
             m_requests[expectedPath].lapsed = true;
         } else {
             forgetRequest(expectedPath);
-            // A portal may refuse a session whose path a late one held with an error
-            // rather than a Response: asked again, as sessionCreated() does.
+            // A portal may refuse a session whose path another held with an error rather
+            // than a Response: asked again, as sessionCreated() does.
             if (request.step == Step::createSession && !namesMissingInterface(error) &&
-                request.lateSessionsClosed != m_lateSessionsClosed) {
+                placeFreedSince(request)) {
                 advance();
                 return;
             }
@@ -442,15 +446,15 @@ void PortalQuickConfirmHotKey::sessionCreated(uint response, const QVariantMap& 
 {
     const QString session = objectPath(results.value(QStringLiteral("session_handle")));
     if (response != 0 || session.isEmpty()) {
-        // A session made too late held our token's place until it was closed just now: the
-        // portal refused this one for that, and is asked again. Otherwise the desktop will
-        // not give this combination a session.
-        if (request.lateSessionsClosed != m_lateSessionsClosed)
+        // Refused as another session held our token's place, which is free now: asked
+        // again. Otherwise the desktop will not give this combination a session.
+        if (placeFreedSince(request))
             advance();
         else
             settle(request.trigger, false);
         return;
     }
+    m_sessionLeftBehind = false;
     m_session = session;
     m_sessionTrigger = request.trigger;
     m_held = false;
@@ -466,6 +470,17 @@ void PortalQuickConfirmHotKey::sessionCreated(uint response, const QVariantMap& 
     // was offered, or the one its registry kept, or none: the registry decides.
     m_bindTried = true;
     checkRegistry(request, holds(listed));
+}
+
+// Whether a session the portal refused had its place under our token held by another that
+// has gone since: one made too late, which we closed; or one the portal before made, which
+// the backend of a portal that came back may still hold: KDE's refuses our first session
+// then, and the portal closes the old one as it does. Each is asked again once.
+bool PortalQuickConfirmHotKey::placeFreedSince(const Request& request)
+{
+    if (request.lateSessionsClosed != m_lateSessionsClosed)
+        return true;
+    return std::exchange(m_sessionLeftBehind, false);
 }
 
 void PortalQuickConfirmHotKey::shortcutsBound(uint response, const QVariantMap& results,

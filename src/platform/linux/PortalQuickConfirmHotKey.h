@@ -127,6 +127,7 @@ private:
     void closeSession();
     void dropSession();
     void sessionCreated(uint response, const QVariantMap& results, const Request& request);
+    bool placeFreedSince(const Request& request);
     void shortcutsBound(uint response, const QVariantMap& results, const Request& request);
     void checkRegistry(const Request& request, bool portalHolds);
     void registryDecided(const KdeShortcutRegistry::Verdict& verdict);
@@ -159,5 +160,6 @@ private:
     bool m_askedAgainAfterClose = false;  // a session the desktop closed was asked for again since
                                           // the last preparation or registration
     quint64 m_lateSessionsClosed = 0;     // sessions made after their call lapsed, and closed
+    bool m_sessionLeftBehind = false;     // a portal went with our session; its backend may hold it still
     QHash<QString, Request> m_requests;   // by Request object path
 };

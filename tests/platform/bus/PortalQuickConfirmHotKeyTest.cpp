@@ -804,6 +804,7 @@ private Q_SLOTS:
     void aNewPortalOrSessionIsAskedAsAtAStart_data()
     {
         QTest::addColumn<bool>("portalRestarts"); // else the desktop closes the session
+        QTest::addColumn<bool>("leftBehind");     // the portal's backend still holds the old session
         QTest::addColumn<bool>("freedMeanwhile"); // the other program let the chosen key go
         QTest::addColumn<HotKeyStatus>("readiness");
         QTest::addColumn<QString>("kept");
@@ -812,13 +813,16 @@ private Q_SLOTS:
         const int ctrlAltB = FakeShortcutRegistry::key(QStringLiteral("CTRL+ALT+b"));
         const QString metaReturn = QStringLiteral("Meta+Return");
         QTest::newRow("the portal comes back: the kept key confirms again")
-            << true << false << HotKeyStatus::refused << metaReturn << QList<int>{logoReturn};
+            << true << false << false << HotKeyStatus::refused << metaReturn << QList<int>{logoReturn};
+        QTest::newRow("the portal comes back, its backend still holding the old session (KDE): "
+                      "refused once, asked again")
+            << true << true << false << HotKeyStatus::refused << metaReturn << QList<int>{logoReturn};
         QTest::newRow("the desktop closes the session: the kept key confirms again")
-            << false << false << HotKeyStatus::refused << metaReturn << QList<int>{logoReturn};
+            << false << false << false << HotKeyStatus::refused << metaReturn << QList<int>{logoReturn};
         QTest::newRow("the portal comes back, the chosen key freed meanwhile: it is set")
-            << true << true << HotKeyStatus::registered << QString() << QList<int>{ctrlAltB};
+            << true << false << true << HotKeyStatus::registered << QString() << QList<int>{ctrlAltB};
         QTest::newRow("the desktop closes the session, the chosen key freed meanwhile: it is set")
-            << false << true << HotKeyStatus::registered << QString() << QList<int>{ctrlAltB};
+            << false << false << true << HotKeyStatus::registered << QString() << QList<int>{ctrlAltB};
     }
 
     // KDE Plasma: another program holds the key chosen, and the key our component had before
@@ -827,6 +831,7 @@ private Q_SLOTS:
     void aNewPortalOrSessionIsAskedAsAtAStart()
     {
         QFETCH(bool, portalRestarts);
+        QFETCH(bool, leftBehind);
         QFETCH(bool, freedMeanwhile);
         QFETCH(HotKeyStatus, readiness);
         QFETCH(QString, kept);
@@ -848,11 +853,14 @@ private Q_SLOTS:
         if (freedMeanwhile)
             registry.letGo(QStringLiteral("other"));
         if (portalRestarts) {
+            const QString oldSession = m_portal->sessions.first();
             stopPortal();
             QVERIFY(becomes(hotKey, HotKeyStatus::waiting));
             startPortal();
             m_portal->takesShortcutsFromSession = true;
             m_portal->registry = &registry;
+            if (leftBehind)
+                m_portal->sessionsLeftBehind << oldSession;
         } else {
             m_portal->endSession(m_portal->sessions.first());
         }
@@ -864,6 +872,7 @@ private Q_SLOTS:
         QCOMPARE(hotKey.keptKeyInForce(), kept);
         QCOMPARE(registry.keys(kToken), held);
         QCOMPARE(m_portal->binds.size(), 0);
+        QCOMPARE(m_portal->failedSessions, leftBehind ? 1 : 0);
 
         activate(m_portalBus, m_portal->sessions.last(), PortalQuickConfirmHotKey::kShortcutId);
         QTRY_COMPARE(fired, 1);

@@ -93,7 +93,7 @@ QDBusObjectPath FakePortal::BindShortcuts(const QDBusObjectPath& session,
 
 void FakePortal::makeSession(const SessionCall& call)
 {
-    if (call.bus.objectRegisteredAt(call.session)) {
+    if (call.bus.objectRegisteredAt(call.session) || sessionsLeftBehind.removeAll(call.session) > 0) {
         ++failedSessions;
         respond(call.bus, call.request, 2, {});
         return;

@@ -54,6 +54,9 @@ public:
     bool answersTooLate = false;               // the caller gives up waiting; the session is made later
     bool completesLateSessionsFirst = false;   // ... just before the portal takes the next CreateSession
     bool refusesTakenPathsWithAnError = false; // a session path in use: a D-Bus error, not a Response of 2
+    // Session paths that the backend still holds for the portal before this one (KDE's outlives
+    // it): the first session asked for at one is refused, and the old one closed.
+    QStringList sessionsLeftBehind;
     int settingsWindowsOpened = 0;
 
     uint version() const { return 1; }
