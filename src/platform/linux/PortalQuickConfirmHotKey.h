@@ -41,9 +41,11 @@ class QDBusPendingCallWatcher;
 // is not asked again until it changes, or until a new portal or a new session would answer
 // anew; withdraw() closes the session, so the desktop no longer holds the key for us. A
 // session the desktop closes is asked for again at once, as at a start; should the desktop
-// close that one too, the next preparation asks again. Signals count only when they come from the portal's
-// current owner and name our session. A session whose answer came too late is closed when it does come; one
-// that the portal refused meanwhile, as the late one held its place, is asked for again.
+// close that one too, the next preparation asks again. Signals count only when they come
+// from the portal's current owner and name our session. A session whose answer came too
+// late is closed when it does come; one that the portal refused meanwhile, as the late one
+// held its place, is asked for again, and so is the first one a portal that came back
+// refuses, as its backend may still have held the one made before.
 //
 // The portal is asked only while its name has an owner, and asked again whenever that
 // changes: a call to an unowned name would have the bus start the whole portal stack.
