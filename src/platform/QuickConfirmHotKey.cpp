@@ -26,8 +26,9 @@ void QuickConfirmHotKey::prepare(quint16 keyCode, quint64 modifiers)
 {
     const Combination combination{keyCode, modifiers & kModifierBits};
     if (m_prepared == combination) {
-        // Still unanswered: a desktop that let the question lapse is asked again.
-        if (m_readiness == HotKeyStatus::pending)
+        // Still unanswered, or refused only as the desktop could not say what holds the key
+        // (a busy registry): asked again.
+        if (m_readiness == HotKeyStatus::pending || (m_readiness == HotKeyStatus::refused && m_holderUnknown))
             setReadiness(retryOffer());
         return;
     }
@@ -101,10 +102,13 @@ void QuickConfirmHotKey::setReadiness(HotKeyStatus readiness)
     const bool refused = readiness == HotKeyStatus::refused;
     const QString keptKey = refused ? keyKeptInstead() : QString();
     const QString takenBy = refused ? keyTakenBy() : QString();
-    if (m_readiness == readiness && m_keptKey == keptKey && m_takenBy == takenBy)
+    const bool holderUnknown = refused && keyHolderUnknown();
+    if (m_readiness == readiness && m_keptKey == keptKey && m_takenBy == takenBy &&
+        m_holderUnknown == holderUnknown)
         return;
     m_readiness = readiness;
     m_keptKey = keptKey;
     m_takenBy = takenBy;
+    m_holderUnknown = holderUnknown;
     Q_EMIT readinessChanged(readiness);
 }

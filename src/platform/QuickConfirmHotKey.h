@@ -42,7 +42,8 @@ public:
     void unregister();
 
     // Makes the combination known to the desktop. Repeating the prepared one asks nothing
-    // more of the desktop, unless a question it never answered is to be asked again.
+    // more of the desktop, unless a question it never answered, or one it could not answer,
+    // is to be asked again.
     void prepare(quint16 keyCode, quint64 modifiers);
     // Gives the prepared combination back to the desktop.
     void withdraw();
@@ -63,13 +64,16 @@ public:
     // With a refused readiness: what holds the prepared key instead, as the desktop names it
     // (a program, or a part of the desktop such as "KWin"); empty when the desktop does not say.
     QString takenBy() const { return m_takenBy; }
+    // With a refused readiness: the desktop could not say whether anything holds the prepared
+    // key, so it was not asked to take it; the next prepare() asks again.
+    bool holderUnknown() const { return m_holderUnknown; }
     bool hasAction() const { return static_cast<bool>(m_action); }
 
 Q_SIGNALS:
     // Emitted whenever status() or keptKeyInForce() changes; refused and unavailable are
     // reported here and never stop the application.
     void statusChanged(HotKeyStatus status);
-    // Emitted whenever readiness(), keptKey() or takenBy() changes.
+    // Emitted whenever readiness(), keptKey(), takenBy() or holderUnknown() changes.
     void readinessChanged(HotKeyStatus readiness);
 
 protected:
@@ -93,6 +97,9 @@ protected:
     // A desktop that knows what holds a refused combination's key names it here; read
     // whenever a refused readiness is reported.
     virtual QString keyTakenBy() const { return {}; }
+    // A desktop that refused a combination as it could not say whether anything holds its
+    // key says so here; read whenever a refused readiness is reported.
+    virtual bool keyHolderUnknown() const { return false; }
     // Backends call this when the combination was pressed.
     void pressed();
     // Backends whose desktop answers later report the outcome of the current grab() here;
@@ -117,6 +124,7 @@ private:
     HotKeyStatus m_readiness = HotKeyStatus::idle;
     QString m_keptKey;
     QString m_takenBy;
+    bool m_holderUnknown = false;
     bool m_grabbed = false;
     Combination m_grabbedCombination;
     std::optional<Combination> m_prepared;

@@ -211,12 +211,25 @@ void SystemTab::updateShortcutStatus()
             break;
         case HotKeyStatus::refused: {
             // KDE says what holds the key: another program, or the desktop itself (KWin);
-            // the key it kept for us meanwhile (an earlier one) still works then. It may
-            // instead keep a key of its own for us that it would not change: no one else is
-            // to blame then, and only its settings can change it.
+            // the key it kept for us meanwhile (an earlier one) still works then. Where it
+            // could not say, it was not asked to take the key, and is asked again at the
+            // next start of work. It may instead keep a key of its own for us that it would
+            // not change: no one else is to blame then, and only its settings can change it.
             const QString holder = state.quickConfirmHotKey().takenBy();
             const QString kept = state.quickConfirmHotKey().keptKey();
-            if (!holder.isEmpty() && !kept.isEmpty())
+            const bool holderUnknown = state.quickConfirmHotKey().holderUnknown();
+            if (holderUnknown && !kept.isEmpty())
+                text = L::pick(QStringLiteral("KDE 无法确认 %1 是否空闲，所以没有更改按键；%2 仍可确认休息"),
+                               QStringLiteral("KDE could not say whether %1 is free, so the key was not "
+                                              "changed; %2 still confirms a break"))
+                           .arg(state.config().shortcutDisplay(), kept);
+            else if (holderUnknown)
+                text = L::pick(QStringLiteral("KDE 无法确认 %1 是否空闲，所以没有设置按键；"
+                                              "下个工作时段开始时会再次询问"),
+                               QStringLiteral("KDE could not say whether %1 is free, so the key was not "
+                                              "set; it is asked again when the next work period starts"))
+                           .arg(state.config().shortcutDisplay());
+            else if (!holder.isEmpty() && !kept.isEmpty())
                 text = L::pick(QStringLiteral("%1 已被 %2 占用；%3 仍可确认休息"),
                                QStringLiteral("%1 is used by %2; %3 still confirms a break"))
                            .arg(state.config().shortcutDisplay(), holder, kept);

@@ -315,54 +315,79 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keptKey"); // the desktop's own key for the shortcut
         QTest::addColumn<QString>("takenBy"); // what the desktop says holds the key
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("holderUnknown"); // the desktop could not say what holds the key
         QTest::newRow("no global shortcuts, English")
             << AppLanguage::en << HotKeyStatus::unavailable << QString() << QString()
             << QStringLiteral(
-                   "This desktop does not offer global shortcuts, so the shortcut cannot work here");
+                   "This desktop does not offer global shortcuts, so the shortcut cannot work here")
+            << false;
         QTest::newRow("no global shortcuts, Chinese")
             << AppLanguage::zh << HotKeyStatus::unavailable << QString() << QString()
-            << QStringLiteral("此桌面不提供全局快捷键，快捷键在这里无法使用");
+            << QStringLiteral("此桌面不提供全局快捷键，快捷键在这里无法使用") << false;
         QTest::newRow("waiting for the desktop, English")
             << AppLanguage::en << HotKeyStatus::waiting << QString() << QString()
-            << QStringLiteral("The shortcut is waiting for the desktop's shortcut service to start");
+            << QStringLiteral("The shortcut is waiting for the desktop's shortcut service to start") << false;
         QTest::newRow("waiting for the desktop, Chinese")
             << AppLanguage::zh << HotKeyStatus::waiting << QString() << QString()
-            << QStringLiteral("快捷键正在等待桌面的快捷键服务启动");
+            << QStringLiteral("快捷键正在等待桌面的快捷键服务启动") << false;
         QTest::newRow("refused, English")
             << AppLanguage::en << HotKeyStatus::refused << QString() << QString()
             << QStringLiteral(
                    "The desktop did not accept this shortcut (another program may hold it); choose "
-                   "another");
+                   "another")
+            << false;
         QTest::newRow("refused, Chinese")
             << AppLanguage::zh << HotKeyStatus::refused << QString() << QString()
-            << QStringLiteral("桌面没有接受这个快捷键（可能已被其他程序占用），请换一个");
+            << QStringLiteral("桌面没有接受这个快捷键（可能已被其他程序占用），请换一个") << false;
         QTest::newRow("refused, KDE keeps its own key, English")
             << AppLanguage::en << HotKeyStatus::refused << QStringLiteral("Meta+Return") << QString()
             << QStringLiteral("KDE keeps this shortcut as Meta+Return and did not take the key chosen here; "
-                              "change it in System Settings → Shortcuts");
+                              "change it in System Settings → Shortcuts")
+            << false;
         QTest::newRow("refused, KDE keeps its own key, Chinese")
             << AppLanguage::zh << HotKeyStatus::refused << QStringLiteral("Meta+Return") << QString()
             << QStringLiteral("KDE 仍将此快捷键保留为 Meta+Return，没有采用这里选择的按键；"
-                              "可在「系统设置 → 快捷键」中更改");
+                              "可在「系统设置 → 快捷键」中更改")
+            << false;
         QTest::newRow("refused, the desktop names what holds the key, English")
             << AppLanguage::en << HotKeyStatus::refused << QString() << QStringLiteral("KWin")
             << QStringLiteral(
-                   "KWin already uses this key; choose another, or free it in System Settings → Shortcuts");
+                   "KWin already uses this key; choose another, or free it in System Settings → Shortcuts")
+            << false;
         QTest::newRow("refused, the desktop names what holds the key, Chinese")
             << AppLanguage::zh << HotKeyStatus::refused << QString() << QStringLiteral("KWin")
-            << QStringLiteral("这个按键已被 KWin 占用，请换一个，或在「系统设置 → 快捷键」中释放它");
+            << QStringLiteral("这个按键已被 KWin 占用，请换一个，或在「系统设置 → 快捷键」中释放它") << false;
         QTest::newRow("refused, held elsewhere, KDE keeps the earlier key in force, English")
             << AppLanguage::en << HotKeyStatus::refused << QStringLiteral("Meta+Return")
             << QStringLiteral("Konsole")
-            << QStringLiteral("Ctrl+Alt+T is used by Konsole; Meta+Return still confirms a break");
+            << QStringLiteral("Ctrl+Alt+T is used by Konsole; Meta+Return still confirms a break") << false;
         QTest::newRow("refused, held elsewhere, KDE keeps the earlier key in force, Chinese")
             << AppLanguage::zh << HotKeyStatus::refused << QStringLiteral("Meta+Return")
             << QStringLiteral("Konsole")
-            << QStringLiteral("Ctrl+Alt+T 已被 Konsole 占用；Meta+Return 仍可确认休息");
+            << QStringLiteral("Ctrl+Alt+T 已被 Konsole 占用；Meta+Return 仍可确认休息") << false;
+        QTest::newRow("refused, KDE cannot say what holds the key, keeps the earlier one, English")
+            << AppLanguage::en << HotKeyStatus::refused << QStringLiteral("Meta+Return") << QString()
+            << QStringLiteral("KDE could not say whether Ctrl+Alt+T is free, so the key was not changed; "
+                              "Meta+Return still confirms a break")
+            << true;
+        QTest::newRow("refused, KDE cannot say what holds the key, keeps the earlier one, Chinese")
+            << AppLanguage::zh << HotKeyStatus::refused << QStringLiteral("Meta+Return") << QString()
+            << QStringLiteral("KDE 无法确认 Ctrl+Alt+T 是否空闲，所以没有更改按键；Meta+Return 仍可确认休息")
+            << true;
+        QTest::newRow("refused, KDE cannot say what holds the key, keeps none, English")
+            << AppLanguage::en << HotKeyStatus::refused << QString() << QString()
+            << QStringLiteral("KDE could not say whether Ctrl+Alt+T is free, so the key was not set; it is "
+                              "asked again when the next work period starts")
+            << true;
+        QTest::newRow("refused, KDE cannot say what holds the key, keeps none, Chinese")
+            << AppLanguage::zh << HotKeyStatus::refused << QString() << QString()
+            << QStringLiteral(
+                   "KDE 无法确认 Ctrl+Alt+T 是否空闲，所以没有设置按键；下个工作时段开始时会再次询问")
+            << true;
         QTest::newRow("held") << AppLanguage::en << HotKeyStatus::registered << QStringLiteral("Meta+Return")
-                              << QStringLiteral("KWin") << QString();
+                              << QStringLiteral("KWin") << QString() << false;
         QTest::newRow("still asking")
-            << AppLanguage::en << HotKeyStatus::pending << QString() << QString() << QString();
+            << AppLanguage::en << HotKeyStatus::pending << QString() << QString() << QString() << false;
     }
 
     void theShortcutRowSaysWhenTheDesktopCannotGiveTheKey()
@@ -372,6 +397,7 @@ private Q_SLOTS:
         QFETCH(QString, keptKey);
         QFETCH(QString, takenBy);
         QFETCH(QString, text);
+        QFETCH(bool, holderUnknown);
         WindowWorld w(language);
         w.state->editConfig([](AppConfig& config) {
             config.shortcutKeyCode = 17; // T
@@ -380,6 +406,7 @@ private Q_SLOTS:
         w.world.hotKey.setOfferResult(desktop);
         w.world.hotKey.setKeyKeptInstead(keptKey);
         w.world.hotKey.setKeyTakenBy(takenBy);
+        w.world.hotKey.setKeyHolderUnknown(holderUnknown);
         w.open();
         auto* status = w.find<QLabel>(QStringLiteral("shortcutStatus"));
         QVERIFY(status->isHidden());

@@ -26,6 +26,8 @@ public:
     void setKeyKeptInstead(const QString& key) { m_keyKeptInstead = key; }
     // What holds the key when the desktop refuses the one offered.
     void setKeyTakenBy(const QString& holder) { m_keyTakenBy = holder; }
+    // Whether the desktop refuses the key offered as it cannot say what holds it.
+    void setKeyHolderUnknown(bool unknown) { m_keyHolderUnknown = unknown; }
     // Answers the current registration later, as a desktop that binds slowly does.
     void answerGrab(HotKeyStatus status) { grabAnswered(status); }
     // Answers the current offer later, as a desktop that binds slowly does.
@@ -51,6 +53,7 @@ protected:
     void withdrawOffer() override;
     QString keyKeptInstead() const override { return m_keyKeptInstead; }
     QString keyTakenBy() const override { return m_keyTakenBy; }
+    bool keyHolderUnknown() const override { return m_keyHolderUnknown; }
 
 private:
     QList<Grab> m_grabs;
@@ -59,6 +62,7 @@ private:
     HotKeyStatus m_offerResult = HotKeyStatus::registered;
     QString m_keyKeptInstead;
     QString m_keyTakenBy;
+    bool m_keyHolderUnknown = false;
     int m_withdrawals = 0;
     int m_releases = 0;
     bool m_held = false;

@@ -186,7 +186,7 @@ void KdeShortcutRegistry::keyHolderFound(const QDBusMessage& reply, const QStrin
         return;
     }
     if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("as")) {
-        decide(Verdict::Outcome::refused);
+        decide(Verdict::Outcome::refused, QString(), true);
         return;
     }
     const QStringList holder = reply.arguments().constFirst().toStringList();
@@ -232,12 +232,14 @@ void KdeShortcutRegistry::ask(QDBusMessage question, const std::function<void(co
             });
 }
 
-void KdeShortcutRegistry::decide(Verdict::Outcome outcome, const QString& takenBy)
+void KdeShortcutRegistry::decide(Verdict::Outcome outcome, const QString& takenBy, bool holderUnknown)
 {
-    Verdict verdict{outcome, {}, {}};
+    Verdict verdict;
+    verdict.outcome = outcome;
     if (outcome == Verdict::Outcome::refused) {
         verdict.keptKey = m_keptKey;
         verdict.takenBy = takenBy;
+        verdict.holderUnknown = holderUnknown;
     }
     Q_EMIT decided(verdict);
 }

@@ -21,7 +21,7 @@ class QDBusMessage;
 // (action, or the newer actionList): setting a key that another component holds would
 // leave us no key at all, and so would setting one where the registry cannot say who holds
 // it. A refusal names the key the registry keeps for us meanwhile, and what holds the key
-// asked for.
+// asked for, or that the registry could not say.
 //
 // The registry is never started for us, and asked one question at a time; an answer counts
 // only while nothing was asked since and the check was not cancelled.
@@ -42,6 +42,9 @@ public:
         QString keptKey;
         // With refused: what holds the key asked for, as KDE names it; empty when unknown.
         QString takenBy;
+        // With refused: the registry could not say whether anything holds the key asked for,
+        // so it was not asked to set it.
+        bool holderUnknown = false;
     };
 
     KdeShortcutRegistry(QDBusConnection bus, QString shortcutId, QObject* parent = nullptr);
@@ -69,7 +72,7 @@ private:
     void setKey(const QString& method);
     void keySet(const QDBusMessage& reply, const QString& method);
     void ask(QDBusMessage question, const std::function<void(const QDBusMessage&)>& answered);
-    void decide(Verdict::Outcome outcome, const QString& takenBy = QString());
+    void decide(Verdict::Outcome outcome, const QString& takenBy = QString(), bool holderUnknown = false);
 
     QDBusConnection m_bus;
     QString m_shortcutId;

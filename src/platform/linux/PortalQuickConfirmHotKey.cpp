@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 #include <X11/Xlib.h>
 
@@ -138,6 +139,7 @@ HotKeyStatus PortalQuickConfirmHotKey::grab(quint16 keyCode, quint64 modifiers)
     if (!wanted)
         return HotKeyStatus::refused;
     m_armed = *wanted;
+    m_askedAgainAfterClose = false;
     if (*wanted != m_target) {
         // Not prepared (the shortcut changed during a break): the session may list it, but
         // a bind waits until it is prepared.
@@ -179,13 +181,21 @@ void PortalQuickConfirmHotKey::withdrawOffer()
     closeSession();
 }
 
-// Preparing (outside breaks) is when a question the portal let lapse is asked again.
+// Preparing (outside breaks) is when a question the portal let lapse is asked again, and
+// one the registry could not answer.
 HotKeyStatus PortalQuickConfirmHotKey::retryOffer()
 {
+    m_askedAgainAfterClose = false;
     if (m_unanswered) {
         m_unanswered = false;
         if (m_portal == Portal::asking)
             probe();
+    }
+    if (m_declinedHolderUnknown && m_declined == m_target) {
+        forgetDeclined();
+        // The session stands; only the registry is asked again.
+        if (!m_session.isEmpty() && m_sessionTrigger == m_target && !m_registry->checking())
+            checkRegistry(m_checked, m_portalHolds);
     }
     if (const std::optional<HotKeyStatus> status = settled())
         return *status;
@@ -276,13 +286,18 @@ void PortalQuickConfirmHotKey::probed(QDBusPendingCallWatcher* call, quint64 que
 }
 
 // A portal that went away took our session with it; one that (re)started is asked again,
-// and whatever was asked of the one before no longer counts.
+// as at a start: whatever was asked of the one before, and what it declined, no longer
+// counts.
 void PortalQuickConfirmHotKey::ownerChanged(const QString& newOwner)
 {
     ++m_question;
     for (const QString& path : m_requests.keys())
         forgetRequest(path);
+    // The portal's backend may outlive it, and still hold the session it made for us.
+    if (!m_session.isEmpty())
+        m_sessionLeftBehind = true;
     dropSession();
+    forgetDeclined();
     m_unanswered = false;
     m_portal = newOwner.isEmpty() ? Portal::notRunning : Portal::asking;
     if (m_portal == Portal::asking)
@@ -385,10 +400,10 @@ void PortalQuickConfirmHotKey::sent(QDBusPendingCallWatcher* call, const QString
             m_requests[expectedPath].lapsed = true;
         } else {
             forgetRequest(expectedPath);
-            // A portal may refuse a session whose path a late one held with an error
-            // rather than a Response: asked again, as sessionCreated() does.
+            // A portal may refuse a session whose path another held with an error rather
+            // than a Response: asked again, as sessionCreated() does.
             if (request.step == Step::createSession && !namesMissingInterface(error) &&
-                request.lateSessionsClosed != m_lateSessionsClosed) {
+                placeFreedSince(request)) {
                 advance();
                 return;
             }
@@ -431,15 +446,15 @@ void PortalQuickConfirmHotKey::sessionCreated(uint response, const QVariantMap& 
 {
     const QString session = objectPath(results.value(QStringLiteral("session_handle")));
     if (response != 0 || session.isEmpty()) {
-        // A session made too late held our token's place until it was closed just now: the
-        // portal refused this one for that, and is asked again. Otherwise the desktop will
-        // not give this combination a session.
-        if (request.lateSessionsClosed != m_lateSessionsClosed)
+        // Refused as another session held our token's place, which is free now: asked
+        // again. Otherwise the desktop will not give this combination a session.
+        if (placeFreedSince(request))
             advance();
         else
             settle(request.trigger, false);
         return;
     }
+    m_sessionLeftBehind = false;
     m_session = session;
     m_sessionTrigger = request.trigger;
     m_held = false;
@@ -455,6 +470,17 @@ void PortalQuickConfirmHotKey::sessionCreated(uint response, const QVariantMap& 
     // was offered, or the one its registry kept, or none: the registry decides.
     m_bindTried = true;
     checkRegistry(request, holds(listed));
+}
+
+// Whether a session the portal refused had its place under our token held by another that
+// has gone since: one made too late, which we closed; or one the portal before made, which
+// the backend of a portal that came back may still hold: KDE's refuses our first session
+// then, and the portal closes the old one as it does. Each is asked again once.
+bool PortalQuickConfirmHotKey::placeFreedSince(const Request& request)
+{
+    if (request.lateSessionsClosed != m_lateSessionsClosed)
+        return true;
+    return std::exchange(m_sessionLeftBehind, false);
 }
 
 void PortalQuickConfirmHotKey::shortcutsBound(uint response, const QVariantMap& results,
@@ -492,25 +518,32 @@ void PortalQuickConfirmHotKey::registryDecided(const KdeShortcutRegistry::Verdic
         settle(m_checked.trigger, true);
         break;
     case KdeShortcutRegistry::Verdict::Outcome::refused:
-        settle(m_checked.trigger, false, verdict.keptKey, verdict.takenBy);
+        settle(m_checked.trigger, false, verdict.keptKey, verdict.takenBy, verdict.holderUnknown);
         break;
     }
 }
 
 void PortalQuickConfirmHotKey::settle(const QString& trigger, bool held, const QString& keptKey,
-                                      const QString& takenBy)
+                                      const QString& takenBy, bool holderUnknown)
 {
     m_held = held && trigger == m_sessionTrigger;
     if (held && m_declined == trigger) {
-        m_declined.clear();
-        m_declinedKeeps.clear();
-        m_declinedTakenBy.clear();
+        forgetDeclined();
     } else if (!held) {
         m_declined = trigger;
         m_declinedKeeps = keptKey;
         m_declinedTakenBy = takenBy;
+        m_declinedHolderUnknown = holderUnknown;
     }
     advance();
+}
+
+void PortalQuickConfirmHotKey::forgetDeclined()
+{
+    m_declined.clear();
+    m_declinedKeeps.clear();
+    m_declinedTakenBy.clear();
+    m_declinedHolderUnknown = false;
 }
 
 QString PortalQuickConfirmHotKey::keyKeptInstead() const
@@ -521,6 +554,11 @@ QString PortalQuickConfirmHotKey::keyKeptInstead() const
 QString PortalQuickConfirmHotKey::keyTakenBy() const
 {
     return !m_target.isEmpty() && m_target == m_declined ? m_declinedTakenBy : QString();
+}
+
+bool PortalQuickConfirmHotKey::keyHolderUnknown() const
+{
+    return !m_target.isEmpty() && m_target == m_declined && m_declinedHolderUnknown;
 }
 
 void PortalQuickConfirmHotKey::onActivated(const QDBusObjectPath& session, const QString& shortcutId,
@@ -540,10 +578,13 @@ void PortalQuickConfirmHotKey::onSessionClosed(const QVariantMap&, const QDBusMe
     if (message.service() != m_portalName->owner() || message.path() != m_session)
         return;
     dropSession();
-    // The desktop ended it: what it held is refused until the combination changes.
-    m_declined = m_target;
-    m_declinedKeeps.clear();
-    m_declinedTakenBy.clear();
+    // The desktop ended it (its portal backend restarted, say): asked for again, as at a
+    // start, and what was declined for it no longer counts. A desktop that closes the new
+    // session too is asked again at the next preparation, not over and over.
+    forgetDeclined();
+    if (m_askedAgainAfterClose)
+        m_unanswered = true;
+    m_askedAgainAfterClose = true;
     advance();
 }
 

@@ -38,11 +38,14 @@ class QDBusPendingCallWatcher;
 // are kept while the program runs: unregister() only disarms the shortcut, and
 // registering the prepared combination is answered at once. A different combination
 // closes the session before a new one is asked for under the same token; a declined one
-// is not asked again until it changes; withdraw() closes the session, so the desktop no
-// longer holds the key for us. Signals count only when they come from the portal's current
-// owner and name our session. A session whose answer came too late is closed when it does
-// come; one that the portal refused meanwhile, as the late one held its place, is asked
-// for again.
+// is not asked again until it changes, or until a new portal or a new session would answer
+// anew; withdraw() closes the session, so the desktop no longer holds the key for us. A
+// session the desktop closes is asked for again at once, as at a start; should the desktop
+// close that one too, the next preparation asks again. Signals count only when they come
+// from the portal's current owner and name our session. A session whose answer came too
+// late is closed when it does come; one that the portal refused meanwhile, as the late one
+// held its place, is asked for again, and so is the first one a portal that came back
+// refuses, as its backend may still have held the one made before.
 //
 // The portal is asked only while its name has an owner, and asked again whenever that
 // changes: a call to an unowned name would have the bus start the whole portal stack.
@@ -58,7 +61,8 @@ class QDBusPendingCallWatcher;
 // where the registry runs and knows our component, it decides (KdeShortcutRegistry),
 // whatever the portal said. While it refuses the key asked for, the key it keeps for us
 // (an earlier one, say) stays in force for our session: the registration counts as held
-// then, its presses run the action, and keptKeyInForce() names that key.
+// then, its presses run the action, and keptKeyInForce() names that key. A refusal because
+// the registry could not say what holds the key is asked again at the next preparation.
 class PortalQuickConfirmHotKey final : public QuickConfirmHotKey {
     Q_OBJECT
 
@@ -84,6 +88,7 @@ protected:
     HotKeyStatus retryOffer() override;
     QString keyKeptInstead() const override;
     QString keyTakenBy() const override;
+    bool keyHolderUnknown() const override;
 
 private Q_SLOTS:
     // Named for QDBusConnection::connect.
@@ -124,11 +129,13 @@ private:
     void closeSession();
     void dropSession();
     void sessionCreated(uint response, const QVariantMap& results, const Request& request);
+    bool placeFreedSince(const Request& request);
     void shortcutsBound(uint response, const QVariantMap& results, const Request& request);
     void checkRegistry(const Request& request, bool portalHolds);
     void registryDecided(const KdeShortcutRegistry::Verdict& verdict);
     void settle(const QString& trigger, bool held, const QString& keptKey = QString(),
-                const QString& takenBy = QString());
+                const QString& takenBy = QString(), bool holderUnknown = false);
+    void forgetDeclined();
 
     QDBusConnection m_bus;
     QString m_sessionToken;
@@ -151,6 +158,10 @@ private:
     QString m_declined;         // the last trigger the desktop declined
     QString m_declinedKeeps;    // the key the desktop keeps for us in its place; empty when none
     QString m_declinedTakenBy;  // what holds the declined key; empty when unknown
-    quint64 m_lateSessionsClosed = 0;   // sessions made after their call lapsed, and closed
-    QHash<QString, Request> m_requests; // by Request object path
+    bool m_declinedHolderUnknown = false; // declined as the registry could not say what holds the key
+    bool m_askedAgainAfterClose = false;  // a session the desktop closed was asked for again since
+                                          // the last preparation or registration
+    quint64 m_lateSessionsClosed = 0;     // sessions made after their call lapsed, and closed
+    bool m_sessionLeftBehind = false;     // a portal went with our session; its backend may hold it still
+    QHash<QString, Request> m_requests;   // by Request object path
 };

@@ -612,6 +612,7 @@ private Q_SLOTS:
         QTRY_COMPARE(hotKey.readiness(), readiness);
         QCOMPARE(hotKey.keptKey(), keptKey);
         QCOMPARE(hotKey.takenBy(), cannotFindHolders ? QString() : holder);
+        QCOMPARE(hotKey.holderUnknown(), cannotFindHolders);
         hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
         QCOMPARE(hotKey.status(), status);
         QCOMPARE(hotKey.keptKeyInForce(), keptKey);
@@ -797,6 +798,164 @@ private Q_SLOTS:
         int fired = 0;
         hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
         activate(m_portalBus, m_portal->sessions.first(), PortalQuickConfirmHotKey::kShortcutId);
+        QTRY_COMPARE(fired, 1);
+    }
+
+    void aNewPortalOrSessionIsAskedAsAtAStart_data()
+    {
+        QTest::addColumn<bool>("portalRestarts"); // else the desktop closes the session
+        QTest::addColumn<bool>("leftBehind");     // the portal's backend still holds the old session
+        QTest::addColumn<bool>("freedMeanwhile"); // the other program let the chosen key go
+        QTest::addColumn<HotKeyStatus>("readiness");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QList<int>>("held"); // the registry's keys for us at the end
+        const int logoReturn = FakeShortcutRegistry::key(QStringLiteral("LOGO+Return"));
+        const int ctrlAltB = FakeShortcutRegistry::key(QStringLiteral("CTRL+ALT+b"));
+        const QString metaReturn = QStringLiteral("Meta+Return");
+        QTest::newRow("the portal comes back: the kept key confirms again")
+            << true << false << false << HotKeyStatus::refused << metaReturn << QList<int>{logoReturn};
+        QTest::newRow("the portal comes back, its backend still holding the old session (KDE): "
+                      "refused once, asked again")
+            << true << true << false << HotKeyStatus::refused << metaReturn << QList<int>{logoReturn};
+        QTest::newRow("the desktop closes the session: the kept key confirms again")
+            << false << false << false << HotKeyStatus::refused << metaReturn << QList<int>{logoReturn};
+        QTest::newRow("the portal comes back, the chosen key freed meanwhile: it is set")
+            << true << false << true << HotKeyStatus::registered << QString() << QList<int>{ctrlAltB};
+        QTest::newRow("the desktop closes the session, the chosen key freed meanwhile: it is set")
+            << false << false << true << HotKeyStatus::registered << QString() << QList<int>{ctrlAltB};
+    }
+
+    // KDE Plasma: another program holds the key chosen, and the key our component had before
+    // confirms. A portal that comes back, or a session the desktop closed, has been asked
+    // nothing: the key is asked for again as at a start, during the break too.
+    void aNewPortalOrSessionIsAskedAsAtAStart()
+    {
+        QFETCH(bool, portalRestarts);
+        QFETCH(bool, leftBehind);
+        QFETCH(bool, freedMeanwhile);
+        QFETCH(HotKeyStatus, readiness);
+        QFETCH(QString, kept);
+        QFETCH(QList<int>, held);
+        FakeShortcutRegistry& registry = startRegistry();
+        registry.add(kToken, PortalQuickConfirmHotKey::kShortcutId, QStringLiteral("LOGO+Return"));
+        registry.hold(QStringLiteral("other"), QStringLiteral("Other App"), QStringLiteral("CTRL+ALT+b"));
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        m_portal->registry = &registry;
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
+        int fired = 0;
+        hotKey.prepare(11, kControl | kOption);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::refused);
+        QCOMPARE(hotKey.keptKey(), QStringLiteral("Meta+Return"));
+        hotKey.registerHotKey(11, kControl | kOption, [&] { ++fired; });
+        QCOMPARE(hotKey.status(), HotKeyStatus::registered);
+
+        if (freedMeanwhile)
+            registry.letGo(QStringLiteral("other"));
+        if (portalRestarts) {
+            const QString oldSession = m_portal->sessions.first();
+            stopPortal();
+            QVERIFY(becomes(hotKey, HotKeyStatus::waiting));
+            startPortal();
+            m_portal->takesShortcutsFromSession = true;
+            m_portal->registry = &registry;
+            if (leftBehind)
+                m_portal->sessionsLeftBehind << oldSession;
+        } else {
+            m_portal->endSession(m_portal->sessions.first());
+        }
+        QTRY_COMPARE(m_portal->sessions.size(), portalRestarts ? 1 : 2);
+        QTRY_COMPARE(hotKey.readiness(), readiness);
+        QCOMPARE(hotKey.keptKey(), kept);
+        QCOMPARE(hotKey.takenBy(), freedMeanwhile ? QString() : QStringLiteral("Other App"));
+        QCOMPARE(hotKey.status(), HotKeyStatus::registered);
+        QCOMPARE(hotKey.keptKeyInForce(), kept);
+        QCOMPARE(registry.keys(kToken), held);
+        QCOMPARE(m_portal->binds.size(), 0);
+        QCOMPARE(m_portal->failedSessions, leftBehind ? 1 : 0);
+
+        activate(m_portalBus, m_portal->sessions.last(), PortalQuickConfirmHotKey::kShortcutId);
+        QTRY_COMPARE(fired, 1);
+    }
+
+    // A desktop that closes the session made anew is not asked over and over: the next start
+    // of work asks again.
+    void aDesktopThatClosesTheNewSessionTooIsAskedAtTheNextStart()
+    {
+        FakeShortcutRegistry& registry = startRegistry();
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        m_portal->registry = &registry;
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
+        int fired = 0;
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
+
+        m_portal->endSession(m_portal->sessions.last());
+        QTRY_COMPARE(m_portal->sessions.size(), 2);
+        QTRY_COMPARE(hotKey.status(), HotKeyStatus::registered);
+        m_portal->endSession(m_portal->sessions.last());
+        QVERIFY(becomes(hotKey, HotKeyStatus::pending));
+        settle();
+        QCOMPARE(m_portal->sessions.size(), 2);
+        QCOMPARE(hotKey.readiness(), HotKeyStatus::pending);
+
+        hotKey.unregister();
+        hotKey.prepare(36, kCommand);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::registered);
+        QCOMPARE(m_portal->sessions.size(), 3);
+        hotKey.registerHotKey(36, kCommand, [&] { ++fired; });
+        activate(m_portalBus, m_portal->sessions.last(), PortalQuickConfirmHotKey::kShortcutId);
+        QTRY_COMPARE(fired, 1);
+    }
+
+    void aKeyTheRegistryCouldNotPlaceIsAskedForAgainAtTheNextStart_data()
+    {
+        QTest::addColumn<QString>("holder"); // what holds the chosen key by the next start
+        QTest::addColumn<HotKeyStatus>("readiness");
+        QTest::addColumn<QList<int>>("held"); // the registry's keys for us at the end
+        const int logoReturn = FakeShortcutRegistry::key(QStringLiteral("LOGO+Return"));
+        const int ctrlAltB = FakeShortcutRegistry::key(QStringLiteral("CTRL+ALT+b"));
+        QTest::newRow("the key is free: it is set")
+            << QString() << HotKeyStatus::registered << QList<int>{ctrlAltB};
+        QTest::newRow("another program holds the key: it is named, and the kept key confirms")
+            << QStringLiteral("Other App") << HotKeyStatus::refused << QList<int>{logoReturn};
+    }
+
+    // The registry answers who holds the chosen key with an error (busy): the key is not
+    // set, the kept key confirms meanwhile, and the next start of work asks again.
+    void aKeyTheRegistryCouldNotPlaceIsAskedForAgainAtTheNextStart()
+    {
+        QFETCH(QString, holder);
+        QFETCH(HotKeyStatus, readiness);
+        QFETCH(QList<int>, held);
+        FakeShortcutRegistry& registry = startRegistry();
+        registry.add(kToken, PortalQuickConfirmHotKey::kShortcutId, QStringLiteral("LOGO+Return"));
+        registry.cannotFindHolders = true;
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        m_portal->registry = &registry;
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken);
+        int fired = 0;
+        hotKey.prepare(11, kControl | kOption);
+        QTRY_COMPARE(hotKey.readiness(), HotKeyStatus::refused);
+        QVERIFY(hotKey.holderUnknown());
+        QCOMPARE(hotKey.keptKey(), QStringLiteral("Meta+Return"));
+        hotKey.registerHotKey(11, kControl | kOption, [&] { ++fired; });
+        QCOMPARE(hotKey.status(), HotKeyStatus::registered);
+        hotKey.unregister();
+
+        registry.cannotFindHolders = false;
+        if (!holder.isEmpty())
+            registry.hold(QStringLiteral("other"), holder, QStringLiteral("CTRL+ALT+b"));
+        hotKey.prepare(11, kControl | kOption);
+        QTRY_VERIFY(!hotKey.holderUnknown() && hotKey.readiness() == readiness);
+        QCOMPARE(hotKey.takenBy(), holder);
+        QCOMPARE(registry.keys(kToken), held);
+        hotKey.registerHotKey(11, kControl | kOption, [&] { ++fired; });
+        QCOMPARE(hotKey.status(), HotKeyStatus::registered);
+        activate(m_portalBus, m_portal->sessions.last(), PortalQuickConfirmHotKey::kShortcutId);
         QTRY_COMPARE(fired, 1);
     }
 

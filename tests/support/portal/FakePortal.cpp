@@ -22,6 +22,22 @@ void FakePortal::completeLateSession()
         makeSession(m_late.takeFirst());
 }
 
+void FakePortal::endSession(const QString& session)
+{
+    if (!m_sessionBus)
+        return;
+    QDBusConnection bus = *m_sessionBus;
+    QObject* object = bus.objectRegisteredAt(session);
+    if (!object)
+        return;
+    bus.unregisterObject(session);
+    object->deleteLater();
+    QDBusMessage signal = QDBusMessage::createSignal(
+        session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Closed"));
+    signal << QVariantMap();
+    bus.send(signal);
+}
+
 QDBusObjectPath FakePortal::CreateSession(const QVariantMap& options)
 {
     if (completesLateSessionsFirst) {
@@ -77,13 +93,15 @@ QDBusObjectPath FakePortal::BindShortcuts(const QDBusObjectPath& session,
 
 void FakePortal::makeSession(const SessionCall& call)
 {
-    if (call.bus.objectRegisteredAt(call.session)) {
+    if (call.bus.objectRegisteredAt(call.session) || sessionsLeftBehind.removeAll(call.session) > 0) {
         ++failedSessions;
         respond(call.bus, call.request, 2, {});
         return;
     }
     sessions << call.session;
     sessionShortcuts << call.listed;
+    if (!m_sessionBus)
+        m_sessionBus = call.bus;
     QDBusConnection bus = call.bus;
     bus.registerObject(call.session, new FakePortalSession(call.session, closed, this),
                        QDBusConnection::ExportAllSlots);

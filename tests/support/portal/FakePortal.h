@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
+
 class FakeShortcutRegistry;
 
 // The desktop portal's global shortcuts as a desktop offers them. Each request is answered
@@ -52,6 +54,9 @@ public:
     bool answersTooLate = false;               // the caller gives up waiting; the session is made later
     bool completesLateSessionsFirst = false;   // ... just before the portal takes the next CreateSession
     bool refusesTakenPathsWithAnError = false; // a session path in use: a D-Bus error, not a Response of 2
+    // Session paths that the backend still holds for the portal before this one (KDE's outlives
+    // it): the first session asked for at one is refused, and the old one closed.
+    QStringList sessionsLeftBehind;
     int settingsWindowsOpened = 0;
 
     uint version() const { return 1; }
@@ -59,6 +64,9 @@ public:
     qsizetype lateSessions() const { return m_late.size(); }
     // Makes the oldest of them (refused if a session holds its path by then), and answers it.
     void completeLateSession();
+    // The desktop ends a session (its portal backend restarted, say): the session is gone, and
+    // its Closed signal sent.
+    void endSession(const QString& session);
 
 public Q_SLOTS:
     QDBusObjectPath CreateSession(const QVariantMap& options);
@@ -84,4 +92,5 @@ private:
                         const QVariantMap& results);
 
     QList<SessionCall> m_late;
+    std::optional<QDBusConnection> m_sessionBus; // the connection the sessions are on, once one is made
 };
