@@ -40,6 +40,15 @@ struct StoreHeldOnARollbackJournal {
     std::optional<Database> db;
 };
 
+// A sound store that another program put on a rollback journal and let go of.
+bool writeStoreOnARollbackJournal(const QString& directory)
+{
+    DamagedStore::writeSoundStore(directory, 1);
+    SqliteConnection other;
+    return other.open(directory + QStringLiteral("/data.db")) == SQLITE_OK &&
+           other.exec("PRAGMA journal_mode=DELETE") == SQLITE_OK;
+}
+
 // Another program in the middle of a read transaction on a store, for as long as it lives.
 class ReaderMidTransaction final {
 public:
@@ -344,12 +353,7 @@ private Q_SLOTS:
         QTemporaryDir root;
         const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
         const QString path = directory + QStringLiteral("/data.db");
-        DamagedStore::writeSoundStore(directory, 1);
-        {
-            SqliteConnection other;
-            QCOMPARE(other.open(path), SQLITE_OK);
-            QCOMPARE(other.exec("PRAGMA journal_mode=DELETE"), SQLITE_OK);
-        }
+        QVERIFY(writeStoreOnARollbackJournal(directory));
         ManualClock clock{QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC)};
         std::optional<ReaderMidTransaction> reader(std::in_place, path);
         QVERIFY(reader->reading());
@@ -375,12 +379,7 @@ private Q_SLOTS:
         QTemporaryDir root;
         const QString directory = root.filePath(QStringLiteral(".rest-beacon"));
         const QString path = directory + QStringLiteral("/data.db");
-        DamagedStore::writeSoundStore(directory, 1);
-        {
-            SqliteConnection other;
-            QCOMPARE(other.open(path), SQLITE_OK);
-            QCOMPARE(other.exec("PRAGMA journal_mode=DELETE"), SQLITE_OK);
-        }
+        QVERIFY(writeStoreOnARollbackJournal(directory));
         ManualClock clock{QDateTime(QDate(2026, 3, 18), QTime(15, 30), Qt::UTC)};
         const QString logPath = root.filePath(QStringLiteral("probe.log"));
         Probe probe(BuildInfo{QStringLiteral("app.restbeacon.Restbeacon.dev"), QStringLiteral("1.0")},
