@@ -227,15 +227,13 @@ void AppState::retimeWorkPeriod(qint64 begunLength)
 
 void AppState::restartWorkPeriodSince(const QDateTime& unlockedAt)
 {
-    stopTicking();
-    newToken();
-    hideSurfaces();
+    // The work under way ended at the unlock, not now.
     if (m_currentSessionId && m_sessionWorkOpen) {
         m_db.endWorkBy(*m_currentSessionId, unlockedAt);
         m_sessionWorkOpen = false;
         forgetFinishedWorkMinutes();
     }
-    m_currentSessionId.reset();
+    abandonCycle();
     setGoalAutoStopped(false);
     m_preBreakNoticeFired = false;
     setSnoozeActive(false);
