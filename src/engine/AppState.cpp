@@ -367,7 +367,8 @@ qint64 AppState::currentSessionWorkMinutes() const
 
 qint64 AppState::sessionWorkMinutes(qint64 workRemaining) const
 {
-    if (!m_currentSessionId)
+    // A closed work part is counted among the store's finished ones, not again here.
+    if (!m_currentSessionId || !m_sessionWorkOpen)
         return 0;
     if (m_snoozeActive)
         return m_currentSessionWorkConfig;

@@ -130,9 +130,10 @@ public:
     void setWeekData(const DaySeries& series);
     qint64 totalCount() const { return m_totalCount; }
     void setTotalCount(qint64 value);
-    // Refreshed once a minute while the work countdown runs. While nobody watches the
-    // countdown, the refreshes that fell due since the engine last woke are worked out at
-    // the moment of reading, so a reader sees what a ticking engine would show.
+    // Refreshed once a minute while the work countdown runs, and whenever work stops or a
+    // session's work part closes. While nobody watches the countdown, the refreshes that
+    // fell due since the engine last woke are worked out at the moment of reading, so a
+    // reader sees what a ticking engine would show.
     qint64 todayWorkMinutes() const;
     void setTodayWorkMinutes(qint64 value);
     const DaySeries& weekWorkData() const { return m_weekWorkData; }
@@ -358,8 +359,8 @@ private:
     // The wall clock as the countdown last saw it, carried forward on the steady clock:
     // a change of the time is seen at the next look, as a ticking countdown would.
     qint64 wallSeenMs() const;
-    // remainingSeconds() and todayWorkMinutes() stop at what the countdown showed when it
-    // leaves `working`.
+    // remainingSeconds() stops at what the countdown showed when it leaves `working`, and
+    // todayWorkMinutes() counts the work up to that instant.
     void freezeCountdown();
     // The periodic check and a wake look at the clock; the countdown's timer follows.
     void reviewCountdownClock();

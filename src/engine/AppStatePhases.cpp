@@ -35,6 +35,9 @@ void AppState::closeSessionWork()
     m_db.endWork(*m_currentSessionId);
     m_sessionWorkOpen = false;
     forgetFinishedWorkMinutes();
+    // The closed work part is the store's to count now, to the second it ended, not as the
+    // last once-a-minute refresh found it.
+    refreshTodayWorkMinutes(wallSeenMs());
 }
 
 void AppState::abandonCycle()
@@ -196,7 +199,10 @@ void AppState::freezeCountdown()
     if (!m_ticking || m_phase != AppPhase::working)
         return;
     setRemainingSeconds(remainingSeconds());
-    catchUpTodayWorkMinutes(wallSeenMs());
+    const qint64 stoppedMs = wallSeenMs();
+    catchUpTodayWorkMinutes(stoppedMs);
+    // Work stops here: today's minutes count up to this instant, not to the last refresh.
+    refreshTodayWorkMinutes(stoppedMs);
 }
 
 void AppState::reviewCountdownClock()
@@ -321,6 +327,8 @@ void AppState::maybeFirePreBreakNotice(qint64 oldVal, qint64 newVal)
 
 void AppState::onWorkDone()
 {
+    // The whole period is worked: counted now, not at a refresh a minute later.
+    refreshTodayWorkMinutes(wallSeenMs());
     setSnoozeActive(false);
     setCurrentReminder(reminderOrDefault());
     playAlertSound();

@@ -3,9 +3,28 @@
 #include "support/EngineWorld.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace std::chrono_literals;
 using Event = Timeline::Event;
+
+namespace {
+
+// Where the work of a period stops.
+enum class WorkStop { workHoursEnd, panelBreak, periodEnd, confirmedBreak, pause, goalMet };
+
+int weekWorkToday(const AppState& state)
+{
+    for (const DayValue& day : state.weekWorkData()) {
+        if (day.date == QStringLiteral("2026-03-02"))
+            return day.value;
+    }
+    return -1;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(WorkStop)
 
 class BreakCycleTest : public QObject {
     Q_OBJECT
@@ -597,6 +616,67 @@ private Q_SLOTS:
         QCOMPARE(rows[0].workEnd, QStringLiteral("2026-03-02T08:25:00Z"));
         QVERIFY(!rows[1].workEnd.has_value());
         QCOMPARE(state.currentSessionId(), rows[1].id);
+    }
+
+    // Today's minutes are refreshed once a minute while work runs; where work stops they
+    // count to that instant, and a closed work part is the store's figure, counted once.
+    void todaysWorkMinutesCountToWhereWorkStops_data()
+    {
+        QTest::addColumn<WorkStop>("stop");
+        QTest::addColumn<qint64>("workedMs");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<bool>("workPartClosed");
+        // Refreshes fall at 1 s, 61 s, … 541 s, 601 s: a stop at 600 s comes before the tenth.
+        QTest::newRow("the work hours end") << WorkStop::workHoursEnd << qint64(600000) << 10 << true;
+        QTest::newRow("a break from the panel") << WorkStop::panelBreak << qint64(600500) << 10 << true;
+        QTest::newRow("the period runs out") << WorkStop::periodEnd << qint64(3600000) << 60 << false;
+        QTest::newRow("the break is confirmed") << WorkStop::confirmedBreak << qint64(3600000) << 60 << true;
+        QTest::newRow("a pause") << WorkStop::pause << qint64(600500) << 10 << false;
+        QTest::newRow("the goal is met") << WorkStop::goalMet << qint64(3600000) << 60 << true;
+    }
+
+    void todaysWorkMinutesCountToWhereWorkStops()
+    {
+        QFETCH(WorkStop, stop);
+        QFETCH(qint64, workedMs);
+        QFETCH(int, minutes);
+        QFETCH(bool, workPartClosed);
+        EngineWorld world(QDateTime(QDate(2026, 3, 2), QTime(17, 50), QTimeZone::utc()));
+        world.configure([stop](AppConfig& config) {
+            config.workHoursEnabled = stop == WorkStop::workHoursEnd;
+            config.dailyGoal = 1;
+            config.autoPauseOnGoal = stop == WorkStop::goalMet;
+        });
+        AppState& state = world.launch();
+        world.advance(std::chrono::milliseconds(workedMs));
+        switch (stop) {
+        case WorkStop::workHoursEnd:
+            QVERIFY(state.isInQuietHours());
+            break;
+        case WorkStop::panelBreak:
+            state.manualBreak();
+            break;
+        case WorkStop::periodEnd:
+            QCOMPARE(state.phase(), AppPhase::alerting);
+            break;
+        case WorkStop::confirmedBreak:
+            state.confirmBreak();
+            break;
+        case WorkStop::pause:
+            state.togglePause();
+            break;
+        case WorkStop::goalMet:
+            state.markBreakCompleted();
+            QVERIFY(state.goalAutoStopped());
+            break;
+        }
+        QCOMPARE(state.todayWorkMinutes(), minutes);
+        QCOMPARE(weekWorkToday(state), minutes);
+        if (workPartClosed)
+            QCOMPARE(world.db.todayWorkMinutes(), minutes);
+        // The evening goes by: the figure stays where work stopped.
+        world.advance(2h);
+        QCOMPARE(state.todayWorkMinutes(), minutes);
     }
 };
 
