@@ -44,6 +44,7 @@ AppState::~AppState()
                                   &m_offWorkSummaryTimer, &m_autoSaveTimer, &m_restartPromptTimer})
         cancelTimer(*timer);
     m_db.setStoreSettledHandler({});
+    m_db.setCountdownsAlike({});
 }
 
 // --- Helpers ---

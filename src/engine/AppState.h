@@ -444,6 +444,10 @@ private:
     // The countdown the last run saved, taken up `elapsed` seconds after the start it
     // belongs to; a work period the start began meanwhile runs on as the one taken up.
     void takeUpSavedCountdown(Database::SavedTimerState saved, qint64 elapsed);
+    // Whether a start takes up two saved countdowns alike, as takeUpSavedCountdown() does:
+    // the store's save of the one over the other then loses the user nothing.
+    bool countdownsStartAlike(const Database::SavedTimerState& onFile,
+                              const Database::SavedTimerState& saved) const;
     void dayCheck();
     // The work period ended while it could not be followed (the program was not running,
     // or its length was not known yet): the break is due now, its alert or the break itself.

@@ -10,6 +10,7 @@
 #include "store/Database.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,12 @@ void AppState::start()
     // could not be read is read. Listened for before the first read: the lock may go at any
     // moment of the start, between two of its reads too.
     m_db.setStoreSettledHandler([this] { after(std::chrono::milliseconds(0), [this] { storeSettled(); }); });
+    // At quit a save another program's lock keeps out waits for it only when the next start
+    // would take up the countdown on file otherwise.
+    m_db.setCountdownsAlike(
+        [this](const Database::SavedTimerState& onFile, const Database::SavedTimerState& saved) {
+            return countdownsStartAlike(onFile, saved);
+        });
 
     // The loaded settings go in directly: loading is not a change to save. Settings that
     // cannot be read leave the program on the defaults, known as unread: nothing is saved
@@ -319,6 +326,27 @@ void AppState::takeUpSavedCountdown(Database::SavedTimerState saved, qint64 elap
     } else {
         continueWorkPeriod(workDurationSeconds() - elapsed);
     }
+}
+
+bool AppState::countdownsStartAlike(const Database::SavedTimerState& onFile,
+                                    const Database::SavedTimerState& saved) const
+{
+    // Another day's countdown is cleared and the day begins afresh: not alike today's.
+    if (onFile.saveDate != saved.saveDate)
+        return false;
+    // What the start makes of each, by the branches above: a work countdown with the period
+    // or more left runs the whole period, like a pause with nothing left (quiet time's), no
+    // phase or one not known. A goal stop hangs on the day's check-ins then: alike only itself.
+    const qint64 period = workDurationSeconds();
+    const auto takenUpAs = [period](const Database::SavedTimerState& countdown) {
+        const qint64 remaining = std::min(countdown.pausedRemaining.value_or(0), period);
+        if ((countdown.phase == kSavedWorking || countdown.phase == kSavedPaused) && remaining >= 1)
+            return std::pair(countdown.phase, remaining);
+        if (countdown.phase == kSavedAlerting || countdown.phase == kSavedGoalStop)
+            return std::pair(countdown.phase, qint64(0));
+        return std::pair(kSavedWorking, period);
+    };
+    return takenUpAs(onFile) == takenUpAs(saved);
 }
 
 void AppState::holdSavedPause(qint64 remaining)

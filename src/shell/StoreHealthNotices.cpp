@@ -13,10 +13,17 @@ QString notSavedTitle()
     return L::pick(QStringLiteral("有改动未能保存"), QStringLiteral("Some changes were not saved"));
 }
 
-// One check-in or one work session alone is "it"; anything more is "they".
-bool isSingle(const Database::UnsavedWork& work)
+// Whether one thing alone is named: one check-in, one work session, the settings or the
+// countdown.
+bool isOneThing(const Database::UnsavedWork& work)
 {
-    return !work.settings && !work.countdown && work.checkIns + work.sessions == 1;
+    return work.checkIns + work.sessions + (work.settings ? 1 : 0) + (work.countdown ? 1 : 0) == 1;
+}
+
+// English follows the words named: "it" for one thing, but "your settings" are "they".
+bool isSingularInEnglish(const Database::UnsavedWork& work)
+{
+    return isOneThing(work) && !work.settings;
 }
 
 } // namespace
@@ -145,7 +152,7 @@ void StoreHealthNotices::sayState(const StateChange& change)
                     L::pick(QStringLiteral(
                                 "另一个程序已放开数据文件，但期间保留的%1写不进去（磁盘已满或文件夹只读？），"
                                 "已丢失。能写入后会自动继续保存。"),
-                            (isSingle(gone)
+                            (isSingularInEnglish(gone)
                                  ? QStringLiteral("The other program let go of the data file, but %1 "
                                                   "kept meanwhile could not be written to it (disk full "
                                                   "or folder read-only?). It is lost; saving resumes by "
@@ -179,13 +186,14 @@ void StoreHealthNotices::sayState(const StateChange& change)
                 notSavedTitle(),
                 L::pick(QStringLiteral("另一个程序已放开数据文件，期间保留的改动已保存，但其中的%1"
                                        "写不进数据文件，已丢失。"),
-                        (isSingle(lost) ? QStringLiteral("The other program let go of the data file and "
-                                                         "what was kept meanwhile is saved, except %1, "
-                                                         "which could not be written to it. It is lost.")
-                                        : QStringLiteral("The other program let go of the data file and "
-                                                         "what was kept meanwhile is saved, except %1, "
-                                                         "which could not be written to it. They are "
-                                                         "lost.")))
+                        (isSingularInEnglish(lost)
+                             ? QStringLiteral("The other program let go of the data file and "
+                                              "what was kept meanwhile is saved, except %1, "
+                                              "which could not be written to it. It is lost.")
+                             : QStringLiteral("The other program let go of the data file and "
+                                              "what was kept meanwhile is saved, except %1, "
+                                              "which could not be written to it. They are "
+                                              "lost.")))
                     .arg(describe(lost)));
             return;
         }
@@ -215,19 +223,19 @@ void StoreHealthNotices::reportUnwrittenAtQuit(const Database::UnsavedWork& unwr
     const QString what = describe(unwritten);
     QString body;
     if (L::isChinese()) {
-        body = (held ? QStringLiteral("退出前，%1没能保存：另一个程序一直占用着数据文件。这些改动已丢失。")
-                     : QStringLiteral("退出前，%1没能保存：数据文件写不进去（磁盘已满或文件夹只读？）。"
-                                      "这些改动已丢失。"))
-                   .arg(what);
+        body = (held ? QStringLiteral("退出前，%1没能保存：另一个程序一直占用着数据文件。%2")
+                     : QStringLiteral("退出前，%1没能保存：数据文件写不进去（磁盘已满或文件夹只读？）。%2"))
+                   .arg(what, isOneThing(unwritten) ? QStringLiteral("这项改动已丢失。")
+                                                    : QStringLiteral("这些改动已丢失。"));
     } else {
         const QString reason = held
                                    ? QStringLiteral("another program kept holding the data file")
                                    : QStringLiteral("the data file could not be written (disk full or folder "
                                                     "read-only?)");
-        body =
-            QStringLiteral("%1 could not be saved before Restbeacon quit: %2. %3")
-                .arg(what, reason,
-                     isSingle(unwritten) ? QStringLiteral("It is lost.") : QStringLiteral("They are lost."));
+        body = QStringLiteral("%1 could not be saved before Restbeacon quit: %2. %3")
+                   .arg(what, reason,
+                        isSingularInEnglish(unwritten) ? QStringLiteral("It is lost.")
+                                                       : QStringLiteral("They are lost."));
         body[0] = body[0].toUpper();
     }
     // The notice may not outlive the program; the message on standard error does.

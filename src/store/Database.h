@@ -167,8 +167,8 @@ public:
     void beginLastWrites();
     // The last try before the program ends: kept writes are written, waiting for the lock
     // once (kBusyTimeout at most, and not again right after a write has waited that long
-    // for it; not at all for a countdown save of what the store holds, which loses nothing
-    // when refused). What stays unwritten is reported to the handler below and given up.
+    // for it; not at all for countdown saves that lose nothing when refused, as told at
+    // saveTimerState()). What stays unwritten is reported to the handler below and given up.
     // True when nothing is left.
     bool finishPendingWrites();
     void setUnwrittenAtQuitHandler(std::function<void(const UnsavedWork& unwritten)> handler);
@@ -243,11 +243,17 @@ public:
     // Whether the setup guide was finished; nothing when the flag of an open store cannot
     // be read.
     std::optional<bool> onboardingCompleted() const;
-    // Saves the countdown together with today's day key. A save of what the store held as
-    // last read or saved is written all the same (another program may have changed the
-    // rows), but is not reported as unsaved when the lock keeps it out at quit.
+    // Saves the countdown together with today's day key. A save of what the file held as
+    // last read or written, or of one the next start takes up alike (below), is written all
+    // the same (another program may have changed the rows), but at quit it is not worth a
+    // wait for the lock, nor reported as unsaved when the lock keeps it out. Nor is a kept
+    // countdown that a later save overwrites: the newest one says what would be lost.
     void saveTimerState(const QString& phase, std::optional<QDateTime> targetTime,
                         std::optional<qint64> pausedRemaining);
+    // Whether a start takes up the countdown on file (first) and a new save (second) alike:
+    // the store writes the countdowns, the engine knows what a start makes of them.
+    void setCountdownsAlike(
+        std::function<bool(const SavedTimerState& onFile, const SavedTimerState& saved)> alike);
     // The saved countdown, with its day; nothing when the rows of an open store cannot be
     // read (another program holds it).
     std::optional<SavedTimerState> readTimerState() const;
@@ -327,7 +333,8 @@ private:
     enum class OpenOutcome { sound, damaged, unavailable };
     enum class WriteOutcome { written, kept, lost };
     // What a write is to the user, for saying what was not saved. A countdown copy saves
-    // what the store already holds: refused, it loses nothing.
+    // what the file already holds (or what a start takes up alike), or is overwritten by a
+    // later countdown kept behind it: refused, it loses nothing.
     enum class WriteKind { checkIn, session, settings, countdown, countdownCopy, other };
 
     // A write with its values bound in: `run` gives SQLite's result (kNothingToDo when it
@@ -377,6 +384,8 @@ private:
     void scheduleRetry();
     // The kept writes have all gone in (or were lost for another reason than the lock).
     void keptWritesDone();
+    // A new countdown write is coming: the countdowns kept before it lose nothing if refused.
+    void supersedeKeptCountdown();
     // The stored id of a session; nothing when its row was never written.
     std::optional<qint64> storedSessionId(qint64 sessionId) const;
     void countPendingCheckIn(const QString& date, int change);
@@ -444,9 +453,10 @@ private:
     // The rows of the newest settings save kept for writing, read over the stored ones.
     ConfigRows m_keptConfig;
     int m_keptConfigSaves = 0;
-    // The countdown rows as the store holds them, or will once the kept writes are in;
-    // nothing when not known.
+    // The countdown rows as the file holds them, last read or written (not while a write of
+    // them is kept); nothing when not known.
     mutable std::optional<SavedTimerState> m_timerStateOnFile;
+    std::function<bool(const SavedTimerState&, const SavedTimerState&)> m_countdownsAlike;
     mutable std::map<QString, CheckInTally::Day> m_checkInDaysWithPending;
     // The streaks' per-day check-ins, read again only where the store changed.
     mutable CheckInTally m_checkInTally;

@@ -5,6 +5,8 @@
 #include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 
+#include <utility>
+
 int Database::readConfigRows(ConfigRows& rows) const
 {
     // Table order, so that of two rows for one field (the legacy break length and its
@@ -93,9 +95,9 @@ bool Database::saveConfig(const AppConfig& stored, const AppConfig& config, Save
 Database::ChangeOutcome Database::resetConfig()
 {
     // Settings kept for later go first, or they would overwrite the defaults afterwards.
-    // The saved countdown goes with the rows, whatever the outcome: it is known again once read.
-    m_timerStateOnFile.reset();
-    return changeAfterKeptWrites("resetConfig", [this] {
+    // The saved countdown goes with the rows, whatever the outcome (a kept countdown may go in
+    // first): it is known again once read.
+    const ChangeOutcome outcome = changeAfterKeptWrites("resetConfig", [this] {
         // Atomic, so a failure half-way never leaves the settings partly deleted.
         SqliteTransaction transaction(m_connection);
         if (!transaction.isActive())
@@ -107,6 +109,8 @@ Database::ChangeOutcome Database::resetConfig()
             return SQLITE_IOERR;
         return transaction.commit();
     });
+    m_timerStateOnFile.reset();
+    return outcome;
 }
 
 std::optional<bool> Database::onboardingCompleted() const
@@ -124,11 +128,14 @@ void Database::saveTimerState(const QString& phase, std::optional<QDateTime> tar
                               std::optional<qint64> pausedRemaining)
 {
     const SavedTimerState saved{phase, targetTime, pausedRemaining, today()};
-    // Written whatever the store held when last read or saved: another program may have
-    // changed or deleted the rows since. A save of what it held loses nothing if refused,
-    // and is not said to be unsaved.
-    const WriteKind kind = saved == m_timerStateOnFile ? WriteKind::countdownCopy : WriteKind::countdown;
-    m_timerStateOnFile = saved;
+    // Written whatever the file held when last read or written: another program may have
+    // changed or deleted the rows since. A save of what it held, or of a countdown the next
+    // start takes up alike, loses nothing if refused, and is not said to be unsaved.
+    const bool losesNothing =
+        m_timerStateOnFile && (saved == *m_timerStateOnFile ||
+                               (m_countdownsAlike && m_countdownsAlike(*m_timerStateOnFile, saved)));
+    const WriteKind kind = losesNothing ? WriteKind::countdownCopy : WriteKind::countdown;
+    supersedeKeptCountdown();
     const std::pair<const char*, QString> rows[] = {
         {"timer_phase", phase},
         {"timer_target_time", targetTime ? instantText(*targetTime) : QStringLiteral("")},
@@ -141,7 +148,7 @@ void Database::saveTimerState(const QString& phase, std::optional<QDateTime> tar
         m_lockWait.setTryingOnly(true);
     submit(
         "saveTimerState", kind, std::nullopt,
-        [this, rows] {
+        [this, rows, saved] {
             // The four rows belong together: a phase must never be read with another save's day.
             SqliteTransaction transaction(m_connection);
             if (!transaction.isActive())
@@ -150,11 +157,29 @@ void Database::saveTimerState(const QString& phase, std::optional<QDateTime> tar
                 if (const int result = writeConfigValue(key, value); result != SQLITE_DONE)
                     return result;
             }
-            return transaction.commit();
+            const int result = transaction.commit();
+            if (result == SQLITE_OK)
+                m_timerStateOnFile = saved;
+            return result;
         },
         [this] { m_timerStateOnFile.reset(); });
     if (tryOnly)
         m_lockWait.setTryingOnly(false);
+}
+
+void Database::setCountdownsAlike(std::function<bool(const SavedTimerState&, const SavedTimerState&)> alike)
+{
+    m_countdownsAlike = std::move(alike);
+}
+
+void Database::supersedeKeptCountdown()
+{
+    // A countdown kept for writing is overwritten by the next one: whether anything is lost
+    // when the lock keeps them both out is the newest's to say.
+    for (PendingWrite& write : m_pending) {
+        if (write.kind == WriteKind::countdown)
+            write.kind = WriteKind::countdownCopy;
+    }
 }
 
 std::optional<Database::SavedTimerState> Database::readTimerState() const
@@ -190,13 +215,16 @@ std::optional<Database::SavedTimerState> Database::readTimerState() const
 
 void Database::clearTimerState()
 {
-    m_timerStateOnFile = SavedTimerState{};
+    supersedeKeptCountdown();
     submit(
         "clearTimerState", WriteKind::countdown, std::nullopt,
         [this] {
-            return m_connection.exec("DELETE FROM config WHERE key IN "
-                                     "('timer_phase', 'timer_target_time', 'timer_paused_remaining', "
-                                     "'timer_save_date')");
+            const int result = m_connection.exec("DELETE FROM config WHERE key IN "
+                                                 "('timer_phase', 'timer_target_time', "
+                                                 "'timer_paused_remaining', 'timer_save_date')");
+            if (result == SQLITE_OK)
+                m_timerStateOnFile = SavedTimerState{};
+            return result;
         },
         [this] { m_timerStateOnFile.reset(); });
 }

@@ -269,8 +269,8 @@ bool Database::finishPendingWrites()
     m_lastWrites = true;
     if (!m_pending.empty()) {
         m_clock.cancel(std::exchange(m_retryTimer, 0));
-        // The one wait is for writes that lose something when refused; copies of what the
-        // store holds are tried without it.
+        // The one wait is for writes that lose something when refused; countdown copies
+        // (of what the file holds, or overwritten by a later one) are tried without it.
         const bool worthAWait =
             std::any_of(m_pending.begin(), m_pending.end(),
                         [](const PendingWrite& write) { return write.kind != WriteKind::countdownCopy; });

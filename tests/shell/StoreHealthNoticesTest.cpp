@@ -324,6 +324,126 @@ private Q_SLOTS:
         QCOMPARE(notifier.notices().last().body, body);
     }
 
+    // One thing alone left unsaved at quit is named as one; English follows its words, so
+    // "your settings" stay "they".
+    void oneThingUnsavedAtQuitIsNamedAsOne_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("body");
+        const QString held = QStringLiteral("could not be saved before Restbeacon quit: another program "
+                                            "kept holding the data file.");
+        const QString heldZh = QStringLiteral("没能保存：另一个程序一直占用着数据文件。");
+        QTest::newRow("the countdown, en")
+            << AppLanguage::en << QStringLiteral("countdown")
+            << QStringLiteral("The countdown ") + held + QStringLiteral(" It is lost.");
+        QTest::newRow("the countdown, zh")
+            << AppLanguage::zh << QStringLiteral("countdown")
+            << QStringLiteral("退出前，倒计时进度") + heldZh + QStringLiteral("这项改动已丢失。");
+        QTest::newRow("the settings, en")
+            << AppLanguage::en << QStringLiteral("settings")
+            << QStringLiteral("Your settings ") + held + QStringLiteral(" They are lost.");
+        QTest::newRow("the settings, zh")
+            << AppLanguage::zh << QStringLiteral("settings")
+            << QStringLiteral("退出前，设置改动") + heldZh + QStringLiteral("这项改动已丢失。");
+        QTest::newRow("one session, en")
+            << AppLanguage::en << QStringLiteral("session")
+            << QStringLiteral("1 work session ") + held + QStringLiteral(" It is lost.");
+        QTest::newRow("one session, zh")
+            << AppLanguage::zh << QStringLiteral("session")
+            << QStringLiteral("退出前，1 个工作时段") + heldZh + QStringLiteral("这项改动已丢失。");
+        QTest::newRow("two check-ins, en")
+            << AppLanguage::en << QStringLiteral("check-ins")
+            << QStringLiteral("2 check-ins ") + held + QStringLiteral(" They are lost.");
+        QTest::newRow("two check-ins, zh")
+            << AppLanguage::zh << QStringLiteral("check-ins")
+            << QStringLiteral("退出前，2 次打卡") + heldZh + QStringLiteral("这些改动已丢失。");
+    }
+
+    void oneThingUnsavedAtQuitIsNamedAsOne()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, what);
+        QFETCH(QString, body);
+        NoticedStore store;
+        Database& db = *store.db;
+        const FakeDesktopNotifier& notifier = store.notifier;
+        const AppConfig stored = db.loadConfig().value();
+        HeldLock other(db.dbPath());
+        QVERIFY(other.held());
+
+        if (what == QLatin1String("countdown")) {
+            db.saveTimerState(QStringLiteral("working"), std::nullopt, 60);
+        } else if (what == QLatin1String("settings")) {
+            AppConfig changed = stored;
+            changed.dailyGoal = 3;
+            QVERIFY(db.saveConfig(stored, changed));
+        } else if (what == QLatin1String("session")) {
+            QVERIFY(db.startSession(60, 120, 8));
+        } else {
+            db.addRecord();
+            db.addRecord();
+        }
+        L::lang = language;
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(body));
+        QVERIFY(!db.finishPendingWrites());
+
+        QCOMPARE(notifier.notices().last().title,
+                 L::pick(QStringLiteral("有改动未能保存"), QStringLiteral("Some changes were not saved")));
+        QCOMPARE(notifier.notices().last().body, body);
+    }
+
+    // The countdown alone, kept while another program held the store and refused once it let
+    // go (by a trigger, or a full disk), is "it".
+    void aKeptCountdownLostAloneIsNamedAsOne_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("beside a check-in that goes in")
+            << false
+            << QStringLiteral("The other program let go of the data file and what was kept meanwhile is "
+                              "saved, except the countdown, which could not be written to it. It is lost.");
+        QTest::newRow("onto a full disk")
+            << true
+            << QStringLiteral("The other program let go of the data file, but the countdown kept meanwhile "
+                              "could not be written to it (disk full or folder read-only?). It is lost; "
+                              "saving resumes by itself once it can write again.");
+    }
+
+    void aKeptCountdownLostAloneIsNamedAsOne()
+    {
+        QFETCH(bool, diskFull);
+        QFETCH(QString, body);
+        NoticedStore store;
+        Database& db = *store.db;
+        const FakeDesktopNotifier& notifier = store.notifier;
+        if (!diskFull)
+            QCOMPARE(db.connection().exec("CREATE TRIGGER refuse BEFORE INSERT ON config "
+                                          "WHEN NEW.key = 'timer_save_date' "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                     SQLITE_OK);
+
+        auto other = std::make_optional<HeldLock>(db.dbPath());
+        QVERIFY(other->held());
+        db.saveTimerState(QStringLiteral("working"), std::nullopt, 60);
+        if (!diskFull)
+            db.addRecord();
+        QCOMPARE(notifier.notices().size(), 1);
+
+        other.reset();
+        {
+            std::optional<FileSizeLimit> limit;
+            if (diskFull)
+                limit.emplace(0);
+            store.clock.advance(Database::kRetryInterval);
+        }
+
+        QCOMPARE(db.pendingWriteCount(), 0);
+        QCOMPARE(notifier.notices().size(), 2);
+        QCOMPARE(notifier.notices().last().title, QStringLiteral("Some changes were not saved"));
+        QCOMPARE(notifier.notices().last().body, body);
+    }
+
     // Every change of the state is said: held for reads too, then let go; the release once
     // the program has read the settings, in their language.
     void aStoreHeldForReadsIsSaidAndSoIsItsRelease()

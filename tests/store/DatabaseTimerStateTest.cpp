@@ -187,6 +187,78 @@ private Q_SLOTS:
                  QStringLiteral("600"));
     }
 
+    // A save at quit that the next start takes up as it takes up the countdown on file (as
+    // the engine tells the store) loses nothing when refused: no wait, nothing named. What is
+    // on file is what was last read or written, never a write still kept; a countdown kept
+    // before the save is overwritten by it and says nothing of its own.
+    void aSaveAtQuitAlikeTheCountdownOnFileLosesNothing_data()
+    {
+        QTest::addColumn<QString>("onFile");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<bool>("releasedMeanwhile");
+        QTest::addColumn<QString>("atQuit");
+        QTest::addColumn<bool>("named");
+        const QString fresh = QStringLiteral("working 1500");
+        const QString quiet = QStringLiteral("paused 0");
+        const QString pause = QStringLiteral("paused 600");
+        QTest::newRow("alike") << fresh << QStringList() << false << quiet << false;
+        QTest::newRow("alike, over a kept pause") << fresh << QStringList{pause} << false << quiet << false;
+        QTest::newRow("a pause, over a kept save alike")
+            << fresh << QStringList{quiet} << false << pause << true;
+        QTest::newRow("alike only a kept save") << pause << QStringList{fresh} << false << quiet << true;
+        QTest::newRow("alike a kept save that went in")
+            << pause << QStringList{fresh} << true << quiet << false;
+    }
+
+    void aSaveAtQuitAlikeTheCountdownOnFileLosesNothing()
+    {
+        QFETCH(QString, onFile);
+        QFETCH(QStringList, kept);
+        QFETCH(bool, releasedMeanwhile);
+        QFETCH(QString, atQuit);
+        QFETCH(bool, named);
+        StoreFixture store;
+        store.db->setStoreStateHandler([](Database::StoreState, const Database::UnsavedWork&) {});
+        // The engine's word, for these: a whole work period left, or none, starts it afresh.
+        const auto afresh = [](const Database::SavedTimerState& saved) {
+            const qint64 remaining = saved.pausedRemaining.value_or(0);
+            return saved.phase == QLatin1String("working") ? remaining >= 1500 : remaining < 1;
+        };
+        store.db->setCountdownsAlike(
+            [afresh](const Database::SavedTimerState& file, const Database::SavedTimerState& saved) {
+                return afresh(file) && afresh(saved);
+            });
+        const auto save = [&store](const QString& countdown) {
+            const QStringList words = countdown.split(QLatin1Char(' '));
+            store.db->saveTimerState(words.at(0), std::nullopt, words.at(1).toLongLong());
+        };
+        save(onFile);
+        std::optional<HeldLock> other(std::in_place, store.db->dbPath());
+        QVERIFY(other->held());
+        for (const QString& countdown : kept)
+            save(countdown);
+        if (releasedMeanwhile) {
+            other.reset();
+            store.clock.advance(Database::kLongestRetryInterval);
+            QCOMPARE(store.db->pendingWriteCount(), 0);
+            other.emplace(store.db->dbPath());
+            QVERIFY(other->held());
+        }
+        // Past the retries' reach, so the end's wait is its own.
+        store.clock.advance(1min);
+        std::optional<Database::UnsavedWork> unwritten;
+        store.db->setUnwrittenAtQuitHandler(
+            [&unwritten](const Database::UnsavedWork& work) { unwritten = work; });
+
+        const qint64 quit = store.clock.monotonicMs();
+        store.db->beginLastWrites();
+        save(atQuit);
+        QCOMPARE(store.db->finishPendingWrites(), !named);
+
+        QCOMPARE(unwritten.has_value() && unwritten->countdown, named);
+        QCOMPARE(store.clock.monotonicMs() - quit, named ? Database::kBusyTimeout.count() : 0);
+    }
+
     void storedTextsAreReadStrictly_data()
     {
         QTest::addColumn<QString>("remaining");
