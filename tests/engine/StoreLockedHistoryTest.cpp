@@ -147,6 +147,111 @@ private Q_SLOTS:
         QCOMPARE(sessions.size(), 1);
         QCOMPARE(sessions.constFirst().workStart, Database::instantText(world.at(started)));
     }
+
+    // Time the stored settings call off that began before the file freed: a session begun
+    // in it while unread counts its work from where it ended, and only its own work is cut.
+    void workInTimeTheStoredSettingsCallOffIsCutFromEachSession_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<bool>("workHours");           // 09:00 to 18:00, else every hour of a work day
+        QTest::addColumn<qint64>("breakAfterMinutes"); // Break Now, the return when it is over
+        QTest::addColumn<qint64>("minutesUntilFree");
+        QTest::addColumn<AppPhase>("phase");
+        QTest::addColumn<qint64>("remaining"); // of the work period running at the release
+        QTest::addColumn<qint64>("startDayMinutes");
+        QTest::addColumn<qint64>("nextDayMinutes");
+        const QDate monday(2026, 3, 2);
+        // The start waits out the lock once (3 s): the quiet check looks 3 s and 33 s past
+        // each minute, and the work hours begin for it at 09:00:03.
+        // The defaults' period ran out at 09:00: no work before it, ten minutes after.
+        QTest::newRow("before the work hours, freed after they began")
+            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << true << qint64(0) << qint64(70)
+            << AppPhase::alerting << qint64(0) << qint64(10) << qint64(0);
+        QTest::newRow("before the work hours, the period running at the release")
+            << QDateTime(monday, QTime(8, 50), QTimeZone::utc()) << true << qint64(0) << qint64(20)
+            << AppPhase::working << qint64(3600 - 627) << qint64(10) << qint64(0);
+        QTest::newRow("a Sunday evening, freed on Monday")
+            << QDateTime(monday.addDays(-1), QTime(23, 0), QTimeZone::utc()) << false << qint64(0)
+            << qint64(70) << AppPhase::working << qint64(3600 - 627) << qint64(0) << qint64(10);
+        // A session begun after a break is cut too, never to end before it began.
+        QTest::newRow("a day off, a second session begun meanwhile")
+            << QDateTime(QDate(2026, 3, 7), QTime(10, 0), QTimeZone::utc()) << false << qint64(20)
+            << qint64(40) << AppPhase::paused << qint64(0) << qint64(0) << qint64(0);
+        // Work that ended before the work hours did keeps its end: 17:00-17:20 and 17:22-18:00.
+        QTest::newRow("the work hours end meanwhile, after a break")
+            << QDateTime(monday, QTime(17, 0), QTimeZone::utc()) << true << qint64(20) << qint64(70)
+            << AppPhase::paused << qint64(0) << qint64(58) << qint64(0);
+    }
+
+    void workInTimeTheStoredSettingsCallOffIsCutFromEachSession()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(bool, workHours);
+        QFETCH(qint64, breakAfterMinutes);
+        QFETCH(qint64, minutesUntilFree);
+        QFETCH(AppPhase, phase);
+        QFETCH(qint64, remaining);
+        QFETCH(qint64, startDayMinutes);
+        QFETCH(qint64, nextDayMinutes);
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(
+                              other, [workHours](AppConfig& config) { config.workHoursEnabled = workHours; },
+                              {}, start.addSecs(-600)),
+                          start);
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        if (breakAfterMinutes > 0) {
+            world.advance(std::chrono::minutes(breakAfterMinutes));
+            state.manualBreak();
+            world.advance(std::chrono::seconds(state.remainingSeconds()));
+            QCOMPARE(state.phase(), AppPhase::waiting);
+            state.confirmReturn();
+        }
+        world.advanceTo(start.addSecs(minutesUntilFree * 60));
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+
+        QCOMPARE(state.phase(), phase);
+        if (phase == AppPhase::working)
+            QCOMPARE(state.remainingSeconds(), remaining);
+        world.quit();
+        for (const EngineWorld::SessionRow& session : world.sessions())
+            QVERIFY2(session.workEnd.value() >= session.workStart, qPrintable(session.workStart));
+        QCOMPARE(world.db.workMinutesForDate(start.date().toString(Qt::ISODate)), startDayMinutes);
+        QCOMPARE(world.db.workMinutesForDate(start.date().addDays(1).toString(Qt::ISODate)), nextDayMinutes);
+    }
+
+    // The file frees and the program quits before it has looked again: the quit reads the
+    // stored settings, and the session it closes counts no time they call off.
+    void aQuitJustAfterTheReleaseCountsWorkByTheStoredSettings_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<qint64>("workMinutes");
+        QTest::newRow("a day off") << QDateTime(QDate(2026, 3, 7), QTime(10, 0), QTimeZone::utc())
+                                   << qint64(0);
+        QTest::newRow("the work hours end meanwhile")
+            << QDateTime(QDate(2026, 3, 2), QTime(17, 50), QTimeZone::utc()) << qint64(10);
+    }
+
+    void aQuitJustAfterTheReleaseCountsWorkByTheStoredSettings()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(qint64, workMinutes);
+        std::optional<HeldLock> other;
+        EngineWorld world(
+            heldForReadsAfter(
+                other, [](AppConfig& config) { config.workHoursEnabled = true; }, {}, start.addSecs(-600)),
+            start);
+        QVERIFY(other && other->held());
+        world.launch();
+        world.advance(20min);
+        other.reset();
+        world.advance(100ms);
+        world.quit();
+
+        QCOMPARE(world.db.workMinutesForDate(start.date().toString(Qt::ISODate)), workMinutes);
+        QCOMPARE(world.db.pendingWriteCount(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(StoreLockedHistoryTest)
