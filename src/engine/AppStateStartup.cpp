@@ -236,6 +236,9 @@ void AppState::restartWorkPeriodSince(const QDateTime& unlockedAt, qint64 unlock
         m_sessionWorkOpen = false;
         forgetFinishedWorkMinutes();
     }
+    // A break that ran on past the unlock was given up there, as the unlock gives it up.
+    if (m_currentSessionId)
+        m_db.dropBreakEndAfter(*m_currentSessionId, unlockedAt);
     abandonCycle();
     setGoalAutoStopped(false);
     m_preBreakNoticeFired = false;

@@ -353,26 +353,27 @@ std::optional<qint64> Database::openSessionRow(std::function<int(SessionSettings
 // between (instants in one text form compare as texts).
 void Database::endWork(qint64 sessionId)
 {
-    writeWorkInstant("endWork", sessionId, now(),
-                     "UPDATE sessions SET work_end = MAX(work_start, ?1) WHERE id = ?2 AND work_end IS NULL");
+    writeSessionInstant(
+        "endWork", sessionId, now(),
+        "UPDATE sessions SET work_end = MAX(work_start, ?1) WHERE id = ?2 AND work_end IS NULL");
 }
 
 void Database::endWorkBy(qint64 sessionId, const QDateTime& latest)
 {
-    writeWorkInstant(
+    writeSessionInstant(
         "endWorkBy", sessionId, latest,
         "UPDATE sessions SET work_end = MAX(work_start, MIN(COALESCE(work_end, ?1), ?1)) WHERE id = ?2");
 }
 
 void Database::startWorkBy(qint64 sessionId, const QDateTime& earliest)
 {
-    writeWorkInstant(
+    writeSessionInstant(
         "startWorkBy", sessionId, earliest,
         "UPDATE sessions SET work_start = MAX(work_start, MIN(COALESCE(work_end, ?1), ?1)) WHERE id = ?2");
 }
 
-void Database::writeWorkInstant(const char* operation, qint64 sessionId, const QDateTime& instant,
-                                const char* update)
+void Database::writeSessionInstant(const char* operation, qint64 sessionId, const QDateTime& instant,
+                                   const char* update)
 {
     submit(operation, WriteKind::session, sessionId,
            [this, sessionId, instant = instantText(instant), update] {
@@ -440,6 +441,13 @@ void Database::endSessionBreak(qint64 sessionId, std::optional<int> actualSecond
                update.bindInt64(4, *stored);
                return update.run();
            });
+}
+
+void Database::dropBreakEndAfter(qint64 sessionId, const QDateTime& givenUpAt)
+{
+    writeSessionInstant(
+        "dropBreakEndAfter", sessionId, givenUpAt,
+        "UPDATE sessions SET break_end = NULL, break_actual_seconds = NULL WHERE id = ?2 AND break_end > ?1");
 }
 
 void Database::addRecord()

@@ -206,6 +206,9 @@ public:
     // Records how a break ended: its measured seconds (absent when not measured) and
     // whether it was skipped.
     void endSessionBreak(qint64 sessionId, std::optional<int> actualSeconds, bool skipped);
+    // A break that ended after `givenUpAt` was given up then, and keeps no end: its end and
+    // measured seconds are cleared.
+    void dropBreakEndAfter(qint64 sessionId, const QDateTime& givenUpAt);
 
     // --- Check-ins and small operations ---
 
@@ -400,10 +403,10 @@ private:
         int breakSeconds = 0;
         int dailyGoal = 0;
     };
-    // Writes an instant of a session's work part by `update`, which binds the instant as ?1
-    // and the row as ?2.
-    void writeWorkInstant(const char* operation, qint64 sessionId, const QDateTime& instant,
-                          const char* update);
+    // Writes an instant of a session row by `update`, which binds the instant as ?1 and the
+    // row as ?2.
+    void writeSessionInstant(const char* operation, qint64 sessionId, const QDateTime& instant,
+                             const char* update);
     // Opens a session row; `settings` gives its lengths and goal as the row is written, with
     // SQLITE_OK, or the result of a read that failed.
     std::optional<qint64> openSessionRow(std::function<int(SessionSettings&)> settings,

@@ -4,11 +4,34 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <functional>
 #include <optional>
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// What happens to a run: `release` lets another program's lock go, and lets the program
+// look again.
+using Script = std::function<void(EngineWorld& world, AppState& state, const std::function<void()>& release)>;
+
+// A session row's instants and measured break, as an ordinary run would write them too.
+QStringList rowInstants(const EngineWorld& world)
+{
+    QStringList rows;
+    for (const EngineWorld::SessionRow& session : world.sessions()) {
+        rows.append(QStringList{session.date, session.workStart, session.workEnd.value_or(QString()),
+                                session.breakStart.value_or(QString()), session.breakEnd.value_or(QString()),
+                                QString::number(session.breakActualSeconds.value_or(-1))}
+                        .join(QLatin1Char(' ')));
+    }
+    return rows;
+}
+
+} // namespace
+
 Q_DECLARE_METATYPE(AppPhase)
+Q_DECLARE_METATYPE(Script)
 
 // Started while another program holds the store for reads too: a screen lock and time the
 // stored settings call off, met while they were unread, are answered once they are read.
@@ -251,6 +274,128 @@ private Q_SLOTS:
 
         QCOMPARE(world.db.workMinutesForDate(start.date().toString(Qt::ISODate)), workMinutes);
         QCOMPARE(world.db.pendingWriteCount(), 0);
+    }
+
+    // An unlock met while unread is answered once the settings are read as an ordinary run
+    // answered it at the unlock: the same countdown, and the same session rows.
+    void anUnlockWhileUnreadLeavesWhatAnOrdinaryRunLeaves_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<bool>("workHours"); // 09:00 to 18:00
+        QTest::addColumn<qint64>("workMinutes");
+        QTest::addColumn<Script>("script");
+        const QDate monday(2026, 3, 2);
+        // The new period runs on the countdown's clock, which a clock set back does not move.
+        QTest::newRow("the clock set back an hour after the unlock")
+            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << false << qint64(25)
+            << Script([](EngineWorld& world, AppState&, const std::function<void()>& release) {
+                   world.advance(5min);
+                   world.sessionEvents.lock();
+                   world.advance(15min);
+                   world.sessionEvents.unlock();
+                   world.advance(10min);
+                   world.clock.jump(-1h);
+                   world.advance(5min);
+                   release();
+               });
+        // The cycle was paused for the evening at the unlock: no session opens.
+        QTest::newRow("unlocked after the work hours, freed in quiet time")
+            << QDateTime(monday, QTime(17, 0), QTimeZone::utc()) << true << qint64(60)
+            << Script([](EngineWorld& world, AppState&, const std::function<void()>& release) {
+                   world.advance(50min);
+                   world.sessionEvents.lock();
+                   world.advance(15min);
+                   world.sessionEvents.unlock();
+                   world.advance(5min);
+                   release();
+               });
+        // The break ended at the unlock: no minute is both break and work.
+        QTest::newRow("unlocked during a break, freed before the return")
+            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << false << qint64(60)
+            << Script([](EngineWorld& world, AppState& state, const std::function<void()>& release) {
+                   world.advance(10min);
+                   state.manualBreak();
+                   world.advance(20s);
+                   world.sessionEvents.lock();
+                   world.advance(60s);
+                   world.sessionEvents.unlock();
+                   world.advance(100s);
+                   release();
+               });
+    }
+
+    void anUnlockWhileUnreadLeavesWhatAnOrdinaryRunLeaves()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(bool, workHours);
+        QFETCH(qint64, workMinutes);
+        QFETCH(Script, script);
+        const auto edit = [&](AppConfig& config) {
+            config.workHoursEnabled = workHours;
+            config.workMinutes = workMinutes;
+        };
+        std::optional<HeldLock> other;
+        EngineWorld held(heldForReadsAfter(other, edit, {}, start.addSecs(-600)), start);
+        QVERIFY(other && other->held());
+        AppState& heldState = held.launch();
+        // The start waited out the lock once: the ordinary run starts when it went on.
+        EngineWorld ordinary(held.clock.now());
+        ordinary.configure(edit);
+        ordinary.db.setOnboardingCompleted(true);
+        AppState& ordinaryState = ordinary.launch();
+
+        script(held, heldState, [&] {
+            other.reset();
+            held.advance(Database::kLongestRetryInterval);
+        });
+        script(ordinary, ordinaryState, [&] { ordinary.advance(Database::kLongestRetryInterval); });
+
+        QCOMPARE(heldState.phase(), ordinaryState.phase());
+        QCOMPARE(heldState.remainingSeconds(), ordinaryState.remainingSeconds());
+        held.quit();
+        ordinary.quit();
+        QCOMPARE(rowInstants(held), rowInstants(ordinary));
+    }
+
+    // What the user did after an unlock met while unread (a reset, a snooze at the alert the
+    // lock outlasted) stands once the settings are read: the unlock restarts nothing.
+    void whatTheUserDidAfterAnUnlockWhileUnreadStands_data()
+    {
+        QTest::addColumn<bool>("snooze");
+        QTest::newRow("a reset") << false;
+        QTest::newRow("a snooze") << true;
+    }
+
+    void whatTheUserDidAfterAnUnlockWhileUnreadStands()
+    {
+        QFETCH(bool, snooze);
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(other, [](AppConfig& config) { config.workMinutes = 45; }));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        world.advance(10min);
+        world.sessionEvents.lock();
+        world.advance(snooze ? 60min : 20min);
+        world.sessionEvents.unlock();
+        const qint64 unlocked = world.second();
+        world.advance(5min);
+        if (snooze) {
+            QCOMPARE(state.phase(), AppPhase::alerting);
+            state.snoozeBreakFromAlert(5);
+        } else {
+            state.reset();
+        }
+        const qint64 acted = world.second();
+        world.advance(1min);
+
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+        QCOMPARE(state.phase(), AppPhase::working);
+        QCOMPARE(state.snoozeActive(), snooze);
+        if (!snooze)
+            QCOMPARE(state.remainingSeconds(), 45 * 60 - (world.second() - acted));
+        for (const EngineWorld::SessionRow& session : world.sessions())
+            QVERIFY(session.workStart != Database::instantText(world.at(unlocked)));
     }
 };
 
