@@ -416,12 +416,15 @@ private:
         bool onboardingUnread = false;
         // Keys of the settings the user set while they were unread.
         QSet<QString> settingsSet{};
-        // Sessions begun while the settings were unread: their work is the stored work
-        // days' and hours' to count.
-        QList<qint64> sessionsBegun{};
+        // Sessions begun while the settings were unread, with the instant each began: their
+        // work is the stored work days' and hours' to count.
+        QHash<qint64, QDateTime> sessionsBegun{};
         // An unlock after a lock long enough to restart the work period, when nothing has
         // moved the cycle on since: whether it restarts is the stored switch's to say.
         std::optional<QDateTime> unlockedAt{};
+        // The same unlock on the countdown's clock, moved back with it when the wall clock
+        // is set back: the period it restarts is counted on it.
+        qint64 unlockedAtMs = 0;
         // Check-ins made while the history was unread, by day: a badge they reached is
         // celebrated once it is read.
         QHash<QString, int> checkInsMade{};
@@ -463,6 +466,8 @@ private:
     bool isWorkDay(const QDateTime& instant) const;
     // The quiet reasons active at `instant`, by the settings in force.
     QSet<QString> quietReasonsAt(const QDateTime& instant) const;
+    // The settings in force call `instant` off, the quiet reasons the user skipped aside.
+    bool quietAt(const QDateTime& instant) const;
 
     // Settings
     void restartAutoSaveDebounce();
@@ -488,12 +493,17 @@ private:
     // one is open: the break is due when none are left.
     void continueWorkPeriod(qint64 remaining);
     // What an unlock met while the settings were unread would have done: the cycle under
-    // way ends at `unlockedAt`, and a new work period counts from it.
-    void restartWorkPeriodSince(const QDateTime& unlockedAt);
+    // way ends at `unlockedAt`, and a new work period counts from it (`unlockedAtMs` on the
+    // countdown's clock).
+    void restartWorkPeriodSince(const QDateTime& unlockedAt, qint64 unlockedAtMs);
     // The work of the sessions begun while the settings were unread (and the running one)
     // ends where the stored work days, work hours and quiet hours would have paused the
     // cycle, had they been read at the start `startedAt`: time they call off counts no work.
     void endWorkWhereQuietSince(const QDateTime& startedAt, const QList<qint64>& sessionsBegun);
+    // The work of the sessions begun while the settings were unread in time the stored
+    // settings call off starts where that time ended, had they been read at the start
+    // `startedAt`; a work period still running counts from there too.
+    void startWorkWhereQuietEnded(const QDateTime& startedAt, const QHash<qint64, QDateTime>& sessionsBegun);
     // A badge the check-ins made while the history was unread reached: celebrated once, as
     // at the check-in that reached it.
     void celebrateBadgeReachedMeanwhile(const QHash<QString, int>& checkInsMade);

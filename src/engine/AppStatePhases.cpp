@@ -25,7 +25,7 @@ void AppState::openSession(const std::optional<QDateTime>& startedAt)
                                                  static_cast<int>(m_config.dailyGoal), startedAt);
     m_sessionWorkOpen = m_currentSessionId.has_value();
     if (m_currentSessionId && settingsUnread())
-        m_unfinishedStart->sessionsBegun.append(*m_currentSessionId);
+        m_unfinishedStart->sessionsBegun.insert(*m_currentSessionId, startedAt.value_or(now()));
 }
 
 void AppState::closeSessionWork()
@@ -186,6 +186,8 @@ bool AppState::followWallClock(qint64 nowMs)
         // change of the time itself does not count, nor for the refreshes that fall on it.
         m_targetMs -= expected - nowMs;
         m_countdownStartMs -= expected - nowMs;
+        if (m_unfinishedStart)
+            m_unfinishedStart->unlockedAtMs -= expected - nowMs;
         m_lastWorkMinutesRefreshMs -= expected - nowMs;
         m_targetTime = QDateTime::fromMSecsSinceEpoch(m_targetMs, QTimeZone::utc());
     }

@@ -44,6 +44,11 @@ QSet<QString> AppState::quietReasonsAt(const QDateTime& current) const
     return reasons;
 }
 
+bool AppState::quietAt(const QDateTime& instant) const
+{
+    return !quietReasonsAt(instant).subtract(m_skippedQuietReasons).isEmpty();
+}
+
 void AppState::checkQuietHours()
 {
     // Work days, work hours and quiet hours are the user's: on the defaults the check would

@@ -174,10 +174,13 @@ void AppState::finishStart()
     }
     if (stored) {
         // What the stored settings would have done since the start, had they been read then:
-        // restart the period at an unlock, pause it where the user does not work.
-        if (finished.unlockedAt && m_config.resetOnScreenLock && m_phase != AppPhase::paused)
-            restartWorkPeriodSince(*finished.unlockedAt);
-        endWorkWhereQuietSince(finished.startedAt, finished.sessionsBegun);
+        // restart the period at an unlock (none in time they call off, when the cycle would
+        // have been paused), count work only where the user works.
+        if (finished.unlockedAt && m_config.resetOnScreenLock && m_phase != AppPhase::paused &&
+            !quietAt(*finished.unlockedAt))
+            restartWorkPeriodSince(*finished.unlockedAt, finished.unlockedAtMs);
+        startWorkWhereQuietEnded(finished.startedAt, finished.sessionsBegun);
+        endWorkWhereQuietSince(finished.startedAt, finished.sessionsBegun.keys());
         if (!finished.checkInsMade.isEmpty())
             celebrateBadgeReachedMeanwhile(finished.checkInsMade);
     }
@@ -232,7 +235,7 @@ void AppState::retimeWorkPeriod(qint64 begunLength)
     }
 }
 
-void AppState::restartWorkPeriodSince(const QDateTime& unlockedAt)
+void AppState::restartWorkPeriodSince(const QDateTime& unlockedAt, qint64 unlockedAtMs)
 {
     // The work under way ended at the unlock, not now.
     if (m_currentSessionId && m_sessionWorkOpen) {
@@ -240,20 +243,20 @@ void AppState::restartWorkPeriodSince(const QDateTime& unlockedAt)
         m_sessionWorkOpen = false;
         forgetFinishedWorkMinutes();
     }
+    // A break that ran on past the unlock was given up there, as the unlock gives it up.
+    if (m_currentSessionId)
+        m_db.dropBreakEndAfter(*m_currentSessionId, unlockedAt);
     abandonCycle();
     setGoalAutoStopped(false);
     m_preBreakNoticeFired = false;
     setSnoozeActive(false);
     openSession(unlockedAt);
-    continueWorkPeriod(workDurationSeconds() - unlockedAt.secsTo(now()));
+    continueWorkPeriod(workDurationSeconds() - (now().toMSecsSinceEpoch() - unlockedAtMs) / 1000);
 }
 
 void AppState::endWorkWhereQuietSince(const QDateTime& startedAt, const QList<qint64>& sessionsBegun)
 {
     const QDateTime current = now();
-    const auto quietAt = [this](const QDateTime& instant) {
-        return !quietReasonsAt(instant).subtract(m_skippedQuietReasons).isEmpty();
-    };
     if (!quietAt(current))
         return;
     // The quiet check looks every 30 s from the start: the quiet time the cycle is in now
@@ -273,6 +276,34 @@ void AppState::endWorkWhereQuietSince(const QDateTime& startedAt, const QList<qi
         m_db.endWorkBy(session, quietSince);
     trace(QStringLiteral("work since %1 is off the stored work time").arg(Database::instantText(quietSince)));
     forgetFinishedWorkMinutes();
+}
+
+void AppState::startWorkWhereQuietEnded(const QDateTime& startedAt,
+                                        const QHash<qint64, QDateTime>& sessionsBegun)
+{
+    const QDateTime current = now();
+    const qint64 step = std::chrono::duration_cast<std::chrono::seconds>(kQuietCheckInterval).count();
+    for (auto session = sessionsBegun.cbegin(); session != sessionsBegun.cend(); ++session) {
+        if (!quietAt(session.value()))
+            continue;
+        // The quiet time it began in ended at the first of the quiet check's looks (every
+        // 30 s from the start) after its beginning that is not quiet. One still running is
+        // the end cut's.
+        QDateTime ended = startedAt.addSecs((startedAt.secsTo(session.value()) + step - 1) / step * step);
+        while (ended <= current && quietAt(ended))
+            ended = ended.addSecs(step);
+        if (ended > current)
+            continue;
+        m_db.startWorkBy(session.key(), ended);
+        trace(QStringLiteral("work of a session begun in the stored quiet time starts at %1")
+                  .arg(Database::instantText(ended)));
+        forgetFinishedWorkMinutes();
+        // As the quiet check would have begun it there: the period running in it counts
+        // from there, at the length in force.
+        if (session.key() == m_currentSessionId && m_sessionWorkOpen && m_phase == AppPhase::working &&
+            !m_snoozeActive)
+            continueWorkPeriod(workDurationSeconds() - ended.secsTo(current));
+    }
 }
 
 void AppState::celebrateBadgeReachedMeanwhile(const QHash<QString, int>& checkInsMade)
@@ -525,8 +556,10 @@ void AppState::handleScreenUnlock()
     // Whether a lock restarts the work period is the user's to say: on the defaults' word
     // it would end a session the user may want to go on. Their switch decides once read.
     if (settingsUnread()) {
-        if (m_screenLockTime && lockedLongEnough(*m_screenLockTime) && m_phase != AppPhase::paused)
+        if (m_screenLockTime && lockedLongEnough(*m_screenLockTime) && m_phase != AppPhase::paused) {
             m_unfinishedStart->unlockedAt = now();
+            m_unfinishedStart->unlockedAtMs = now().toMSecsSinceEpoch();
+        }
         m_screenLockTime.reset();
         return;
     }
@@ -562,6 +595,9 @@ void AppState::handleTermination()
 {
     // What the end writes and what its last try leaves unwritten are said once, together.
     m_db.beginLastWrites();
+    // A file freed since the last look is read now: what the start owes is done before the
+    // session closes, or its work would count on the defaults.
+    finishStart();
     closeSessionWork();
     m_currentSessionId.reset();
     // A saved countdown never read stays for the next start to take.

@@ -353,28 +353,38 @@ std::optional<qint64> Database::openSessionRow(std::function<int(SessionSettings
 // between (instants in one text form compare as texts).
 void Database::endWork(qint64 sessionId)
 {
-    writeWorkEnd("endWork", sessionId, now(),
-                 "UPDATE sessions SET work_end = MAX(work_start, ?1) WHERE id = ?2 AND work_end IS NULL");
+    writeSessionInstant(
+        "endWork", sessionId, now(),
+        "UPDATE sessions SET work_end = MAX(work_start, ?1) WHERE id = ?2 AND work_end IS NULL");
 }
 
 void Database::endWorkBy(qint64 sessionId, const QDateTime& latest)
 {
-    writeWorkEnd(
+    writeSessionInstant(
         "endWorkBy", sessionId, latest,
         "UPDATE sessions SET work_end = MAX(work_start, MIN(COALESCE(work_end, ?1), ?1)) WHERE id = ?2");
 }
 
-void Database::writeWorkEnd(const char* operation, qint64 sessionId, const QDateTime& end, const char* update)
+void Database::startWorkBy(qint64 sessionId, const QDateTime& earliest)
 {
-    submit(operation, WriteKind::session, sessionId, [this, sessionId, end = instantText(end), update] {
-        const auto stored = storedSessionId(sessionId);
-        if (!stored)
-            return kNothingToDo;
-        SqliteStatement statement(m_connection, update);
-        statement.bindText(1, end);
-        statement.bindInt64(2, *stored);
-        return statement.run();
-    });
+    writeSessionInstant(
+        "startWorkBy", sessionId, earliest,
+        "UPDATE sessions SET work_start = MAX(work_start, MIN(COALESCE(work_end, ?1), ?1)) WHERE id = ?2");
+}
+
+void Database::writeSessionInstant(const char* operation, qint64 sessionId, const QDateTime& instant,
+                                   const char* update)
+{
+    submit(operation, WriteKind::session, sessionId,
+           [this, sessionId, instant = instantText(instant), update] {
+               const auto stored = storedSessionId(sessionId);
+               if (!stored)
+                   return kNothingToDo;
+               SqliteStatement statement(m_connection, update);
+               statement.bindText(1, instant);
+               statement.bindInt64(2, *stored);
+               return statement.run();
+           });
 }
 
 void Database::closeTodayOrphanSessions()
@@ -431,6 +441,13 @@ void Database::endSessionBreak(qint64 sessionId, std::optional<int> actualSecond
                update.bindInt64(4, *stored);
                return update.run();
            });
+}
+
+void Database::dropBreakEndAfter(qint64 sessionId, const QDateTime& givenUpAt)
+{
+    writeSessionInstant(
+        "dropBreakEndAfter", sessionId, givenUpAt,
+        "UPDATE sessions SET break_end = NULL, break_actual_seconds = NULL WHERE id = ?2 AND break_end > ?1");
 }
 
 void Database::addRecord()

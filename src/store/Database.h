@@ -194,6 +194,9 @@ public:
     // Ends the work part of a session no later than `latest`: an open one ends then, one
     // that ended later is cut back to it, and none ends before its start.
     void endWorkBy(qint64 sessionId, const QDateTime& latest);
+    // Starts the work part of a session no earlier than `earliest`: its start moves on to
+    // it, never past the work part's end.
+    void startWorkBy(qint64 sessionId, const QDateTime& earliest);
     // Closes the work part of today's sessions left open (a previous run that ended
     // without closing them).
     void closeTodayOrphanSessions();
@@ -203,6 +206,9 @@ public:
     // Records how a break ended: its measured seconds (absent when not measured) and
     // whether it was skipped.
     void endSessionBreak(qint64 sessionId, std::optional<int> actualSeconds, bool skipped);
+    // A break that ended after `givenUpAt` was given up then, and keeps no end: its end and
+    // measured seconds are cleared.
+    void dropBreakEndAfter(qint64 sessionId, const QDateTime& givenUpAt);
 
     // --- Check-ins and small operations ---
 
@@ -406,10 +412,12 @@ private:
         int breakSeconds = 0;
         int dailyGoal = 0;
     };
+    // Writes an instant of a session row by `update`, which binds the instant as ?1 and the
+    // row as ?2.
+    void writeSessionInstant(const char* operation, qint64 sessionId, const QDateTime& instant,
+                             const char* update);
     // Opens a session row; `settings` gives its lengths and goal as the row is written, with
     // SQLITE_OK, or the result of a read that failed.
-    // Writes a session's work end by `update`, which binds the end as ?1 and the row as ?2.
-    void writeWorkEnd(const char* operation, qint64 sessionId, const QDateTime& end, const char* update);
     std::optional<qint64> openSessionRow(std::function<int(SessionSettings&)> settings,
                                          const QDateTime& start);
 

@@ -4,11 +4,34 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <functional>
 #include <optional>
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// What happens to a run: `release` lets another program's lock go, and lets the program
+// look again.
+using Script = std::function<void(EngineWorld& world, AppState& state, const std::function<void()>& release)>;
+
+// A session row's instants and measured break, as an ordinary run would write them too.
+QStringList rowInstants(const EngineWorld& world)
+{
+    QStringList rows;
+    for (const EngineWorld::SessionRow& session : world.sessions()) {
+        rows.append(QStringList{session.date, session.workStart, session.workEnd.value_or(QString()),
+                                session.breakStart.value_or(QString()), session.breakEnd.value_or(QString()),
+                                QString::number(session.breakActualSeconds.value_or(-1))}
+                        .join(QLatin1Char(' ')));
+    }
+    return rows;
+}
+
+} // namespace
+
 Q_DECLARE_METATYPE(AppPhase)
+Q_DECLARE_METATYPE(Script)
 
 // Started while another program holds the store for reads too: a screen lock and time the
 // stored settings call off, met while they were unread, are answered once they are read.
@@ -146,6 +169,233 @@ private Q_SLOTS:
         const QList<EngineWorld::SessionRow> sessions = world.sessions();
         QCOMPARE(sessions.size(), 1);
         QCOMPARE(sessions.constFirst().workStart, Database::instantText(world.at(started)));
+    }
+
+    // Time the stored settings call off that began before the file freed: a session begun
+    // in it while unread counts its work from where it ended, and only its own work is cut.
+    void workInTimeTheStoredSettingsCallOffIsCutFromEachSession_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<bool>("workHours");           // 09:00 to 18:00, else every hour of a work day
+        QTest::addColumn<qint64>("breakAfterMinutes"); // Break Now, the return when it is over
+        QTest::addColumn<qint64>("minutesUntilFree");
+        QTest::addColumn<AppPhase>("phase");
+        QTest::addColumn<qint64>("remaining"); // of the work period running at the release
+        QTest::addColumn<qint64>("startDayMinutes");
+        QTest::addColumn<qint64>("nextDayMinutes");
+        const QDate monday(2026, 3, 2);
+        // The start waits out the lock once (3 s): the quiet check looks 3 s and 33 s past
+        // each minute, and the work hours begin for it at 09:00:03.
+        // The defaults' period ran out at 09:00: no work before it, ten minutes after.
+        QTest::newRow("before the work hours, freed after they began")
+            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << true << qint64(0) << qint64(70)
+            << AppPhase::alerting << qint64(0) << qint64(10) << qint64(0);
+        QTest::newRow("before the work hours, the period running at the release")
+            << QDateTime(monday, QTime(8, 50), QTimeZone::utc()) << true << qint64(0) << qint64(20)
+            << AppPhase::working << qint64(3600 - 627) << qint64(10) << qint64(0);
+        QTest::newRow("a Sunday evening, freed on Monday")
+            << QDateTime(monday.addDays(-1), QTime(23, 0), QTimeZone::utc()) << false << qint64(0)
+            << qint64(70) << AppPhase::working << qint64(3600 - 627) << qint64(0) << qint64(10);
+        // A session begun after a break is cut too, never to end before it began.
+        QTest::newRow("a day off, a second session begun meanwhile")
+            << QDateTime(QDate(2026, 3, 7), QTime(10, 0), QTimeZone::utc()) << false << qint64(20)
+            << qint64(40) << AppPhase::paused << qint64(0) << qint64(0) << qint64(0);
+        // Work that ended before the work hours did keeps its end: 17:00-17:20 and 17:22-18:00.
+        QTest::newRow("the work hours end meanwhile, after a break")
+            << QDateTime(monday, QTime(17, 0), QTimeZone::utc()) << true << qint64(20) << qint64(70)
+            << AppPhase::paused << qint64(0) << qint64(58) << qint64(0);
+    }
+
+    void workInTimeTheStoredSettingsCallOffIsCutFromEachSession()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(bool, workHours);
+        QFETCH(qint64, breakAfterMinutes);
+        QFETCH(qint64, minutesUntilFree);
+        QFETCH(AppPhase, phase);
+        QFETCH(qint64, remaining);
+        QFETCH(qint64, startDayMinutes);
+        QFETCH(qint64, nextDayMinutes);
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(
+                              other, [workHours](AppConfig& config) { config.workHoursEnabled = workHours; },
+                              {}, start.addSecs(-600)),
+                          start);
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        if (breakAfterMinutes > 0) {
+            world.advance(std::chrono::minutes(breakAfterMinutes));
+            state.manualBreak();
+            world.advance(std::chrono::seconds(state.remainingSeconds()));
+            QCOMPARE(state.phase(), AppPhase::waiting);
+            state.confirmReturn();
+        }
+        world.advanceTo(start.addSecs(minutesUntilFree * 60));
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+
+        QCOMPARE(state.phase(), phase);
+        if (phase == AppPhase::working)
+            QCOMPARE(state.remainingSeconds(), remaining);
+        world.quit();
+        for (const EngineWorld::SessionRow& session : world.sessions())
+            QVERIFY2(session.workEnd.value() >= session.workStart, qPrintable(session.workStart));
+        QCOMPARE(world.db.workMinutesForDate(start.date().toString(Qt::ISODate)), startDayMinutes);
+        QCOMPARE(world.db.workMinutesForDate(start.date().addDays(1).toString(Qt::ISODate)), nextDayMinutes);
+    }
+
+    // The file frees and the program quits before it has looked again: the quit reads the
+    // stored settings, and the session it closes counts no time they call off.
+    void aQuitJustAfterTheReleaseCountsWorkByTheStoredSettings_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<qint64>("workMinutes");
+        QTest::newRow("a day off") << QDateTime(QDate(2026, 3, 7), QTime(10, 0), QTimeZone::utc())
+                                   << qint64(0);
+        QTest::newRow("the work hours end meanwhile")
+            << QDateTime(QDate(2026, 3, 2), QTime(17, 50), QTimeZone::utc()) << qint64(10);
+    }
+
+    void aQuitJustAfterTheReleaseCountsWorkByTheStoredSettings()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(qint64, workMinutes);
+        std::optional<HeldLock> other;
+        EngineWorld world(
+            heldForReadsAfter(
+                other, [](AppConfig& config) { config.workHoursEnabled = true; }, {}, start.addSecs(-600)),
+            start);
+        QVERIFY(other && other->held());
+        world.launch();
+        world.advance(20min);
+        other.reset();
+        world.advance(100ms);
+        world.quit();
+
+        QCOMPARE(world.db.workMinutesForDate(start.date().toString(Qt::ISODate)), workMinutes);
+        QCOMPARE(world.db.pendingWriteCount(), 0);
+    }
+
+    // An unlock met while unread is answered once the settings are read as an ordinary run
+    // answered it at the unlock: the same countdown, and the same session rows.
+    void anUnlockWhileUnreadLeavesWhatAnOrdinaryRunLeaves_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<bool>("workHours"); // 09:00 to 18:00
+        QTest::addColumn<qint64>("workMinutes");
+        QTest::addColumn<Script>("script");
+        const QDate monday(2026, 3, 2);
+        // The new period runs on the countdown's clock, which a clock set back does not move.
+        QTest::newRow("the clock set back an hour after the unlock")
+            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << false << qint64(25)
+            << Script([](EngineWorld& world, AppState&, const std::function<void()>& release) {
+                   world.advance(5min);
+                   world.sessionEvents.lock();
+                   world.advance(15min);
+                   world.sessionEvents.unlock();
+                   world.advance(10min);
+                   world.clock.jump(-1h);
+                   world.advance(5min);
+                   release();
+               });
+        // The cycle was paused for the evening at the unlock: no session opens.
+        QTest::newRow("unlocked after the work hours, freed in quiet time")
+            << QDateTime(monday, QTime(17, 0), QTimeZone::utc()) << true << qint64(60)
+            << Script([](EngineWorld& world, AppState&, const std::function<void()>& release) {
+                   world.advance(50min);
+                   world.sessionEvents.lock();
+                   world.advance(15min);
+                   world.sessionEvents.unlock();
+                   world.advance(5min);
+                   release();
+               });
+        // The break ended at the unlock: no minute is both break and work.
+        QTest::newRow("unlocked during a break, freed before the return")
+            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << false << qint64(60)
+            << Script([](EngineWorld& world, AppState& state, const std::function<void()>& release) {
+                   world.advance(10min);
+                   state.manualBreak();
+                   world.advance(20s);
+                   world.sessionEvents.lock();
+                   world.advance(60s);
+                   world.sessionEvents.unlock();
+                   world.advance(100s);
+                   release();
+               });
+    }
+
+    void anUnlockWhileUnreadLeavesWhatAnOrdinaryRunLeaves()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(bool, workHours);
+        QFETCH(qint64, workMinutes);
+        QFETCH(Script, script);
+        const auto edit = [&](AppConfig& config) {
+            config.workHoursEnabled = workHours;
+            config.workMinutes = workMinutes;
+        };
+        std::optional<HeldLock> other;
+        EngineWorld held(heldForReadsAfter(other, edit, {}, start.addSecs(-600)), start);
+        QVERIFY(other && other->held());
+        AppState& heldState = held.launch();
+        // The start waited out the lock once: the ordinary run starts when it went on.
+        EngineWorld ordinary(held.clock.now());
+        ordinary.configure(edit);
+        ordinary.db.setOnboardingCompleted(true);
+        AppState& ordinaryState = ordinary.launch();
+
+        script(held, heldState, [&] {
+            other.reset();
+            held.advance(Database::kLongestRetryInterval);
+        });
+        script(ordinary, ordinaryState, [&] { ordinary.advance(Database::kLongestRetryInterval); });
+
+        QCOMPARE(heldState.phase(), ordinaryState.phase());
+        QCOMPARE(heldState.remainingSeconds(), ordinaryState.remainingSeconds());
+        held.quit();
+        ordinary.quit();
+        QCOMPARE(rowInstants(held), rowInstants(ordinary));
+    }
+
+    // What the user did after an unlock met while unread (a reset, a snooze at the alert the
+    // lock outlasted) stands once the settings are read: the unlock restarts nothing.
+    void whatTheUserDidAfterAnUnlockWhileUnreadStands_data()
+    {
+        QTest::addColumn<bool>("snooze");
+        QTest::newRow("a reset") << false;
+        QTest::newRow("a snooze") << true;
+    }
+
+    void whatTheUserDidAfterAnUnlockWhileUnreadStands()
+    {
+        QFETCH(bool, snooze);
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(other, [](AppConfig& config) { config.workMinutes = 45; }));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        world.advance(10min);
+        world.sessionEvents.lock();
+        world.advance(snooze ? 60min : 20min);
+        world.sessionEvents.unlock();
+        const qint64 unlocked = world.second();
+        world.advance(5min);
+        if (snooze) {
+            QCOMPARE(state.phase(), AppPhase::alerting);
+            state.snoozeBreakFromAlert(5);
+        } else {
+            state.reset();
+        }
+        const qint64 acted = world.second();
+        world.advance(1min);
+
+        other.reset();
+        world.advance(Database::kLongestRetryInterval);
+        QCOMPARE(state.phase(), AppPhase::working);
+        QCOMPARE(state.snoozeActive(), snooze);
+        if (!snooze)
+            QCOMPARE(state.remainingSeconds(), 45 * 60 - (world.second() - acted));
+        for (const EngineWorld::SessionRow& session : world.sessions())
+            QVERIFY(session.workStart != Database::instantText(world.at(unlocked)));
     }
 };
 

@@ -112,31 +112,44 @@ private Q_SLOTS:
         QCOMPARE(world.celebration.presented(), 0);
     }
 
-    // A badge the check-ins made under the lock reached (the 50th, over 45 stored) is
-    // celebrated once the history is read, once: at once, or at the return the last break
-    // awaits.
+    // A badge the check-ins made under the lock reached (the 50th, over 45 stored; a third
+    // day at the stored goal of 3) is celebrated once the history is read, once: at once, or
+    // at the return the last break awaits.
     void aBadgeReachedWhileUnreadIsCelebratedOnceRead_data()
     {
         QTest::addColumn<bool>("returnAwaited");
-        QTest::newRow("working again") << false;
-        QTest::newRow("the return awaited") << true;
+        QTest::addColumn<bool>("streak");
+        QTest::newRow("working again") << false << false;
+        QTest::newRow("the return awaited") << true << false;
+        QTest::newRow("a streak badge") << false << true;
     }
 
     void aBadgeReachedWhileUnreadIsCelebratedOnceRead()
     {
         QFETCH(bool, returnAwaited);
+        QFETCH(bool, streak);
         std::optional<HeldLock> other;
         EngineWorld world(heldForReadsAfter(
-            other, [](AppConfig&) {},
-            [](Database& earlier) {
-                EngineWorld::insertRecords(earlier, QStringLiteral("2026-03-01"), 45);
+            other,
+            [streak](AppConfig& config) {
+                if (streak)
+                    config.dailyGoal = 3;
+            },
+            [streak](Database& earlier) {
+                if (streak) {
+                    EngineWorld::insertRecords(earlier, QStringLiteral("2026-02-28"), 3);
+                    EngineWorld::insertRecords(earlier, QStringLiteral("2026-03-01"), 3);
+                } else {
+                    EngineWorld::insertRecords(earlier, QStringLiteral("2026-03-01"), 45);
+                }
             }));
         QVERIFY(other && other->held());
         AppState& state = world.launch();
-        for (int i = 0; i < 5; ++i) {
+        const int made = streak ? 3 : 5;
+        for (int i = 0; i < made; ++i) {
             world.advance(std::chrono::seconds(state.remainingSeconds()));
             QCOMPARE(state.phase(), AppPhase::alerting);
-            if (returnAwaited && i == 4) {
+            if (returnAwaited && i == made - 1) {
                 state.confirmBreak();
                 world.advance(std::chrono::seconds(state.remainingSeconds()));
                 QCOMPARE(state.phase(), AppPhase::waiting);
@@ -149,14 +162,15 @@ private Q_SLOTS:
 
         other.reset();
         world.advance(Database::kLongestRetryInterval + 1s);
-        QCOMPARE(state.totalCount(), 50);
+        QCOMPARE(state.totalCount(), streak ? 9 : 50);
         QCOMPARE(world.celebration.presented(), returnAwaited ? 0 : 1);
         if (returnAwaited) {
             state.confirmReturn();
             world.advance(1s);
         }
         QCOMPARE(world.celebration.presented(), 1);
-        QCOMPARE(state.celebrateBadge(), std::optional<Badge>(allTotalBadges().at(2)));
+        QCOMPARE(state.celebrateBadge(),
+                 std::optional<Badge>(streak ? allBadges().at(0) : allTotalBadges().at(2)));
         world.advance(10min);
         QCOMPARE(world.celebration.presented(), 1);
     }
