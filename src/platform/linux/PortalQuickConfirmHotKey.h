@@ -49,7 +49,12 @@ class QDBusPendingCallWatcher;
 //
 // The portal is asked only while its name has an owner, and asked again whenever that
 // changes: a call to an unowned name would have the bus start the whole portal stack.
-// Until a portal runs the hot key waits. Only a portal that names the missing interface
+// Until a portal runs the hot key waits. On KDE Plasma the portal hands our session to its
+// KDE backend, which may restart on its own: the portal then neither closes the session nor
+// says so, and the new backend knows none. So there the backend's owner is followed too, and
+// a change is met as a portal that came back; while no backend runs the hot key waits, as
+// the portal would start one for a call. The portal still holds the session the backend
+// left, under our one token: it is closed before the next is asked for. Only a portal that names the missing interface
 // means it offers no global shortcuts; a question that went unanswered (a busy login)
 // leaves the key pending, and it is asked again at the next prepare().
 //
@@ -73,7 +78,9 @@ public:
     // The session token for a build: letters, digits and "_" only, as the portal takes it.
     static QString sessionToken(bool developmentBuild);
 
-    PortalQuickConfirmHotKey(QDBusConnection sessionBus, QString sessionToken, QObject* parent = nullptr);
+    // `plasma`: the portal runs on KDE Plasma, whose backend's restarts are followed.
+    PortalQuickConfirmHotKey(QDBusConnection sessionBus, QString sessionToken, bool plasma = false,
+                             QObject* parent = nullptr);
     ~PortalQuickConfirmHotKey() override;
 
     // The freedesktop shortcut trigger text ("CTRL+SHIFT+a", "LOGO+Return") for a
@@ -106,11 +113,14 @@ private:
         int key = 0;                    // that trigger as the shortcut registry names keys
         bool lapsed = false;            // its call went unanswered; a session it still makes is closed
         quint64 lateSessionsClosed = 0; // m_lateSessionsClosed when it was asked
+        bool stale = false;             // asked of a backend that has gone since; not ours to use
     };
 
     void probe();
     void probed(QDBusPendingCallWatcher* call, quint64 question);
     void ownerChanged(const QString& newOwner);
+    void backendChanged();
+    bool backendRuns() const;
     void failed(const QDBusError& error);
     std::optional<HotKeyStatus> settled() const;
     HotKeyStatus registrationStatus(HotKeyStatus settledStatus) const;
@@ -141,6 +151,7 @@ private:
     QString m_sessionToken;
     KdeShortcutRegistry* m_registry;
     BusNameOwner* m_portalName = nullptr;
+    BusNameOwner* m_backendName = nullptr; // on Plasma: the portal's KDE backend
     Portal m_portal = Portal::asking;
     quint64 m_question = 0;     // numbers the version questions; older answers are stale
     Request m_checked;          // what the registry is asked about
@@ -152,6 +163,7 @@ private:
     QString m_armed;            // the registered trigger, whose presses count; empty when none
     bool m_bindAllowed = false; // m_target may be bound (it was prepared)
     QString m_session;          // our session's object path; empty when none
+    QString m_staleSession;     // one the portal holds for a backend that has gone; empty when none
     QString m_sessionTrigger;   // what m_session was created for
     bool m_held = false;        // m_session holds m_sessionTrigger
     bool m_bindTried = false;   // m_session was asked to bind

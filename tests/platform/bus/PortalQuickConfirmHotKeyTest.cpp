@@ -29,12 +29,21 @@ constexpr quint64 kOption = QuickConfirmHotKey::kOptionBit;
 constexpr quint64 kCommand = QuickConfirmHotKey::kCommandBit;
 const QString kRegistry = QStringLiteral("org.kde.kglobalaccel");
 const QString kToken = PortalQuickConfirmHotKey::sessionToken(false);
+const QString kKdeBackend = QStringLiteral("org.freedesktop.impl.portal.desktop.kde");
 
 // When the portal makes a session whose call the hot key stopped waiting for.
 enum class LateSession { beforeTheRetry, asTheRetryComes, afterTheRetry };
+
+// How Plasma's portal backend restarts, once it went away.
+enum class BackendReturn {
+    once,
+    threeTimesInARow,     // comes back, goes and comes back twice more at once
+    goesAgainWhileAsked, // goes again before the session asked of it is made
+};
 } // namespace
 
 Q_DECLARE_METATYPE(LateSession)
+Q_DECLARE_METATYPE(BackendReturn)
 
 // A portal that holds back its answer to the version question until the test sends it.
 class PortalThatAnswersLate : public QDBusVirtualObject {
@@ -88,6 +97,15 @@ private:
             kPath, exported, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
         QVERIFY(m_portalBus.registerService(kService));
     }
+
+    // Plasma's portal backend, which holds our session for the portal.
+    static void startBackend()
+    {
+        QVERIFY(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("backend"))
+                    .registerService(kKdeBackend));
+    }
+
+    static void stopBackend() { QDBusConnection::disconnectFromBus(QStringLiteral("backend")); }
 
     void startPortal(const QString& address = QString())
     {
@@ -147,6 +165,7 @@ private Q_SLOTS:
     void cleanup()
     {
         stopPortal();
+        stopBackend();
         if (m_registry) {
             QDBusConnection::disconnectFromBus(QStringLiteral("registry"));
             m_registry.reset();
@@ -874,6 +893,104 @@ private Q_SLOTS:
         QCOMPARE(m_portal->binds.size(), 0);
         QCOMPARE(m_portal->failedSessions, leftBehind ? 1 : 0);
 
+        activate(m_portalBus, m_portal->sessions.last(), PortalQuickConfirmHotKey::kShortcutId);
+        QTRY_COMPARE(fired, 1);
+    }
+
+    void plasmasBackendThatRestartsIsAskedAsAPortalThatCameBack_data()
+    {
+        QTest::addColumn<bool>("keptKey"); // another program holds the key chosen; the one kept confirms
+        QTest::addColumn<BackendReturn>("comesBack");
+        QTest::addColumn<int>("restarts");
+        QTest::newRow("a plain key, the backend restarts") << false << BackendReturn::once << 1;
+        QTest::newRow("a kept key, the backend restarts") << true << BackendReturn::once << 1;
+        QTest::newRow("a plain key, three restarts in a row") << false << BackendReturn::threeTimesInARow << 3;
+        QTest::newRow("a kept key, the backend goes again before the session asked of it is made")
+            << true << BackendReturn::goesAgainWhileAsked << 2;
+    }
+
+    // KDE Plasma: the portal's backend restarts on its own. The portal neither closes our
+    // session nor says so, and the new backend knows none: the key is dead until asked for
+    // anew, and is not named meanwhile. The portal still holds the old session under our
+    // token, so it is closed first; nothing is asked while no backend runs, as the portal
+    // would start one.
+    void plasmasBackendThatRestartsIsAskedAsAPortalThatCameBack()
+    {
+        QFETCH(bool, keptKey);
+        QFETCH(BackendReturn, comesBack);
+        QFETCH(int, restarts);
+        FakeShortcutRegistry& registry = startRegistry();
+        if (keptKey) {
+            registry.add(kToken, PortalQuickConfirmHotKey::kShortcutId, QStringLiteral("LOGO+Return"));
+            registry.hold(QStringLiteral("other"), QStringLiteral("Other App"), QStringLiteral("CTRL+ALT+b"));
+        }
+        startBackend();
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        m_portal->registry = &registry;
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken, true);
+        const quint16 key = keptKey ? 11 : 36;
+        const quint64 modifiers = keptKey ? kControl | kOption : kCommand;
+        const HotKeyStatus readiness = keptKey ? HotKeyStatus::refused : HotKeyStatus::registered;
+        const QString inForce = keptKey ? QStringLiteral("Meta+Return") : QString();
+        int fired = 0;
+        hotKey.prepare(key, modifiers);
+        QTRY_COMPARE(hotKey.readiness(), readiness);
+        hotKey.registerHotKey(key, modifiers, [&] { ++fired; });
+        QCOMPARE(hotKey.status(), HotKeyStatus::registered);
+        QCOMPARE(hotKey.keptKeyInForce(), inForce);
+        const QString session = m_portal->sessions.first();
+
+        stopBackend();
+        QVERIFY(becomes(hotKey, HotKeyStatus::waiting));
+        QCOMPARE(hotKey.keptKeyInForce(), QString());
+        settle();
+        QCOMPARE(m_portal->sessions.size(), 1);
+        QCOMPARE(m_portal->closed, QStringList());
+
+        switch (comesBack) {
+        case BackendReturn::once:
+            // Until the new session holds the key, it is not named either.
+            registry.holdsQuestions = true;
+            startBackend();
+            QTRY_COMPARE(m_portal->closed, QStringList{session});
+            QTRY_VERIFY(registry.questionsHeld() > 0);
+            QCOMPARE(m_portal->sessions.size(), 2);
+            QCOMPARE(hotKey.status(), HotKeyStatus::pending);
+            QCOMPARE(hotKey.keptKeyInForce(), QString());
+            registry.releaseQuestions();
+            break;
+        case BackendReturn::threeTimesInARow:
+            startBackend();
+            for (int again = 1; again < restarts; ++again) {
+                stopBackend();
+                startBackend();
+            }
+            break;
+        case BackendReturn::goesAgainWhileAsked:
+            m_portal->answersLater = true;
+            startBackend();
+            QTRY_COMPARE(m_portal->lateSessions(), 1);
+            stopBackend();
+            QVERIFY(becomes(hotKey, HotKeyStatus::waiting));
+            m_portal->answersLater = false;
+            m_portal->completeLateSession();
+            settle();
+            QCOMPARE(m_portal->sessions.size(), 2);
+            QCOMPARE(m_portal->closed, QStringList{session});
+            startBackend();
+            break;
+        }
+        QVERIFY(becomes(hotKey, HotKeyStatus::registered));
+        QCOMPARE(hotKey.keptKeyInForce(), inForce);
+        QCOMPARE(hotKey.readiness(), readiness);
+        QCOMPARE(hotKey.keptKey(), inForce);
+        settle();
+        // One session at most for each restart, each closed but the one in use, none refused.
+        QVERIFY(m_portal->sessions.size() >= 2 && m_portal->sessions.size() <= 1 + restarts);
+        QCOMPARE(m_portal->closed.size(), m_portal->sessions.size() - 1);
+        QCOMPARE(m_portal->failedSessions, 0);
+        QCOMPARE(registry.keys(kToken), QList<int>{FakeShortcutRegistry::key(QStringLiteral("LOGO+Return"))});
         activate(m_portalBus, m_portal->sessions.last(), PortalQuickConfirmHotKey::kShortcutId);
         QTRY_COMPARE(fired, 1);
     }
