@@ -433,11 +433,6 @@ void PortalQuickConfirmHotKey::sent(QDBusPendingCallWatcher* call, const QString
     const QDBusPendingReply<QDBusObjectPath> reply = *call;
     if (reply.isError()) {
         const QDBusError error = reply.error();
-        if (request.stale) {
-            forgetRequest(expectedPath); // no longer ours: its failure says nothing of the backend now
-            advance();
-            return;
-        }
         if (request.step == Step::createSession && lapsed(error)) {
             m_requests[expectedPath].lapsed = true;
         } else {

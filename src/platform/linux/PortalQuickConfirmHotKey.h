@@ -54,9 +54,9 @@ class QDBusPendingCallWatcher;
 // says so, and the new backend knows none. So there the backend's owner is followed too, and
 // a change is met as a portal that came back; while no backend runs the hot key waits, as
 // the portal would start one for a call. The portal still holds the session the backend
-// left, under our one token: it is closed before the next is asked for. Only a portal that names the missing interface
-// means it offers no global shortcuts; a question that went unanswered (a busy login)
-// leaves the key pending, and it is asked again at the next prepare().
+// left, under our one token: it is closed before the next is asked for. Only a portal that names the missing
+// interface means it offers no global shortcuts; a question that went unanswered (a busy login) leaves the
+// key pending, and it is asked again at the next prepare().
 //
 // KDE Plasma's portal registers a session's shortcut in its shortcut registry (KDE's
 // kglobalaccel), under a component named by the session token, and keeps it there across

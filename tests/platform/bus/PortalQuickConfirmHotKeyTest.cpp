@@ -37,8 +37,8 @@ enum class LateSession { beforeTheRetry, asTheRetryComes, afterTheRetry };
 // How Plasma's portal backend restarts, once it went away.
 enum class BackendReturn {
     once,
-    threeTimesInARow,     // comes back, goes and comes back twice more at once
-    goesAgainWhileAsked, // goes again before the session asked of it is made
+    threeTimesInARow,    // comes back, goes and comes back twice more at once
+    goesAgainWhileAsked, // goes again before the session asked of it is made, which is made later
 };
 } // namespace
 
@@ -901,12 +901,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("keptKey"); // another program holds the key chosen; the one kept confirms
         QTest::addColumn<BackendReturn>("comesBack");
-        QTest::addColumn<int>("restarts");
-        QTest::newRow("a plain key, the backend restarts") << false << BackendReturn::once << 1;
-        QTest::newRow("a kept key, the backend restarts") << true << BackendReturn::once << 1;
-        QTest::newRow("a plain key, three restarts in a row") << false << BackendReturn::threeTimesInARow << 3;
-        QTest::newRow("a kept key, the backend goes again before the session asked of it is made")
-            << true << BackendReturn::goesAgainWhileAsked << 2;
+        QTest::addColumn<int>("sessions"); // made in all
+        QTest::newRow("a plain key, the backend restarts") << false << BackendReturn::once << 2;
+        QTest::newRow("a kept key, the backend restarts") << true << BackendReturn::once << 2;
+        QTest::newRow("a plain key, three restarts in a row: one new session")
+            << false << BackendReturn::threeTimesInARow << 2;
+        QTest::newRow("a kept key, the backend goes again before the session asked of it is made: "
+                      "that one is closed once made")
+            << true << BackendReturn::goesAgainWhileAsked << 3;
     }
 
     // KDE Plasma: the portal's backend restarts on its own. The portal neither closes our
@@ -918,7 +920,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, keptKey);
         QFETCH(BackendReturn, comesBack);
-        QFETCH(int, restarts);
+        QFETCH(int, sessions);
         FakeShortcutRegistry& registry = startRegistry();
         if (keptKey) {
             registry.add(kToken, PortalQuickConfirmHotKey::kShortcutId, QStringLiteral("LOGO+Return"));
@@ -961,9 +963,9 @@ private Q_SLOTS:
             registry.releaseQuestions();
             break;
         case BackendReturn::threeTimesInARow:
-            startBackend();
-            for (int again = 1; again < restarts; ++again) {
-                stopBackend();
+            for (int restart = 0; restart < 3; ++restart) {
+                if (restart > 0)
+                    stopBackend();
                 startBackend();
             }
             break;
@@ -974,11 +976,11 @@ private Q_SLOTS:
             stopBackend();
             QVERIFY(becomes(hotKey, HotKeyStatus::waiting));
             m_portal->answersLater = false;
-            m_portal->completeLateSession();
-            settle();
-            QCOMPARE(m_portal->sessions.size(), 2);
-            QCOMPARE(m_portal->closed, QStringList{session});
             startBackend();
+            settle();
+            QCOMPARE(m_portal->sessions.size(), 1);
+            QCOMPARE(hotKey.status(), HotKeyStatus::pending);
+            m_portal->completeLateSession();
             break;
         }
         QVERIFY(becomes(hotKey, HotKeyStatus::registered));
@@ -986,9 +988,9 @@ private Q_SLOTS:
         QCOMPARE(hotKey.readiness(), readiness);
         QCOMPARE(hotKey.keptKey(), inForce);
         settle();
-        // One session at most for each restart, each closed but the one in use, none refused.
-        QVERIFY(m_portal->sessions.size() >= 2 && m_portal->sessions.size() <= 1 + restarts);
-        QCOMPARE(m_portal->closed.size(), m_portal->sessions.size() - 1);
+        // Each closed but the one in use, none refused.
+        QCOMPARE(m_portal->sessions.size(), sessions);
+        QCOMPARE(m_portal->closed.size(), sessions - 1);
         QCOMPARE(m_portal->failedSessions, 0);
         QCOMPARE(registry.keys(kToken), QList<int>{FakeShortcutRegistry::key(QStringLiteral("LOGO+Return"))});
         activate(m_portalBus, m_portal->sessions.last(), PortalQuickConfirmHotKey::kShortcutId);

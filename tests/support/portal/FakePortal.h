@@ -52,7 +52,7 @@ public:
     QString createSessionError;                // CreateSession answers this error instead,
     QString createSessionErrorText;            // with this text
     bool answersTooLate = false;               // the caller gives up waiting; the session is made later
-    bool answersLater = false;                 // the session is made later, its call answered at once (a slow backend)
+    bool answersLater = false;                 // a slow backend: the call answered, the session made later
     bool completesLateSessionsFirst = false;   // ... just before the portal takes the next CreateSession
     bool refusesTakenPathsWithAnError = false; // a session path in use: a D-Bus error, not a Response of 2
     // Session paths that the backend still holds for the portal before this one (KDE's outlives
