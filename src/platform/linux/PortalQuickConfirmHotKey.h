@@ -49,14 +49,17 @@ class QDBusPendingCallWatcher;
 //
 // The portal is asked only while its name has an owner, and asked again whenever that
 // changes: a call to an unowned name would have the bus start the whole portal stack.
-// Until a portal runs the hot key waits. On KDE Plasma the portal hands our session to its
-// KDE backend, which may restart on its own: the portal then neither closes the session nor
-// says so, and the new backend knows none. So there the backend's owner is followed too, and
-// a change is met as a portal that came back; while no backend runs the hot key waits, as
-// the portal would start one for a call. The portal still holds the session the backend
-// left, under our one token: it is closed before the next is asked for. Only a portal that names the missing
-// interface means it offers no global shortcuts; a question that went unanswered (a busy login) leaves the
-// key pending, and it is asked again at the next prepare().
+// Until a portal runs the hot key waits. Only a portal that names the missing interface
+// means it offers no global shortcuts; a question that went unanswered (a busy login)
+// leaves the key pending, and it is asked again at the next prepare().
+//
+// On KDE Plasma the portal hands our session to its KDE backend, which may restart on its
+// own: the portal then neither closes the session nor says so, and the new backend knows
+// none. So there the backend's owner is followed too, and a change is met as a portal that
+// came back; while no backend runs the hot key waits, as the portal would start one for any
+// call of ours. The portal still holds the session the backend left, under our one token:
+// it is closed before the next is asked for, once the sessions still being asked for have
+// answered, as any of them may hold that place by then.
 //
 // KDE Plasma's portal registers a session's shortcut in its shortcut registry (KDE's
 // kglobalaccel), under a component named by the session token, and keeps it there across

@@ -160,7 +160,12 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { PortalShortcut::registerDBusTypes(); }
+    void initTestCase()
+    {
+        PortalShortcut::registerDBusTypes();
+        // The platform's hot key follows Plasma's portal backend, which this bus lacks.
+        qunsetenv("XDG_CURRENT_DESKTOP");
+    }
 
     void cleanup()
     {
