@@ -34,9 +34,10 @@ const QString kKdeBackend = QStringLiteral("org.freedesktop.impl.portal.desktop.
 // When the portal makes a session whose call the hot key stopped waiting for.
 enum class LateSession { beforeTheRetry, asTheRetryComes, afterTheRetry };
 
-// How Plasma's portal backend restarts, once it went away.
+// How Plasma's portal backend comes back, once it went away.
 enum class BackendReturn {
     once,
+    afterTheStart,       // was away when the hot key started
     threeTimesInARow,    // comes back, goes and comes back twice more at once
     goesAgainWhileAsked, // goes again before the session asked of it is made, which is made later
 };
@@ -909,6 +910,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("sessions"); // made in all
         QTest::newRow("a plain key, the backend restarts") << false << BackendReturn::once << 2;
         QTest::newRow("a kept key, the backend restarts") << true << BackendReturn::once << 2;
+        QTest::newRow("a plain key, the backend away at the start")
+            << false << BackendReturn::afterTheStart << 1;
         QTest::newRow("a plain key, three restarts in a row: one new session")
             << false << BackendReturn::threeTimesInARow << 2;
         QTest::newRow("a kept key, the backend goes again before the session asked of it is made: "
@@ -931,7 +934,9 @@ private Q_SLOTS:
             registry.add(kToken, PortalQuickConfirmHotKey::kShortcutId, QStringLiteral("LOGO+Return"));
             registry.hold(QStringLiteral("other"), QStringLiteral("Other App"), QStringLiteral("CTRL+ALT+b"));
         }
-        startBackend();
+        const bool awayAtTheStart = comesBack == BackendReturn::afterTheStart;
+        if (!awayAtTheStart)
+            startBackend();
         startPortal();
         m_portal->takesShortcutsFromSession = true;
         m_portal->registry = &registry;
@@ -942,20 +947,25 @@ private Q_SLOTS:
         const QString inForce = keptKey ? QStringLiteral("Meta+Return") : QString();
         int fired = 0;
         hotKey.prepare(key, modifiers);
-        QTRY_COMPARE(hotKey.readiness(), readiness);
+        QTRY_COMPARE(hotKey.readiness(), awayAtTheStart ? HotKeyStatus::waiting : readiness);
         hotKey.registerHotKey(key, modifiers, [&] { ++fired; });
-        QCOMPARE(hotKey.status(), HotKeyStatus::registered);
-        QCOMPARE(hotKey.keptKeyInForce(), inForce);
-        const QString session = m_portal->sessions.first();
+        const QString session = m_portal->sessions.value(0);
+        if (!awayAtTheStart) {
+            QCOMPARE(hotKey.status(), HotKeyStatus::registered);
+            QCOMPARE(hotKey.keptKeyInForce(), inForce);
+            stopBackend();
+        }
 
-        stopBackend();
         QVERIFY(becomes(hotKey, HotKeyStatus::waiting));
         QCOMPARE(hotKey.keptKeyInForce(), QString());
         settle();
-        QCOMPARE(m_portal->sessions.size(), 1);
+        QCOMPARE(m_portal->sessions.size(), awayAtTheStart ? 0 : 1);
         QCOMPARE(m_portal->closed, QStringList());
 
         switch (comesBack) {
+        case BackendReturn::afterTheStart:
+            startBackend();
+            break;
         case BackendReturn::once:
             // Until the new session holds the key, it is not named either.
             registry.holdsQuestions = true;
