@@ -161,12 +161,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        PortalShortcut::registerDBusTypes();
-        // The platform's hot key follows Plasma's portal backend, which this bus lacks.
-        qunsetenv("XDG_CURRENT_DESKTOP");
-    }
+    void initTestCase() { PortalShortcut::registerDBusTypes(); }
 
     void cleanup()
     {
@@ -1248,21 +1243,27 @@ private Q_SLOTS:
     void theBackendChoosesTheHotKey_data()
     {
         QTest::addColumn<LinuxPlatform::Backend>("backend");
+        QTest::addColumn<QString>("desktop"); // XDG_CURRENT_DESKTOP
         QTest::addColumn<bool>("viaPortal");
         QTest::addColumn<HotKeyStatus>("status");
         QTest::newRow("Wayland uses the portal")
-            << LinuxPlatform::Backend::wayland << true << HotKeyStatus::registered;
+            << LinuxPlatform::Backend::wayland << QStringLiteral("GNOME") << true << HotKeyStatus::registered;
+        QTest::newRow("Wayland on Plasma waits for the portal's KDE backend, which this bus lacks")
+            << LinuxPlatform::Backend::wayland << QStringLiteral("ubuntu:KDE") << true
+            << HotKeyStatus::waiting;
         QTest::newRow("X11 without a display")
-            << LinuxPlatform::Backend::x11 << false << HotKeyStatus::unavailable;
+            << LinuxPlatform::Backend::x11 << QString() << false << HotKeyStatus::unavailable;
         QTest::newRow("no display server")
-            << LinuxPlatform::Backend::none << false << HotKeyStatus::unavailable;
+            << LinuxPlatform::Backend::none << QString() << false << HotKeyStatus::unavailable;
     }
 
     void theBackendChoosesTheHotKey()
     {
         QFETCH(LinuxPlatform::Backend, backend);
+        QFETCH(QString, desktop);
         QFETCH(bool, viaPortal);
         QFETCH(HotKeyStatus, status);
+        qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
         startPortal();
         const std::unique_ptr<QuickConfirmHotKey> hotKey =
             LinuxPlatform::quickConfirmHotKey(backend, QDBusConnection::sessionBus(), kToken);
@@ -1270,7 +1271,9 @@ private Q_SLOTS:
         hotKey->prepare(36, kCommand);
         hotKey->registerHotKey(36, kCommand, [] {});
         QVERIFY(becomes(*hotKey, status));
-        QCOMPARE(m_portal->binds.size(), viaPortal ? 1 : 0);
+        settle();
+        QCOMPARE(hotKey->status(), status);
+        QCOMPARE(m_portal->binds.size(), status == HotKeyStatus::registered ? 1 : 0);
     }
 };
 
