@@ -28,6 +28,14 @@ void trace(const QString& message)
 {
     Probe::shared().log([&] { return message; });
 }
+
+// The portal picks its KDE backend by this list too.
+bool onPlasma()
+{
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+        .split(QLatin1Char(':'))
+        .contains(QLatin1String("KDE"), Qt::CaseInsensitive);
+}
 } // namespace
 
 LinuxPlatform::Backend LinuxPlatform::backendFor(const QString& sessionType, bool waylandDisplaySet,
@@ -56,7 +64,7 @@ std::unique_ptr<QuickConfirmHotKey> LinuxPlatform::quickConfirmHotKey(Backend ba
     if (backend == Backend::x11)
         hotKey = X11QuickConfirmHotKey::create();
     else if (backend == Backend::wayland)
-        hotKey = std::make_unique<PortalQuickConfirmHotKey>(sessionBus, portalSessionToken);
+        hotKey = std::make_unique<PortalQuickConfirmHotKey>(sessionBus, portalSessionToken, onPlasma());
     if (!hotKey)
         hotKey = std::make_unique<UnavailableQuickConfirmHotKey>();
     return hotKey;

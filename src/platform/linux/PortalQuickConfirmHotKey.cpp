@@ -22,6 +22,7 @@
 
 namespace {
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kKdeBackend = QStringLiteral("org.freedesktop.impl.portal.desktop.kde");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
@@ -91,7 +92,7 @@ QString PortalQuickConfirmHotKey::sessionToken(bool developmentBuild)
 }
 
 PortalQuickConfirmHotKey::PortalQuickConfirmHotKey(QDBusConnection sessionBus, QString sessionToken,
-                                                   QObject* parent)
+                                                   bool plasma, QObject* parent)
     : QuickConfirmHotKey(parent), m_bus(std::move(sessionBus)), m_sessionToken(std::move(sessionToken)),
       m_registry(new KdeShortcutRegistry(m_bus, kShortcutId, this))
 {
@@ -105,6 +106,11 @@ PortalQuickConfirmHotKey::PortalQuickConfirmHotKey(QDBusConnection sessionBus, Q
     }
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
                   SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap, QDBusMessage)));
+    // Watched first, so that its owner is known by the portal's first answer.
+    if (plasma) {
+        m_backendName = new BusNameOwner(m_bus, kKdeBackend, this);
+        connect(m_backendName, &BusNameOwner::ownerChanged, this, &PortalQuickConfirmHotKey::backendChanged);
+    }
     m_portalName = new BusNameOwner(m_bus, kService, this);
     connect(m_portalName, &BusNameOwner::ownerChanged, this, &PortalQuickConfirmHotKey::ownerChanged);
 }
@@ -253,6 +259,8 @@ void PortalQuickConfirmHotKey::proceed()
     if (m_portal != Portal::offered || m_unanswered || m_registry->checking() || awaitingAnswer() ||
         m_target.isEmpty())
         return; // the answer still to come calls advance()
+    if (!m_staleSession.isEmpty())
+        closeSession(std::exchange(m_staleSession, QString())); // it holds our token's place
     if (!m_session.isEmpty() && m_sessionTrigger != m_target)
         closeSession(); // a session holds what it was made for; another combination needs its own
     if (m_session.isEmpty())
@@ -297,12 +305,40 @@ void PortalQuickConfirmHotKey::ownerChanged(const QString& newOwner)
     if (!m_session.isEmpty())
         m_sessionLeftBehind = true;
     dropSession();
+    m_staleSession.clear();
     forgetDeclined();
     m_unanswered = false;
-    m_portal = newOwner.isEmpty() ? Portal::notRunning : Portal::asking;
+    m_portal = newOwner.isEmpty() || !backendRuns() ? Portal::notRunning : Portal::asking;
     if (m_portal == Portal::asking)
         probe();
     advance();
+}
+
+// Plasma's backend went away, or another took its place: the key went with the one before,
+// and the new one knows no session of ours. Met as a portal that came back, except that the
+// portal itself still holds the session: it is closed once a backend runs (the portal passes
+// the call on, and would start one), and so is any session asked for meanwhile.
+void PortalQuickConfirmHotKey::backendChanged()
+{
+    if (m_portalName->owner().isEmpty() || m_portal == Portal::absent)
+        return; // a portal that (re)starts asks anew; one without global shortcuts needs no backend
+    ++m_question;
+    for (Request& request : m_requests)
+        request.stale = true;
+    if (!m_session.isEmpty())
+        m_staleSession = m_session;
+    dropSession();
+    forgetDeclined();
+    m_unanswered = false;
+    m_portal = backendRuns() ? Portal::asking : Portal::notRunning;
+    if (m_portal == Portal::asking)
+        probe();
+    advance();
+}
+
+bool PortalQuickConfirmHotKey::backendRuns() const
+{
+    return !m_backendName || !m_backendName->owner().isEmpty();
 }
 
 // Only a portal that names the missing interface lacks global shortcuts; anything else
@@ -341,7 +377,8 @@ void PortalQuickConfirmHotKey::forgetRequest(const QString& path)
         m_bus.disconnect(kService, path, kRequestInterface, QStringLiteral("Response"), this, kResponseSlot);
 }
 
-// Whether an answer that counts is still to come; a lapsed request is only watched.
+// Whether an answer is still to come that counts, or that may leave a stale session; a lapsed
+// request is only watched.
 bool PortalQuickConfirmHotKey::awaitingAnswer() const
 {
     return std::any_of(m_requests.cbegin(), m_requests.cend(),
@@ -434,6 +471,11 @@ void PortalQuickConfirmHotKey::onResponse(uint response, const QVariantMap& resu
             closeSession(session);
             ++m_lateSessionsClosed;
         }
+    } else if (request.stale) {
+        const QString session = objectPath(results.value(QStringLiteral("session_handle")));
+        if (response == 0 && !session.isEmpty())
+            m_staleSession = session;
+        advance();
     } else if (request.step == Step::createSession) {
         sessionCreated(response, results, request);
     } else {

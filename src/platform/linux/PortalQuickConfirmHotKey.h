@@ -53,6 +53,14 @@ class QDBusPendingCallWatcher;
 // means it offers no global shortcuts; a question that went unanswered (a busy login)
 // leaves the key pending, and it is asked again at the next prepare().
 //
+// On KDE Plasma the portal hands our session to its KDE backend, which may restart on its
+// own: the portal then neither closes the session nor says so, and the new backend knows
+// none. So there the backend's owner is followed too, and a change is met as a portal that
+// came back; while no backend runs the hot key waits, as the portal would start one for any
+// call of ours. The portal still holds the session the backend left, under our one token:
+// it is closed before the next is asked for, once the sessions still being asked for have
+// answered, as any of them may hold that place by then.
+//
 // KDE Plasma's portal registers a session's shortcut in its shortcut registry (KDE's
 // kglobalaccel), under a component named by the session token, and keeps it there across
 // sessions and starts. For a shortcut the component already knows it answers with the key
@@ -73,7 +81,9 @@ public:
     // The session token for a build: letters, digits and "_" only, as the portal takes it.
     static QString sessionToken(bool developmentBuild);
 
-    PortalQuickConfirmHotKey(QDBusConnection sessionBus, QString sessionToken, QObject* parent = nullptr);
+    // `plasma`: the portal runs on KDE Plasma, whose backend's restarts are followed.
+    PortalQuickConfirmHotKey(QDBusConnection sessionBus, QString sessionToken, bool plasma = false,
+                             QObject* parent = nullptr);
     ~PortalQuickConfirmHotKey() override;
 
     // The freedesktop shortcut trigger text ("CTRL+SHIFT+a", "LOGO+Return") for a
@@ -106,11 +116,14 @@ private:
         int key = 0;                    // that trigger as the shortcut registry names keys
         bool lapsed = false;            // its call went unanswered; a session it still makes is closed
         quint64 lateSessionsClosed = 0; // m_lateSessionsClosed when it was asked
+        bool stale = false;             // asked of a backend that has gone since; not ours to use
     };
 
     void probe();
     void probed(QDBusPendingCallWatcher* call, quint64 question);
     void ownerChanged(const QString& newOwner);
+    void backendChanged();
+    bool backendRuns() const;
     void failed(const QDBusError& error);
     std::optional<HotKeyStatus> settled() const;
     HotKeyStatus registrationStatus(HotKeyStatus settledStatus) const;
@@ -141,6 +154,7 @@ private:
     QString m_sessionToken;
     KdeShortcutRegistry* m_registry;
     BusNameOwner* m_portalName = nullptr;
+    BusNameOwner* m_backendName = nullptr; // on Plasma: the portal's KDE backend
     Portal m_portal = Portal::asking;
     quint64 m_question = 0;     // numbers the version questions; older answers are stale
     Request m_checked;          // what the registry is asked about
@@ -152,6 +166,7 @@ private:
     QString m_armed;            // the registered trigger, whose presses count; empty when none
     bool m_bindAllowed = false; // m_target may be bound (it was prepared)
     QString m_session;          // our session's object path; empty when none
+    QString m_staleSession;     // one the portal holds for a backend that has gone; empty when none
     QString m_sessionTrigger;   // what m_session was created for
     bool m_held = false;        // m_session holds m_sessionTrigger
     bool m_bindTried = false;   // m_session was asked to bind

@@ -29,12 +29,22 @@ constexpr quint64 kOption = QuickConfirmHotKey::kOptionBit;
 constexpr quint64 kCommand = QuickConfirmHotKey::kCommandBit;
 const QString kRegistry = QStringLiteral("org.kde.kglobalaccel");
 const QString kToken = PortalQuickConfirmHotKey::sessionToken(false);
+const QString kKdeBackend = QStringLiteral("org.freedesktop.impl.portal.desktop.kde");
 
 // When the portal makes a session whose call the hot key stopped waiting for.
 enum class LateSession { beforeTheRetry, asTheRetryComes, afterTheRetry };
+
+// How Plasma's portal backend comes back, once it went away.
+enum class BackendReturn {
+    once,
+    afterTheStart,       // was away when the hot key started
+    threeTimesInARow,    // comes back, goes and comes back twice more at once
+    goesAgainWhileAsked, // goes again before the session asked of it is made, which is made later
+};
 } // namespace
 
 Q_DECLARE_METATYPE(LateSession)
+Q_DECLARE_METATYPE(BackendReturn)
 
 // A portal that holds back its answer to the version question until the test sends it.
 class PortalThatAnswersLate : public QDBusVirtualObject {
@@ -88,6 +98,15 @@ private:
             kPath, exported, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
         QVERIFY(m_portalBus.registerService(kService));
     }
+
+    // Plasma's portal backend, which holds our session for the portal.
+    static void startBackend()
+    {
+        QVERIFY(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("backend"))
+                    .registerService(kKdeBackend));
+    }
+
+    static void stopBackend() { QDBusConnection::disconnectFromBus(QStringLiteral("backend")); }
 
     void startPortal(const QString& address = QString())
     {
@@ -147,6 +166,7 @@ private Q_SLOTS:
     void cleanup()
     {
         stopPortal();
+        stopBackend();
         if (m_registry) {
             QDBusConnection::disconnectFromBus(QStringLiteral("registry"));
             m_registry.reset();
@@ -878,6 +898,115 @@ private Q_SLOTS:
         QTRY_COMPARE(fired, 1);
     }
 
+    void plasmasBackendThatRestartsIsAskedAsAPortalThatCameBack_data()
+    {
+        QTest::addColumn<bool>("keptKey"); // another program holds the key chosen; the one kept confirms
+        QTest::addColumn<BackendReturn>("comesBack");
+        QTest::addColumn<int>("sessions"); // made in all
+        QTest::newRow("a plain key, the backend restarts") << false << BackendReturn::once << 2;
+        QTest::newRow("a kept key, the backend restarts") << true << BackendReturn::once << 2;
+        QTest::newRow("a plain key, the backend away at the start")
+            << false << BackendReturn::afterTheStart << 1;
+        QTest::newRow("a plain key, three restarts in a row: one new session")
+            << false << BackendReturn::threeTimesInARow << 2;
+        QTest::newRow("a kept key, the backend goes again before the session asked of it is made: "
+                      "that one is closed once made")
+            << true << BackendReturn::goesAgainWhileAsked << 3;
+    }
+
+    // KDE Plasma: the portal's backend restarts on its own. The portal neither closes our
+    // session nor says so, and the new backend knows none: the key is dead until asked for
+    // anew, and is not named meanwhile. The portal still holds the old session under our
+    // token, so it is closed first; nothing is asked while no backend runs, as the portal
+    // would start one.
+    void plasmasBackendThatRestartsIsAskedAsAPortalThatCameBack()
+    {
+        QFETCH(bool, keptKey);
+        QFETCH(BackendReturn, comesBack);
+        QFETCH(int, sessions);
+        FakeShortcutRegistry& registry = startRegistry();
+        if (keptKey) {
+            registry.add(kToken, PortalQuickConfirmHotKey::kShortcutId, QStringLiteral("LOGO+Return"));
+            registry.hold(QStringLiteral("other"), QStringLiteral("Other App"), QStringLiteral("CTRL+ALT+b"));
+        }
+        const bool awayAtTheStart = comesBack == BackendReturn::afterTheStart;
+        if (!awayAtTheStart)
+            startBackend();
+        startPortal();
+        m_portal->takesShortcutsFromSession = true;
+        m_portal->registry = &registry;
+        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken, true);
+        const quint16 key = keptKey ? 11 : 36;
+        const quint64 modifiers = keptKey ? kControl | kOption : kCommand;
+        const HotKeyStatus readiness = keptKey ? HotKeyStatus::refused : HotKeyStatus::registered;
+        const QString inForce = keptKey ? QStringLiteral("Meta+Return") : QString();
+        int fired = 0;
+        hotKey.prepare(key, modifiers);
+        QTRY_COMPARE(hotKey.readiness(), awayAtTheStart ? HotKeyStatus::waiting : readiness);
+        hotKey.registerHotKey(key, modifiers, [&] { ++fired; });
+        const QString session = m_portal->sessions.value(0);
+        if (!awayAtTheStart) {
+            QCOMPARE(hotKey.status(), HotKeyStatus::registered);
+            QCOMPARE(hotKey.keptKeyInForce(), inForce);
+            stopBackend();
+        }
+
+        QVERIFY(becomes(hotKey, HotKeyStatus::waiting));
+        QCOMPARE(hotKey.keptKeyInForce(), QString());
+        settle();
+        QCOMPARE(m_portal->sessions.size(), awayAtTheStart ? 0 : 1);
+        QCOMPARE(m_portal->closed, QStringList());
+
+        switch (comesBack) {
+        case BackendReturn::afterTheStart:
+            startBackend();
+            break;
+        case BackendReturn::once:
+            // Until the new session holds the key, it is not named either.
+            registry.holdsQuestions = true;
+            startBackend();
+            QTRY_COMPARE(m_portal->closed, QStringList{session});
+            QTRY_VERIFY(registry.questionsHeld() > 0);
+            QCOMPARE(m_portal->sessions.size(), 2);
+            QCOMPARE(hotKey.status(), HotKeyStatus::pending);
+            QCOMPARE(hotKey.keptKeyInForce(), QString());
+            registry.releaseQuestions();
+            break;
+        case BackendReturn::threeTimesInARow:
+            for (int restart = 0; restart < 3; ++restart) {
+                if (restart > 0)
+                    stopBackend();
+                startBackend();
+            }
+            break;
+        case BackendReturn::goesAgainWhileAsked:
+            m_portal->answersLater = true;
+            startBackend();
+            QTRY_COMPARE(m_portal->lateSessions(), 1);
+            stopBackend();
+            QVERIFY(becomes(hotKey, HotKeyStatus::waiting));
+            m_portal->answersLater = false;
+            startBackend();
+            settle();
+            QCOMPARE(m_portal->sessions.size(), 1);
+            QCOMPARE(hotKey.status(), HotKeyStatus::pending);
+            m_portal->completeLateSession();
+            break;
+        }
+        QVERIFY(becomes(hotKey, HotKeyStatus::registered));
+        QCOMPARE(hotKey.keptKeyInForce(), inForce);
+        QCOMPARE(hotKey.readiness(), readiness);
+        QCOMPARE(hotKey.keptKey(), inForce);
+        settle();
+        // Each closed but the one in use, none refused.
+        QCOMPARE(m_portal->sessions.size(), sessions);
+        QCOMPARE(m_portal->closed.size(), sessions - 1);
+        QCOMPARE(m_portal->failedSessions, 0);
+        QCOMPARE(registry.keys(kToken), QList<int>{FakeShortcutRegistry::key(QStringLiteral("LOGO+Return"))});
+        activate(m_portalBus, m_portal->sessions.last(), PortalQuickConfirmHotKey::kShortcutId);
+        QTRY_COMPARE(fired, 1);
+    }
+
     // A desktop that closes the session made anew is not asked over and over: the next start
     // of work asks again.
     void aDesktopThatClosesTheNewSessionTooIsAskedAtTheNextStart()
@@ -1114,21 +1243,27 @@ private Q_SLOTS:
     void theBackendChoosesTheHotKey_data()
     {
         QTest::addColumn<LinuxPlatform::Backend>("backend");
+        QTest::addColumn<QString>("desktop"); // XDG_CURRENT_DESKTOP
         QTest::addColumn<bool>("viaPortal");
         QTest::addColumn<HotKeyStatus>("status");
         QTest::newRow("Wayland uses the portal")
-            << LinuxPlatform::Backend::wayland << true << HotKeyStatus::registered;
+            << LinuxPlatform::Backend::wayland << QStringLiteral("GNOME") << true << HotKeyStatus::registered;
+        QTest::newRow("Wayland on Plasma waits for the portal's KDE backend, which this bus lacks")
+            << LinuxPlatform::Backend::wayland << QStringLiteral("ubuntu:KDE") << true
+            << HotKeyStatus::waiting;
         QTest::newRow("X11 without a display")
-            << LinuxPlatform::Backend::x11 << false << HotKeyStatus::unavailable;
+            << LinuxPlatform::Backend::x11 << QString() << false << HotKeyStatus::unavailable;
         QTest::newRow("no display server")
-            << LinuxPlatform::Backend::none << false << HotKeyStatus::unavailable;
+            << LinuxPlatform::Backend::none << QString() << false << HotKeyStatus::unavailable;
     }
 
     void theBackendChoosesTheHotKey()
     {
         QFETCH(LinuxPlatform::Backend, backend);
+        QFETCH(QString, desktop);
         QFETCH(bool, viaPortal);
         QFETCH(HotKeyStatus, status);
+        qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
         startPortal();
         const std::unique_ptr<QuickConfirmHotKey> hotKey =
             LinuxPlatform::quickConfirmHotKey(backend, QDBusConnection::sessionBus(), kToken);
@@ -1136,7 +1271,9 @@ private Q_SLOTS:
         hotKey->prepare(36, kCommand);
         hotKey->registerHotKey(36, kCommand, [] {});
         QVERIFY(becomes(*hotKey, status));
-        QCOMPARE(m_portal->binds.size(), viaPortal ? 1 : 0);
+        settle();
+        QCOMPARE(hotKey->status(), status);
+        QCOMPARE(m_portal->binds.size(), status == HotKeyStatus::registered ? 1 : 0);
     }
 };
 

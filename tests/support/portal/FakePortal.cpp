@@ -63,6 +63,10 @@ QDBusObjectPath FakePortal::CreateSession(const QVariantMap& options)
         sendErrorReply(QDBusError::NoReply, QStringLiteral("Did not receive a reply."));
         return {};
     }
+    if (answersLater) {
+        m_late << call;
+        return QDBusObjectPath(call.request);
+    }
     makeSession(call);
     return QDBusObjectPath(call.request);
 }

@@ -52,6 +52,7 @@ public:
     QString createSessionError;                // CreateSession answers this error instead,
     QString createSessionErrorText;            // with this text
     bool answersTooLate = false;               // the caller gives up waiting; the session is made later
+    bool answersLater = false;                 // a slow backend: the call answered, the session made later
     bool completesLateSessionsFirst = false;   // ... just before the portal takes the next CreateSession
     bool refusesTakenPathsWithAnError = false; // a session path in use: a D-Bus error, not a Response of 2
     // Session paths that the backend still holds for the portal before this one (KDE's outlives
@@ -60,7 +61,7 @@ public:
     int settingsWindowsOpened = 0;
 
     uint version() const { return 1; }
-    // The sessions whose call was answered too late and that are not made yet.
+    // The sessions whose call was answered too late, or later, and that are not made yet.
     qsizetype lateSessions() const { return m_late.size(); }
     // Makes the oldest of them (refused if a session holds its path by then), and answers it.
     void completeLateSession();
