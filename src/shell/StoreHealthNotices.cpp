@@ -13,17 +13,11 @@ QString notSavedTitle()
     return L::pick(QStringLiteral("有改动未能保存"), QStringLiteral("Some changes were not saved"));
 }
 
-// Whether one thing alone is named: one check-in, one work session, the settings or the
-// countdown.
+// Whether one thing alone is named: one check-in, one work session, the change to the
+// settings or the countdown.
 bool isOneThing(const Database::UnsavedWork& work)
 {
     return work.checkIns + work.sessions + (work.settings ? 1 : 0) + (work.countdown ? 1 : 0) == 1;
-}
-
-// English follows the words named: "it" for one thing, but "your settings" are "they".
-bool isSingularInEnglish(const Database::UnsavedWork& work)
-{
-    return isOneThing(work) && !work.settings;
 }
 
 } // namespace
@@ -69,7 +63,7 @@ QString StoreHealthNotices::describe(const Database::UnsavedWork& work)
                                                                   : QStringLiteral("%1 work sessions"))
                          .arg(work.sessions));
     if (work.settings)
-        parts.append(L::pick(QStringLiteral("设置改动"), QStringLiteral("your settings")));
+        parts.append(L::pick(QStringLiteral("设置改动"), QStringLiteral("the change to your settings")));
     if (work.countdown)
         parts.append(L::pick(QStringLiteral("倒计时进度"), QStringLiteral("the countdown")));
     if (parts.size() < 2)
@@ -152,7 +146,7 @@ void StoreHealthNotices::sayState(const StateChange& change)
                     L::pick(QStringLiteral(
                                 "另一个程序已放开数据文件，但期间保留的%1写不进去（磁盘已满或文件夹只读？），"
                                 "已丢失。能写入后会自动继续保存。"),
-                            (isSingularInEnglish(gone)
+                            (isOneThing(gone)
                                  ? QStringLiteral("The other program let go of the data file, but %1 "
                                                   "kept meanwhile could not be written to it (disk full "
                                                   "or folder read-only?). It is lost; saving resumes by "
@@ -186,14 +180,13 @@ void StoreHealthNotices::sayState(const StateChange& change)
                 notSavedTitle(),
                 L::pick(QStringLiteral("另一个程序已放开数据文件，期间保留的改动已保存，但其中的%1"
                                        "写不进数据文件，已丢失。"),
-                        (isSingularInEnglish(lost)
-                             ? QStringLiteral("The other program let go of the data file and "
-                                              "what was kept meanwhile is saved, except %1, "
-                                              "which could not be written to it. It is lost.")
-                             : QStringLiteral("The other program let go of the data file and "
-                                              "what was kept meanwhile is saved, except %1, "
-                                              "which could not be written to it. They are "
-                                              "lost.")))
+                        (isOneThing(lost) ? QStringLiteral("The other program let go of the data file and "
+                                                           "what was kept meanwhile is saved, except %1, "
+                                                           "which could not be written to it. It is lost.")
+                                          : QStringLiteral("The other program let go of the data file and "
+                                                           "what was kept meanwhile is saved, except %1, "
+                                                           "which could not be written to it. They are "
+                                                           "lost.")))
                     .arg(describe(lost)));
             return;
         }
@@ -234,8 +227,8 @@ void StoreHealthNotices::reportUnwrittenAtQuit(const Database::UnsavedWork& unwr
                                                     "read-only?)");
         body = QStringLiteral("%1 could not be saved before Restbeacon quit: %2. %3")
                    .arg(what, reason,
-                        isSingularInEnglish(unwritten) ? QStringLiteral("It is lost.")
-                                                       : QStringLiteral("They are lost."));
+                        isOneThing(unwritten) ? QStringLiteral("It is lost.")
+                                              : QStringLiteral("They are lost."));
         body[0] = body[0].toUpper();
     }
     // The notice may not outlive the program; the message on standard error does.

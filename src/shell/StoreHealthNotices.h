@@ -29,7 +29,7 @@ public:
     // what the store's release had to say is said now, in the language read.
     void settingsRead();
 
-    // "2 check-ins, 1 work session and your settings", in the interface language.
+    // "2 check-ins, 1 work session and the change to your settings", in the interface language.
     static QString describe(const Database::UnsavedWork& work);
 
 private:

@@ -188,11 +188,12 @@ private Q_SLOTS:
                             << QStringLiteral(
                                    "退出前，1 个工作时段、设置改动和倒计时进度没能保存：另一个程序一直占用着"
                                    "数据文件。这些改动已丢失。");
-        QTest::newRow("en") << AppLanguage::en
-                            << QStringLiteral(
-                                   "1 work session, your settings and the countdown could not be saved "
-                                   "before Restbeacon quit: another program kept holding the data "
-                                   "file. They are lost.");
+        QTest::newRow("en")
+            << AppLanguage::en
+            << QStringLiteral(
+                   "1 work session, the change to your settings and the countdown could not be saved "
+                   "before Restbeacon quit: another program kept holding the data "
+                   "file. They are lost.");
     }
 
     void aQuitUnderAHeldStoreSaysOneThing()
@@ -324,8 +325,7 @@ private Q_SLOTS:
         QCOMPARE(notifier.notices().last().body, body);
     }
 
-    // One thing alone left unsaved at quit is named as one; English follows its words, so
-    // "your settings" stay "they".
+    // One thing alone left unsaved at quit is named as one, in both languages.
     void oneThingUnsavedAtQuitIsNamedAsOne_data()
     {
         QTest::addColumn<AppLanguage>("language");
@@ -342,7 +342,7 @@ private Q_SLOTS:
             << QStringLiteral("退出前，倒计时进度") + heldZh + QStringLiteral("这项改动已丢失。");
         QTest::newRow("the settings, en")
             << AppLanguage::en << QStringLiteral("settings")
-            << QStringLiteral("Your settings ") + held + QStringLiteral(" They are lost.");
+            << QStringLiteral("The change to your settings ") + held + QStringLiteral(" It is lost.");
         QTest::newRow("the settings, zh")
             << AppLanguage::zh << QStringLiteral("settings")
             << QStringLiteral("退出前，设置改动") + heldZh + QStringLiteral("这项改动已丢失。");
