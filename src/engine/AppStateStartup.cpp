@@ -596,7 +596,10 @@ void AppState::handleTermination()
     // What the end writes and what its last try leaves unwritten are said once, together.
     m_db.beginLastWrites();
     // A file freed since the last look is read now: what the start owes is done before the
-    // session closes, or its work would count on the defaults.
+    // session closes, or its work would count on the defaults. The guide is for a run that
+    // goes on: its flag is left for the next start.
+    if (m_unfinishedStart)
+        m_unfinishedStart->onboardingUnread = false;
     finishStart();
     closeSessionWork();
     m_currentSessionId.reset();

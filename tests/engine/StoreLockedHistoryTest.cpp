@@ -249,24 +249,34 @@ private Q_SLOTS:
     void aQuitJustAfterTheReleaseCountsWorkByTheStoredSettings_data()
     {
         QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<bool>("guideFinished");
         QTest::addColumn<qint64>("workMinutes");
-        QTest::newRow("a day off") << QDateTime(QDate(2026, 3, 7), QTime(10, 0), QTimeZone::utc())
+        QTest::newRow("a day off") << QDateTime(QDate(2026, 3, 7), QTime(10, 0), QTimeZone::utc()) << true
                                    << qint64(0);
         QTest::newRow("the work hours end meanwhile")
-            << QDateTime(QDate(2026, 3, 2), QTime(17, 50), QTimeZone::utc()) << qint64(10);
+            << QDateTime(QDate(2026, 3, 2), QTime(17, 50), QTimeZone::utc()) << true << qint64(10);
+        // The guide is not opened as the program goes: the next start shows it.
+        QTest::newRow("a day off, the guide never finished")
+            << QDateTime(QDate(2026, 3, 7), QTime(10, 0), QTimeZone::utc()) << false << qint64(0);
     }
 
     void aQuitJustAfterTheReleaseCountsWorkByTheStoredSettings()
     {
         QFETCH(QDateTime, start);
+        QFETCH(bool, guideFinished);
         QFETCH(qint64, workMinutes);
         std::optional<HeldLock> other;
         EngineWorld world(
             heldForReadsAfter(
-                other, [](AppConfig& config) { config.workHoursEnabled = true; }, {}, start.addSecs(-600)),
+                other, [](AppConfig& config) { config.workHoursEnabled = true; },
+                [guideFinished](Database& earlier) { earlier.setOnboardingCompleted(guideFinished); },
+                start.addSecs(-600)),
             start);
         QVERIFY(other && other->held());
-        world.launch();
+        AppState& state = world.launch();
+        bool guideShown = false;
+        QObject::connect(&state, &AppState::showOnboardingChanged,
+                         [&] { guideShown |= state.showOnboarding(); });
         world.advance(20min);
         other.reset();
         world.advance(100ms);
@@ -274,6 +284,8 @@ private Q_SLOTS:
 
         QCOMPARE(world.db.workMinutesForDate(start.date().toString(Qt::ISODate)), workMinutes);
         QCOMPARE(world.db.pendingWriteCount(), 0);
+        QVERIFY(!guideShown);
+        QCOMPARE(world.db.onboardingCompleted(), std::optional<bool>(guideFinished));
     }
 
     // An unlock met while unread is answered once the settings are read as an ordinary run
