@@ -201,9 +201,11 @@ void AppState::freezeCountdown()
     if (!m_ticking || m_phase != AppPhase::working)
         return;
     setRemainingSeconds(remainingSeconds());
+    // Work stops here: today's minutes count up to this instant, not to the last refresh,
+    // which stands as made for the refreshes after a resume.
     const qint64 stoppedMs = wallSeenMs();
-    catchUpTodayWorkMinutes(stoppedMs);
-    // Work stops here: today's minutes count up to this instant, not to the last refresh.
+    if (const std::optional<qint64> due = workMinutesRefreshDueMs(stoppedMs))
+        m_lastWorkMinutesRefreshMs = *due;
     refreshTodayWorkMinutes(stoppedMs);
 }
 
