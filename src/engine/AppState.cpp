@@ -371,7 +371,9 @@ qint64 AppState::sessionWorkMinutes(qint64 workRemaining) const
     // A closed work part is counted among the store's finished ones, not again here.
     if (!m_currentSessionId || !m_sessionWorkOpen)
         return 0;
-    if (m_snoozeActive)
+    // A snooze, and an alert waiting for its break, come after the period ran out: its work
+    // is done whole, and counts so through every refresh until the work part closes.
+    if (m_snoozeActive || m_phase == AppPhase::alerting)
         return m_currentSessionWorkConfig;
     qint64 seconds = 0;
     if (m_phase == AppPhase::working)

@@ -411,6 +411,9 @@ private:
     // check, the preview, the day change and quit go by it.
     struct UnfinishedStart {
         QDateTime startedAt{};
+        // The start on the countdown's clock, moved back with it when the wall clock is set
+        // back: what the start owes is counted on it.
+        qint64 startedAtMs = 0;
         bool settingsUnread = false;
         bool countdownOwed = false;
         bool onboardingUnread = false;
@@ -425,6 +428,8 @@ private:
         // The same unlock on the countdown's clock, moved back with it when the wall clock
         // is set back: the period it restarts is counted on it.
         qint64 unlockedAtMs = 0;
+        // When the user last paused the work period, on the countdown's clock.
+        std::optional<qint64> pausedAtMs{};
         // Check-ins made while the history was unread, by day: a badge they reached is
         // celebrated once it is read.
         QHash<QString, int> checkInsMade{};
@@ -444,11 +449,21 @@ private:
     void restoreTimerState();
     // The screen was locked at `lockedAt`, long enough for an unlock to restart the period.
     bool lockedLongEnough(const QDateTime& lockedAt) const;
+    // What a start makes of a saved countdown of its day: the work period running on with
+    // `remaining` seconds (the whole period when afresh), a pause of it with `remaining`
+    // seconds, the break due, or a goal stop (while the day's goal is still met).
+    struct CountdownStart {
+        enum class Kind { work, pause, breakDue, goalStop };
+        Kind kind = Kind::work;
+        qint64 remaining = 0;
+        friend bool operator==(const CountdownStart&, const CountdownStart&) = default;
+    };
+    CountdownStart countdownStart(const Database::SavedTimerState& saved) const;
     // The countdown the last run saved, taken up `elapsed` seconds after the start it
     // belongs to; a work period the start began meanwhile runs on as the one taken up.
     void takeUpSavedCountdown(Database::SavedTimerState saved, qint64 elapsed);
-    // Whether a start takes up two saved countdowns alike, as takeUpSavedCountdown() does:
-    // the store's save of the one over the other then loses the user nothing.
+    // Whether a start takes up two saved countdowns alike: the store's save of the one over
+    // the other then loses the user nothing.
     bool countdownsStartAlike(const Database::SavedTimerState& onFile,
                               const Database::SavedTimerState& saved) const;
     void dayCheck();
@@ -500,10 +515,24 @@ private:
     // ends where the stored work days, work hours and quiet hours would have paused the
     // cycle, had they been read at the start `startedAt`: time they call off counts no work.
     void endWorkWhereQuietSince(const QDateTime& startedAt, const QList<qint64>& sessionsBegun);
+    // Where the stored quiet time that `begun` fell in ended, as the quiet check would have
+    // found it had the stored settings been read at the start `startedAt`; nothing when
+    // `begun` was not in such time, or it still runs.
+    std::optional<QDateTime> storedQuietEndedAfter(const QDateTime& startedAt, const QDateTime& begun) const;
+    // Where the stored quiet time ended that the running period, its work part open, began in
+    // (on the countdown's clock); nothing when it began in none, or that time still runs.
+    std::optional<qint64> runningPeriodQuietEndedMs(const UnfinishedStart& finished) const;
+    // Whole seconds from `instantMs` to now, on the countdown's clock.
+    qint64 secondsOnCountdownClockSince(qint64 instantMs) const;
     // The work of the sessions begun while the settings were unread in time the stored
     // settings call off starts where that time ended, had they been read at the start
-    // `startedAt`; a work period still running counts from there too.
+    // `startedAt`.
     void startWorkWhereQuietEnded(const QDateTime& startedAt, const QHash<qint64, QDateTime>& sessionsBegun);
+    // The running period began in time the stored settings call off, which ended at
+    // `endedMs` (on the countdown's clock): as the quiet check would have, it runs afresh
+    // from there, whether it ran, ran out or was paused in that time. A pause after it ended
+    // (`pausedAtMs`) stands, with what the fresh period had left then; a snooze stands.
+    void restartPeriodWhereQuietEnded(qint64 endedMs, std::optional<qint64> pausedAtMs);
     // A badge the check-ins made while the history was unread reached: celebrated once, as
     // at the check-in that reached it.
     void celebrateBadgeReachedMeanwhile(const QHash<QString, int>& checkInsMade);
@@ -598,6 +627,8 @@ private:
     bool m_showRestartPrompt = false;
     bool m_suppressNextRestartPrompt = false;
     bool m_started = false;
+    // The program is ending: what it finishes is recorded, nothing more is shown or begun.
+    bool m_quitting = false;
     // The target and the last refresh of today's work minutes in milliseconds since the
     // epoch, so the once-a-second tick compares plain numbers.
     qint64 m_targetMs = 0;

@@ -186,8 +186,12 @@ bool AppState::followWallClock(qint64 nowMs)
         // change of the time itself does not count, nor for the refreshes that fall on it.
         m_targetMs -= expected - nowMs;
         m_countdownStartMs -= expected - nowMs;
-        if (m_unfinishedStart)
+        if (m_unfinishedStart) {
+            m_unfinishedStart->startedAtMs -= expected - nowMs;
             m_unfinishedStart->unlockedAtMs -= expected - nowMs;
+            if (m_unfinishedStart->pausedAtMs)
+                *m_unfinishedStart->pausedAtMs -= expected - nowMs;
+        }
         m_lastWorkMinutesRefreshMs -= expected - nowMs;
         m_targetTime = QDateTime::fromMSecsSinceEpoch(m_targetMs, QTimeZone::utc());
     }
@@ -547,6 +551,8 @@ void AppState::togglePause()
     case AppPhase::breaking: {
         const bool wasBreak = m_phase == AppPhase::breaking;
         dropOwedUnlock();
+        if (m_unfinishedStart && !wasBreak)
+            m_unfinishedStart->pausedAtMs = now().toMSecsSinceEpoch();
         m_pausedRemaining = remainingSeconds();
         m_pausedPhase = m_phase;
         setPhase(AppPhase::paused);

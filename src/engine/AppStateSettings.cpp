@@ -124,7 +124,7 @@ void AppState::adoptStoredConfig()
     // Settings a reset or an import wrote but that cannot be read back are owed as a
     // start's are; read, they replace whatever was set on the defaults.
     if (!stored && !m_unfinishedStart)
-        m_unfinishedStart = UnfinishedStart{.startedAt = now()};
+        m_unfinishedStart = UnfinishedStart{.startedAt = now(), .startedAtMs = now().toMSecsSinceEpoch()};
     if (m_unfinishedStart) {
         m_unfinishedStart->settingsUnread = !stored;
         m_unfinishedStart->settingsSet.clear();

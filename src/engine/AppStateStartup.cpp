@@ -30,8 +30,11 @@ void AppState::start()
     m_started = true;
     // Until everything it reads has been read, the start is unfinished: another program's
     // lock may keep the store from being read, and the start then finishes once it frees.
-    m_unfinishedStart = UnfinishedStart{
-        .startedAt = now(), .settingsUnread = true, .countdownOwed = true, .onboardingUnread = true};
+    m_unfinishedStart = UnfinishedStart{.startedAt = now(),
+                                        .startedAtMs = now().toMSecsSinceEpoch(),
+                                        .settingsUnread = true,
+                                        .countdownOwed = true,
+                                        .onboardingUnread = true};
     // Once the store takes statements again: its kept writes count (or are gone), and what
     // could not be read is read. Listened for before the first read: the lock may go at any
     // moment of the start, between two of its reads too.
@@ -141,19 +144,32 @@ void AppState::finishStart()
     // A preview borrows the phase for a moment: the start finishes once it is back.
     if (!m_unfinishedStart || m_isPreview)
         return;
-    // What the start owes is read all at once, or none of it is taken.
+    // A wall clock set back since the countdown's last look moves its clock first: what the
+    // start owes is counted on it.
+    reviewCountdownClock();
+    // What the start owes is read all at once, or none of it is taken. At quit the countdown
+    // the last run saved is the next start's to take up, as one never read is.
     const UnfinishedStart& owed = *m_unfinishedStart;
+    const bool countdownLeft = owed.countdownOwed && m_quitting;
+    const bool countdownTaken = owed.countdownOwed && !m_quitting;
     const std::optional<AppConfig> stored = owed.settingsUnread ? m_db.loadConfig() : std::nullopt;
     const std::optional<Database::SavedTimerState> countdown =
-        owed.countdownOwed ? m_db.readTimerState() : std::nullopt;
+        countdownTaken ? m_db.readTimerState() : std::nullopt;
     const std::optional<bool> onboarded = owed.onboardingUnread ? m_db.onboardingCompleted() : std::nullopt;
-    if (stored.has_value() != owed.settingsUnread || countdown.has_value() != owed.countdownOwed ||
+    if (stored.has_value() != owed.settingsUnread || countdown.has_value() != countdownTaken ||
         onboarded.has_value() != owed.onboardingUnread)
         return;
     const UnfinishedStart finished = *std::exchange(m_unfinishedStart, std::nullopt);
+    if (countdownLeft)
+        m_unfinishedStart = UnfinishedStart{.countdownOwed = true};
     const qint64 periodLength = workDurationSeconds();
     if (stored)
         adoptReadSettings(*stored, finished.settingsSet);
+    // The running period began in time the stored settings call off, over by now: the quiet
+    // check would have paused whatever ran then, and begun it afresh where that time ended.
+    std::optional<qint64> periodQuietEndedMs;
+    if (stored)
+        periodQuietEndedMs = runningPeriodQuietEndedMs(finished);
     if (countdown) {
         trace(QStringLiteral("saved countdown read late: %1 %2")
                   .arg(countdown->phase)
@@ -165,8 +181,21 @@ void AppState::finishStart()
             stopQuietCountdown();
             m_autoQuietPaused = false;
         }
-        takeUpSavedCountdown(*countdown, finished.startedAt.secsTo(now()));
-    } else if (stored && !finished.settingsSet.contains(QLatin1String(kWorkMinutesKey)) &&
+        // Taken up at the start, it is counted from there; a quiet pause at the start left
+        // nothing of it but its day, and the period began afresh where the quiet time ended.
+        Database::SavedTimerState taken = *countdown;
+        if (periodQuietEndedMs.has_value()) {
+            taken = Database::SavedTimerState{};
+            taken.saveDate = countdown->saveDate;
+        }
+        takeUpSavedCountdown(taken,
+                             secondsOnCountdownClockSince(periodQuietEndedMs.value_or(finished.startedAtMs)));
+    } else if (periodQuietEndedMs.has_value()) {
+        // Nothing the cycle did in that time stands. With the countdown left for the next
+        // start, the period it would have shaped is left as it is.
+        if (!countdownLeft)
+            restartPeriodWhereQuietEnded(periodQuietEndedMs.value(), finished.pausedAtMs);
+    } else if (stored && !countdownLeft && !finished.settingsSet.contains(QLatin1String(kWorkMinutesKey)) &&
                workDurationSeconds() != periodLength) {
         // Stored lengths are no change of the user's: the period begun on the defaults runs
         // at the stored length, as if read at the start.
@@ -175,9 +204,10 @@ void AppState::finishStart()
     if (stored) {
         // What the stored settings would have done since the start, had they been read then:
         // restart the period at an unlock (none in time they call off, when the cycle would
-        // have been paused), count work only where the user works.
-        if (finished.unlockedAt && m_config.resetOnScreenLock && m_phase != AppPhase::paused &&
-            !quietAt(*finished.unlockedAt))
+        // have been paused), count work only where the user works. With the countdown left
+        // for the next start, the period it would have shaped is left as it is.
+        if (!countdownLeft && finished.unlockedAt && m_config.resetOnScreenLock &&
+            m_phase != AppPhase::paused && !quietAt(*finished.unlockedAt))
             restartWorkPeriodSince(*finished.unlockedAt, finished.unlockedAtMs);
         startWorkWhereQuietEnded(finished.startedAt, finished.sessionsBegun);
         endWorkWhereQuietSince(finished.startedAt, finished.sessionsBegun.keys());
@@ -251,7 +281,7 @@ void AppState::restartWorkPeriodSince(const QDateTime& unlockedAt, qint64 unlock
     m_preBreakNoticeFired = false;
     setSnoozeActive(false);
     openSession(unlockedAt);
-    continueWorkPeriod(workDurationSeconds() - (now().toMSecsSinceEpoch() - unlockedAtMs) / 1000);
+    continueWorkPeriod(workDurationSeconds() - secondsOnCountdownClockSince(unlockedAtMs));
 }
 
 void AppState::endWorkWhereQuietSince(const QDateTime& startedAt, const QList<qint64>& sessionsBegun)
@@ -278,32 +308,92 @@ void AppState::endWorkWhereQuietSince(const QDateTime& startedAt, const QList<qi
     forgetFinishedWorkMinutes();
 }
 
+std::optional<QDateTime> AppState::storedQuietEndedAfter(const QDateTime& startedAt,
+                                                         const QDateTime& begun) const
+{
+    if (!quietAt(begun))
+        return std::nullopt;
+    // The quiet time ended at the first of the quiet check's looks (every 30 s from the
+    // start) after `begun` that is not quiet.
+    const QDateTime current = now();
+    const qint64 step = std::chrono::duration_cast<std::chrono::seconds>(kQuietCheckInterval).count();
+    QDateTime ended = startedAt.addSecs((startedAt.secsTo(begun) + step - 1) / step * step);
+    while (ended <= current && quietAt(ended))
+        ended = ended.addSecs(step);
+    if (ended > current)
+        return std::nullopt;
+    return ended;
+}
+
+std::optional<qint64> AppState::runningPeriodQuietEndedMs(const UnfinishedStart& finished) const
+{
+    if (!m_currentSessionId || !m_sessionWorkOpen)
+        return std::nullopt;
+    const auto begun = finished.sessionsBegun.constFind(*m_currentSessionId);
+    if (begun == finished.sessionsBegun.cend())
+        return std::nullopt;
+    const std::optional<QDateTime> ended = storedQuietEndedAfter(finished.startedAt, begun.value());
+    if (!ended)
+        return std::nullopt;
+    return finished.startedAtMs + finished.startedAt.msecsTo(*ended);
+}
+
+qint64 AppState::secondsOnCountdownClockSince(qint64 instantMs) const
+{
+    return (now().toMSecsSinceEpoch() - instantMs) / 1000;
+}
+
 void AppState::startWorkWhereQuietEnded(const QDateTime& startedAt,
                                         const QHash<qint64, QDateTime>& sessionsBegun)
 {
-    const QDateTime current = now();
-    const qint64 step = std::chrono::duration_cast<std::chrono::seconds>(kQuietCheckInterval).count();
     for (auto session = sessionsBegun.cbegin(); session != sessionsBegun.cend(); ++session) {
-        if (!quietAt(session.value()))
+        // One whose quiet time still runs is the end cut's.
+        const std::optional<QDateTime> ended = storedQuietEndedAfter(startedAt, session.value());
+        if (!ended)
             continue;
-        // The quiet time it began in ended at the first of the quiet check's looks (every
-        // 30 s from the start) after its beginning that is not quiet. One still running is
-        // the end cut's.
-        QDateTime ended = startedAt.addSecs((startedAt.secsTo(session.value()) + step - 1) / step * step);
-        while (ended <= current && quietAt(ended))
-            ended = ended.addSecs(step);
-        if (ended > current)
-            continue;
-        m_db.startWorkBy(session.key(), ended);
+        m_db.startWorkBy(session.key(), *ended);
         trace(QStringLiteral("work of a session begun in the stored quiet time starts at %1")
-                  .arg(Database::instantText(ended)));
+                  .arg(Database::instantText(*ended)));
         forgetFinishedWorkMinutes();
-        // As the quiet check would have begun it there: the period running in it counts
-        // from there, at the length in force.
-        if (session.key() == m_currentSessionId && m_sessionWorkOpen && m_phase == AppPhase::working &&
-            !m_snoozeActive)
-            continueWorkPeriod(workDurationSeconds() - ended.secsTo(current));
     }
+}
+
+void AppState::restartPeriodWhereQuietEnded(qint64 endedMs, std::optional<qint64> pausedAtMs)
+{
+    const qint64 period = workDurationSeconds();
+    switch (m_phase) {
+    case AppPhase::working:
+        // A snooze is the user's answer to an alert they saw: it stands.
+        if (m_snoozeActive)
+            return;
+        break;
+    case AppPhase::alerting:
+        // The fresh period has not run out yet: its alert has not come.
+        if (period - secondsOnCountdownClockSince(endedMs) < 1)
+            return;
+        newToken();
+        hideSurfaces();
+        break;
+    case AppPhase::paused:
+        if (m_pausedPhase != AppPhase::working)
+            return;
+        // A pause after the quiet time ended holds what the fresh period had left then; one
+        // in the quiet time was none, as the cycle already stood still.
+        if (pausedAtMs && *pausedAtMs > endedMs) {
+            const qint64 left = period - (*pausedAtMs - endedMs) / 1000;
+            if (left >= 1) {
+                holdSavedPause(left);
+                saveTimerState();
+                return;
+            }
+        }
+        m_pausedPhase.reset();
+        break;
+    case AppPhase::breaking:
+    case AppPhase::waiting:
+        return;
+    }
+    continueWorkPeriod(period - secondsOnCountdownClockSince(endedMs));
 }
 
 void AppState::celebrateBadgeReachedMeanwhile(const QHash<QString, int>& checkInsMade)
@@ -325,6 +415,24 @@ void AppState::celebrateBadgeReachedMeanwhile(const QHash<QString, int>& checkIn
         after(kCelebrationDelay, [this, found = *badge] { showBadgeCelebration(found); });
 }
 
+AppState::CountdownStart AppState::countdownStart(const Database::SavedTimerState& saved) const
+{
+    // A remainder longer than the period cannot come from this program (or the period was
+    // shortened since): the period starts afresh, running or paused as it was.
+    const qint64 period = workDurationSeconds();
+    const qint64 remaining = std::min(saved.pausedRemaining.value_or(0), period);
+    if (saved.phase == kSavedWorking && remaining >= 1)
+        return {CountdownStart::Kind::work, remaining};
+    if (saved.phase == kSavedPaused && remaining >= 1)
+        return {CountdownStart::Kind::pause, remaining};
+    if (saved.phase == kSavedAlerting)
+        return {CountdownStart::Kind::breakDue, 0};
+    if (saved.phase == kSavedGoalStop)
+        return {CountdownStart::Kind::goalStop, 0};
+    // No phase, one not known, or a pause with nothing left (quiet time's).
+    return {CountdownStart::Kind::work, period};
+}
+
 void AppState::takeUpSavedCountdown(Database::SavedTimerState saved, qint64 elapsed)
 {
     if (!saved.saveDate.isEmpty() && saved.saveDate != m_lastActiveDate) {
@@ -334,50 +442,41 @@ void AppState::takeUpSavedCountdown(Database::SavedTimerState saved, qint64 elap
         m_db.closeEarlierOpenSessions(m_lastActiveDate);
         saved = {};
     }
-    // A remainder longer than the period cannot come from this program (or the period
-    // was shortened since): the period starts afresh, running or paused as it was.
-    const qint64 remaining = std::min(saved.pausedRemaining.value_or(0), workDurationSeconds());
-    if (saved.phase == kSavedWorking && remaining >= 1) {
-        continueWorkPeriod(remaining - elapsed);
-    } else if (saved.phase == kSavedPaused && remaining >= 1) {
+    const CountdownStart start = countdownStart(saved);
+    switch (start.kind) {
+    case CountdownStart::Kind::work:
+        continueWorkPeriod(start.remaining - elapsed);
+        return;
+    case CountdownStart::Kind::pause:
         // A pause held across the restart: a period begun meanwhile was never the user's.
         stopTicking();
         closeSessionWork();
         m_currentSessionId.reset();
-        holdSavedPause(remaining);
-    } else if (saved.phase == kSavedAlerting) {
+        holdSavedPause(start.remaining);
+        return;
+    case CountdownStart::Kind::breakDue:
         stopTicking();
         breakDueNow();
-    } else if (saved.phase == kSavedGoalStop && m_config.autoPauseOnGoal &&
-               m_db.todayCount() >= m_config.dailyGoal) {
+        return;
+    case CountdownStart::Kind::goalStop:
         // The goal may have changed, or the records been reset, since the stop was saved.
-        closeSessionWork();
-        m_currentSessionWorkConfig = m_config.workMinutes;
-        enterGoalStop();
-    } else {
-        continueWorkPeriod(workDurationSeconds() - elapsed);
+        if (m_config.autoPauseOnGoal && m_db.todayCount() >= m_config.dailyGoal) {
+            closeSessionWork();
+            m_currentSessionWorkConfig = m_config.workMinutes;
+            enterGoalStop();
+        } else {
+            continueWorkPeriod(workDurationSeconds() - elapsed);
+        }
+        return;
     }
 }
 
 bool AppState::countdownsStartAlike(const Database::SavedTimerState& onFile,
                                     const Database::SavedTimerState& saved) const
 {
-    // Another day's countdown is cleared and the day begins afresh: not alike today's.
-    if (onFile.saveDate != saved.saveDate)
-        return false;
-    // What the start makes of each, by the branches above: a work countdown with the period
-    // or more left runs the whole period, like a pause with nothing left (quiet time's), no
-    // phase or one not known. A goal stop hangs on the day's check-ins then: alike only itself.
-    const qint64 period = workDurationSeconds();
-    const auto takenUpAs = [period](const Database::SavedTimerState& countdown) {
-        const qint64 remaining = std::min(countdown.pausedRemaining.value_or(0), period);
-        if ((countdown.phase == kSavedWorking || countdown.phase == kSavedPaused) && remaining >= 1)
-            return std::pair(countdown.phase, remaining);
-        if (countdown.phase == kSavedAlerting || countdown.phase == kSavedGoalStop)
-            return std::pair(countdown.phase, qint64(0));
-        return std::pair(kSavedWorking, period);
-    };
-    return takenUpAs(onFile) == takenUpAs(saved);
+    // Another day's countdown is cleared and the day begins afresh: not alike today's. A goal
+    // stop hangs on the day's check-ins at the next start: alike only itself.
+    return onFile.saveDate == saved.saveDate && countdownStart(onFile) == countdownStart(saved);
 }
 
 void AppState::holdSavedPause(qint64 remaining)
@@ -489,6 +588,12 @@ void AppState::restoreTimerState()
 
 void AppState::breakDueNow()
 {
+    // As the program goes a break due is only saved as due: nothing shows, nothing begins.
+    if (m_quitting) {
+        setPhase(AppPhase::alerting);
+        setRemainingSeconds(0);
+        return;
+    }
     setCurrentReminder(reminderOrDefault());
     if (m_config.breakConfirm) {
         setPhase(AppPhase::alerting);
@@ -595,9 +700,10 @@ void AppState::handleTermination()
 {
     // What the end writes and what its last try leaves unwritten are said once, together.
     m_db.beginLastWrites();
+    m_quitting = true;
     // A file freed since the last look is read now: what the start owes is done before the
     // session closes, or its work would count on the defaults. The guide is for a run that
-    // goes on: its flag is left for the next start.
+    // goes on: its flag is left for the next start, and so is the countdown the last run saved.
     if (m_unfinishedStart)
         m_unfinishedStart->onboardingUnread = false;
     finishStart();

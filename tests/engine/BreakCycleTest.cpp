@@ -1,9 +1,12 @@
 // Whole break cycles in virtual time: work, alert, break, return, and the ways out of
 // the alert and the break.
+#include "../store/HeldLock.h"
 #include "support/EngineWorld.h"
 
 #include <QTest>
 #include <QTimeZone>
+
+#include <optional>
 
 using namespace std::chrono_literals;
 using Event = Timeline::Event;
@@ -12,6 +15,9 @@ namespace {
 
 // Where the work of a period stops.
 enum class WorkStop { workHoursEnd, panelBreak, periodEnd, confirmedBreak, pause, goalMet };
+
+// What refreshes today's statistics while an alert waits for its break.
+enum class AlertRefresh { none, wake, goalChange, storeReadAgain, import, breakThenWake };
 
 int weekWorkToday(const AppState& state)
 {
@@ -25,6 +31,7 @@ int weekWorkToday(const AppState& state)
 } // namespace
 
 Q_DECLARE_METATYPE(WorkStop)
+Q_DECLARE_METATYPE(AlertRefresh)
 
 class BreakCycleTest : public QObject {
     Q_OBJECT
@@ -677,6 +684,68 @@ private Q_SLOTS:
         // The evening goes by: the figure stays where work stopped.
         world.advance(2h);
         QCOMPARE(state.todayWorkMinutes(), minutes);
+    }
+
+    // The period ran out and its alert waits, the work part still open: the whole period is
+    // worked, and stays counted through whatever refreshes today's figures, until the break
+    // begins and the store counts it, once.
+    void todaysWorkMinutesHoldWhileAnAlertWaits_data()
+    {
+        QTest::addColumn<AlertRefresh>("refresh");
+        QTest::newRow("nothing refreshes") << AlertRefresh::none;
+        QTest::newRow("the machine wakes") << AlertRefresh::wake;
+        QTest::newRow("the daily goal changes") << AlertRefresh::goalChange;
+        QTest::newRow("the file is read again after another program held it") << AlertRefresh::storeReadAgain;
+        QTest::newRow("an import") << AlertRefresh::import;
+        QTest::newRow("the break begins, then the machine wakes") << AlertRefresh::breakThenWake;
+    }
+
+    void todaysWorkMinutesHoldWhileAnAlertWaits()
+    {
+        QFETCH(AlertRefresh, refresh);
+        EngineWorld world(QDateTime(QDate(2026, 3, 2), QTime(10, 0), QTimeZone::utc()));
+        AppState& state = world.launch();
+        std::optional<HeldLock> other;
+        world.advance(3590s);
+        if (refresh == AlertRefresh::storeReadAgain) {
+            other.emplace(world.db.dbPath());
+            QVERIFY(other->held());
+        }
+        world.advance(10s);
+        QCOMPARE(state.phase(), AppPhase::alerting);
+        QCOMPARE(state.todayWorkMinutes(), 60);
+        world.advance(5min);
+        switch (refresh) {
+        case AlertRefresh::none:
+            break;
+        case AlertRefresh::wake:
+            world.sessionEvents.wake();
+            break;
+        case AlertRefresh::goalChange:
+            state.editConfig([](AppConfig& config) { config.dailyGoal = 6; });
+            world.advance(AppState::kAutoSaveDebounce);
+            QCOMPARE(world.db.loadConfig()->dailyGoal, 6);
+            break;
+        case AlertRefresh::storeReadAgain:
+            QCOMPARE(world.db.storeState(), Database::StoreState::heldElsewhere);
+            other.reset();
+            world.advance(Database::kLongestRetryInterval);
+            QCOMPARE(world.db.storeState(), Database::StoreState::writable);
+            break;
+        case AlertRefresh::import:
+            state.reloadAfterImport(false);
+            break;
+        case AlertRefresh::breakThenWake:
+            state.confirmBreak();
+            QCOMPARE(world.db.todayWorkMinutes(), 60);
+            world.sessionEvents.wake();
+            break;
+        }
+        QCOMPARE(state.todayWorkMinutes(), 60);
+        QCOMPARE(weekWorkToday(state), 60);
+        // Nobody answers the alert all evening: the figure stays.
+        world.advance(2h);
+        QCOMPARE(state.todayWorkMinutes(), 60);
     }
 };
 

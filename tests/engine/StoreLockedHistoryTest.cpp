@@ -14,6 +14,8 @@ namespace {
 // What happens to a run: `release` lets another program's lock go, and lets the program
 // look again.
 using Script = std::function<void(EngineWorld& world, AppState& state, const std::function<void()>& release)>;
+// The stored settings of a run.
+using Settings = std::function<void(AppConfig& config)>;
 
 // A session row's instants and measured break, as an ordinary run would write them too.
 QStringList rowInstants(const EngineWorld& world)
@@ -32,6 +34,7 @@ QStringList rowInstants(const EngineWorld& world)
 
 Q_DECLARE_METATYPE(AppPhase)
 Q_DECLARE_METATYPE(Script)
+Q_DECLARE_METATYPE(Settings)
 
 // Started while another program holds the store for reads too: a screen lock and time the
 // stored settings call off, met while they were unread, are answered once they are read.
@@ -186,10 +189,11 @@ private Q_SLOTS:
         const QDate monday(2026, 3, 2);
         // The start waits out the lock once (3 s): the quiet check looks 3 s and 33 s past
         // each minute, and the work hours begin for it at 09:00:03.
-        // The defaults' period ran out at 09:00: no work before it, ten minutes after.
+        // The defaults' period ran out at 09:00, its alert showing: none of it stands, and the
+        // period runs from where the work hours began, as the one begun at 08:50 does.
         QTest::newRow("before the work hours, freed after they began")
             << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << true << qint64(0) << qint64(70)
-            << AppPhase::alerting << qint64(0) << qint64(10) << qint64(0);
+            << AppPhase::working << qint64(3600 - 627) << qint64(10) << qint64(0);
         QTest::newRow("before the work hours, the period running at the release")
             << QDateTime(monday, QTime(8, 50), QTimeZone::utc()) << true << qint64(0) << qint64(20)
             << AppPhase::working << qint64(3600 - 627) << qint64(10) << qint64(0);
@@ -288,6 +292,85 @@ private Q_SLOTS:
         QCOMPARE(world.db.onboardingCompleted(), std::optional<bool>(guideFinished));
     }
 
+    // The file frees and the program quits before it has looked again. The quit records the
+    // work, shows nothing and begins no break as it goes, and leaves the countdown the last run
+    // saved for the next start to take up. One this run saved (the user paused meanwhile) is
+    // saved as the stored settings make it: a period run out is a break due.
+    void aQuitJustAfterTheReleaseLeavesTheSavedCountdown_data()
+    {
+        QTest::addColumn<QString>("saved"); // phase and remaining seconds, empty when none
+        QTest::addColumn<qint64>("storedMinutes");
+        QTest::addColumn<bool>("breakConfirm");
+        QTest::addColumn<bool>("pausedMeanwhile");
+        QTest::addColumn<QString>("onFile");
+        QTest::addColumn<AppPhase>("nextStart");
+        QTest::addColumn<qint64>("nextRemaining");
+        QTest::newRow("an alert, confirmed by the user")
+            << QStringLiteral("alerting 0") << qint64(60) << true << false << QStringLiteral("alerting 0")
+            << AppPhase::alerting << qint64(0);
+        QTest::newRow("an alert, the break beginning at once")
+            << QStringLiteral("alerting 0") << qint64(60) << false << false << QStringLiteral("alerting 0")
+            << AppPhase::breaking << qint64(120);
+        QTest::newRow("a pause") << QStringLiteral("paused 600") << qint64(60) << true << false
+                                 << QStringLiteral("paused 600") << AppPhase::paused << qint64(600);
+        QTest::newRow("work that would have run out by the quit")
+            << QStringLiteral("working 900") << qint64(60) << true << false << QStringLiteral("working 900")
+            << AppPhase::working << qint64(900);
+        QTest::newRow("paused and resumed meanwhile, the stored period run out")
+            << QString() << qint64(15) << false << true << QStringLiteral("alerting 0") << AppPhase::breaking
+            << qint64(120);
+    }
+
+    void aQuitJustAfterTheReleaseLeavesTheSavedCountdown()
+    {
+        QFETCH(QString, saved);
+        QFETCH(qint64, storedMinutes);
+        QFETCH(bool, breakConfirm);
+        QFETCH(bool, pausedMeanwhile);
+        QFETCH(QString, onFile);
+        QFETCH(AppPhase, nextStart);
+        QFETCH(qint64, nextRemaining);
+        const QDateTime start = EngineWorld::defaultStart().addSecs(2 * 3600);
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(
+                              other,
+                              [=](AppConfig& config) {
+                                  config.workMinutes = storedMinutes;
+                                  config.breakConfirm = breakConfirm;
+                              },
+                              [saved](Database& earlier) {
+                                  const QStringList words = saved.split(QLatin1Char(' '));
+                                  if (words.size() == 2)
+                                      earlier.saveTimerState(words[0], std::nullopt, words[1].toLongLong());
+                              },
+                              start.addSecs(-600)),
+                          start);
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        if (pausedMeanwhile) {
+            world.advance(1min);
+            state.togglePause();
+            state.togglePause();
+        }
+        world.advance(20min);
+        other.reset();
+        world.advance(100ms);
+        world.quit();
+
+        QCOMPARE(world.timeline.count(QStringLiteral("overlay showAlert")), 0);
+        const QList<EngineWorld::SessionRow> sessions = world.sessions();
+        QCOMPARE(sessions.size(), 1);
+        QCOMPARE(sessions.constFirst().breakStart, std::nullopt);
+        QVERIFY(world.db.workMinutesForDate(start.date().toString(Qt::ISODate)) > 0);
+        const std::optional<Database::SavedTimerState> left = world.db.readTimerState();
+        QVERIFY(left.has_value());
+        QCOMPARE(left->phase + QLatin1Char(' ') + QString::number(left->pausedRemaining.value_or(0)), onFile);
+
+        AppState& next = world.launch();
+        QCOMPARE(next.phase(), nextStart);
+        QCOMPARE(next.remainingSeconds(), nextRemaining);
+    }
+
     // An unlock met while unread is answered once the settings are read as an ordinary run
     // answered it at the unlock: the same countdown, and the same session rows.
     void anUnlockWhileUnreadLeavesWhatAnOrdinaryRunLeaves_data()
@@ -367,6 +450,114 @@ private Q_SLOTS:
         held.quit();
         ordinary.quit();
         QCOMPARE(rowInstants(held), rowInstants(ordinary));
+    }
+
+    // The period running at the release began in time the stored settings call off, over by
+    // then: it runs as an ordinary run's does, afresh from where that time ended, whether it
+    // ran, ran out or was paused in that time; a pause after it ended stands. A countdown
+    // taken up late counts on the countdown's clock. The panel's minutes and the store agree
+    // with the ordinary run's.
+    void aPeriodReadLateRunsAsAnOrdinaryRunsIt_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<AppPhase>("phase");
+        const QDate monday(2026, 3, 2);
+        const Settings workHours = [](AppConfig& config) { config.workHoursEnabled = true; };
+        const Settings lunch = [](AppConfig& config) {
+            config.workMinutes = 25;
+            QuietHourPeriod period;
+            period.start = QStringLiteral("12:00");
+            period.end = QStringLiteral("13:00");
+            config.quietHours = {period};
+        };
+        const auto releaseAt = [](const QDateTime& instant) {
+            return Script([instant](EngineWorld& world, AppState&, const std::function<void()>& release) {
+                world.advanceTo(instant);
+                release();
+            });
+        };
+        const auto pauseAt = [](const QDateTime& paused, const QDateTime& freed) {
+            return Script(
+                [paused, freed](EngineWorld& world, AppState& state, const std::function<void()>& release) {
+                    world.advanceTo(paused);
+                    state.togglePause();
+                    world.advanceTo(freed);
+                    release();
+                });
+        };
+        // Before, the period counted from the start ran out at the release: an alert at once.
+        QTest::newRow("a five-minute period begun before the work hours")
+            << QDateTime(monday, QTime(8, 57), QTimeZone::utc()) << Settings([workHours](AppConfig& config) {
+                   workHours(config);
+                   config.workMinutes = 5;
+               })
+            << releaseAt(QDateTime(monday, QTime(9, 3), QTimeZone::utc())) << AppPhase::working;
+        QTest::newRow("a 25-minute period begun before the work hours")
+            << QDateTime(monday, QTime(8, 40), QTimeZone::utc()) << Settings([workHours](AppConfig& config) {
+                   workHours(config);
+                   config.workMinutes = 25;
+               })
+            << releaseAt(QDateTime(monday, QTime(9, 10), QTimeZone::utc())) << AppPhase::working;
+        // The defaults' hour ran out at 09:00, its alert showing under the lock.
+        QTest::newRow("the defaults' period ran out before the work hours began")
+            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << workHours
+            << releaseAt(QDateTime(monday, QTime(9, 10), QTimeZone::utc())) << AppPhase::working;
+        // Before, the pause held the defaults' hour cut to the stored 25 minutes: 0 s left.
+        QTest::newRow("paused in a lunch quiet hour")
+            << QDateTime(monday, QTime(12, 10), QTimeZone::utc()) << lunch
+            << pauseAt(QDateTime(monday, QTime(12, 36), QTimeZone::utc()),
+                       QDateTime(monday, QTime(13, 5), QTimeZone::utc()))
+            << AppPhase::working;
+        QTest::newRow("paused after a lunch quiet hour")
+            << QDateTime(monday, QTime(12, 10), QTimeZone::utc()) << lunch
+            << pauseAt(QDateTime(monday, QTime(13, 2), QTimeZone::utc()),
+                       QDateTime(monday, QTime(13, 5), QTimeZone::utc()))
+            << AppPhase::paused;
+        // Before, the wall clock gave 4170 s of a 25-minute period.
+        QTest::newRow("the clock set back an hour while unread")
+            << QDateTime(monday, QTime(10, 0), QTimeZone::utc())
+            << Settings([](AppConfig& config) { config.workMinutes = 25; })
+            << Script([](EngineWorld& world, AppState&, const std::function<void()>& release) {
+                   world.advance(10min);
+                   world.clock.jump(-1h);
+                   world.advance(5min);
+                   release();
+               })
+            << AppPhase::working;
+    }
+
+    void aPeriodReadLateRunsAsAnOrdinaryRunsIt()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(Settings, settings);
+        QFETCH(Script, script);
+        QFETCH(AppPhase, phase);
+        std::optional<HeldLock> other;
+        EngineWorld held(heldForReadsAfter(other, settings, {}, start.addSecs(-600)), start);
+        QVERIFY(other && other->held());
+        AppState& heldState = held.launch();
+        EngineWorld ordinary(held.clock.now());
+        ordinary.configure(settings);
+        ordinary.db.setOnboardingCompleted(true);
+        AppState& ordinaryState = ordinary.launch();
+
+        script(held, heldState, [&] {
+            other.reset();
+            held.advance(Database::kLongestRetryInterval);
+        });
+        script(ordinary, ordinaryState, [&] { ordinary.advance(Database::kLongestRetryInterval); });
+
+        QCOMPARE(ordinaryState.phase(), phase);
+        QCOMPARE(heldState.phase(), phase);
+        QCOMPARE(heldState.remainingSeconds(), ordinaryState.remainingSeconds());
+        QCOMPARE(heldState.todayWorkMinutes(), ordinaryState.todayWorkMinutes());
+        QCOMPARE(held.overlay.surface(), RecordingOverlay::Surface::none);
+        const QString today = held.clock.now().date().toString(Qt::ISODate);
+        held.quit();
+        ordinary.quit();
+        QCOMPARE(held.db.workMinutesForDate(today), ordinary.db.workMinutesForDate(today));
     }
 
     // What the user did after an unlock met while unread (a reset, a snooze at the alert the
