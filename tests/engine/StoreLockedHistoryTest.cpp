@@ -194,6 +194,11 @@ private Q_SLOTS:
         QTest::newRow("before the work hours, freed after they began")
             << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << true << qint64(0) << qint64(70)
             << AppPhase::working << qint64(3600 - 627) << qint64(10) << qint64(0);
+        // A session whose work ended before the work hours began counts none, its start never
+        // moved past its end: 08:00-08:20 counts nothing, the one begun at 08:22 from 09:00.
+        QTest::newRow("before the work hours, a break taken before they began")
+            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << true << qint64(20) << qint64(70)
+            << AppPhase::working << qint64(3600 - 627) << qint64(10) << qint64(0);
         QTest::newRow("before the work hours, the period running at the release")
             << QDateTime(monday, QTime(8, 50), QTimeZone::utc()) << true << qint64(0) << qint64(20)
             << AppPhase::working << qint64(3600 - 627) << qint64(10) << qint64(0);
@@ -208,6 +213,11 @@ private Q_SLOTS:
         QTest::newRow("the work hours end meanwhile, after a break")
             << QDateTime(monday, QTime(17, 0), QTimeZone::utc()) << true << qint64(20) << qint64(70)
             << AppPhase::paused << qint64(0) << qint64(58) << qint64(0);
+        // Work past the end of the work hours is cut from a session that ended before the file
+        // freed too: 17:30-18:00 of the one that ran to 18:10, none of the one begun at 18:12.
+        QTest::newRow("the work hours end meanwhile, a break taken after they ended")
+            << QDateTime(monday, QTime(17, 30), QTimeZone::utc()) << true << qint64(40) << qint64(50)
+            << AppPhase::paused << qint64(0) << qint64(30) << qint64(0);
     }
 
     void workInTimeTheStoredSettingsCallOffIsCutFromEachSession()
@@ -410,6 +420,22 @@ private Q_SLOTS:
             << Script([](EngineWorld& world, AppState& state, const std::function<void()>& release) {
                    world.advance(10min);
                    state.manualBreak();
+                   world.advance(20s);
+                   world.sessionEvents.lock();
+                   world.advance(60s);
+                   world.sessionEvents.unlock();
+                   world.advance(100s);
+                   release();
+               });
+        // A break that ended before the lock keeps its end: only one that ran past the unlock
+        // was given up there.
+        QTest::newRow("the break over before the lock, the return awaited at the unlock")
+            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << false << qint64(60)
+            << Script([](EngineWorld& world, AppState& state, const std::function<void()>& release) {
+                   world.advance(10min);
+                   state.manualBreak();
+                   world.advance(std::chrono::seconds(state.remainingSeconds()));
+                   QCOMPARE(state.phase(), AppPhase::waiting);
                    world.advance(20s);
                    world.sessionEvents.lock();
                    world.advance(60s);
