@@ -30,6 +30,30 @@ QStringList rowInstants(const EngineWorld& world)
     return rows;
 }
 
+// Runs `script` twice from `start` on the stored `settings`: once started while another
+// program held the store for reads too, which the script's `release` lets go, and once as an
+// ordinary run; then hands both to `compare`.
+void runHeldAndOrdinary(const QDateTime& start, const Settings& settings, const Script& script,
+                        const std::function<void(EngineWorld& held, EngineWorld& ordinary)>& compare)
+{
+    std::optional<HeldLock> other;
+    EngineWorld held(heldForReadsAfter(other, settings, {}, start.addSecs(-600)), start);
+    QVERIFY(other && other->held());
+    AppState& heldState = held.launch();
+    // The start waited out the lock once: the ordinary run starts when it went on.
+    EngineWorld ordinary(held.clock.now());
+    ordinary.configure(settings);
+    ordinary.db.setOnboardingCompleted(true);
+    AppState& ordinaryState = ordinary.launch();
+
+    script(held, heldState, [&] {
+        other.reset();
+        held.advance(Database::kLongestRetryInterval);
+    });
+    script(ordinary, ordinaryState, [&] { ordinary.advance(Database::kLongestRetryInterval); });
+    compare(held, ordinary);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(AppPhase)
@@ -451,31 +475,17 @@ private Q_SLOTS:
         QFETCH(bool, workHours);
         QFETCH(qint64, workMinutes);
         QFETCH(Script, script);
-        const auto edit = [&](AppConfig& config) {
+        const Settings settings = [&](AppConfig& config) {
             config.workHoursEnabled = workHours;
             config.workMinutes = workMinutes;
         };
-        std::optional<HeldLock> other;
-        EngineWorld held(heldForReadsAfter(other, edit, {}, start.addSecs(-600)), start);
-        QVERIFY(other && other->held());
-        AppState& heldState = held.launch();
-        // The start waited out the lock once: the ordinary run starts when it went on.
-        EngineWorld ordinary(held.clock.now());
-        ordinary.configure(edit);
-        ordinary.db.setOnboardingCompleted(true);
-        AppState& ordinaryState = ordinary.launch();
-
-        script(held, heldState, [&] {
-            other.reset();
-            held.advance(Database::kLongestRetryInterval);
+        runHeldAndOrdinary(start, settings, script, [](EngineWorld& held, EngineWorld& ordinary) {
+            QCOMPARE(held.state().phase(), ordinary.state().phase());
+            QCOMPARE(held.state().remainingSeconds(), ordinary.state().remainingSeconds());
+            held.quit();
+            ordinary.quit();
+            QCOMPARE(rowInstants(held), rowInstants(ordinary));
         });
-        script(ordinary, ordinaryState, [&] { ordinary.advance(Database::kLongestRetryInterval); });
-
-        QCOMPARE(heldState.phase(), ordinaryState.phase());
-        QCOMPARE(heldState.remainingSeconds(), ordinaryState.remainingSeconds());
-        held.quit();
-        ordinary.quit();
-        QCOMPARE(rowInstants(held), rowInstants(ordinary));
     }
 
     // The period running at the release began in time the stored settings call off, over by
@@ -560,30 +570,17 @@ private Q_SLOTS:
         QFETCH(Settings, settings);
         QFETCH(Script, script);
         QFETCH(AppPhase, phase);
-        std::optional<HeldLock> other;
-        EngineWorld held(heldForReadsAfter(other, settings, {}, start.addSecs(-600)), start);
-        QVERIFY(other && other->held());
-        AppState& heldState = held.launch();
-        EngineWorld ordinary(held.clock.now());
-        ordinary.configure(settings);
-        ordinary.db.setOnboardingCompleted(true);
-        AppState& ordinaryState = ordinary.launch();
-
-        script(held, heldState, [&] {
-            other.reset();
-            held.advance(Database::kLongestRetryInterval);
+        runHeldAndOrdinary(start, settings, script, [phase](EngineWorld& held, EngineWorld& ordinary) {
+            QCOMPARE(ordinary.state().phase(), phase);
+            QCOMPARE(held.state().phase(), phase);
+            QCOMPARE(held.state().remainingSeconds(), ordinary.state().remainingSeconds());
+            QCOMPARE(held.state().todayWorkMinutes(), ordinary.state().todayWorkMinutes());
+            QCOMPARE(held.overlay.surface(), RecordingOverlay::Surface::none);
+            const QString today = held.clock.now().date().toString(Qt::ISODate);
+            held.quit();
+            ordinary.quit();
+            QCOMPARE(held.db.workMinutesForDate(today), ordinary.db.workMinutesForDate(today));
         });
-        script(ordinary, ordinaryState, [&] { ordinary.advance(Database::kLongestRetryInterval); });
-
-        QCOMPARE(ordinaryState.phase(), phase);
-        QCOMPARE(heldState.phase(), phase);
-        QCOMPARE(heldState.remainingSeconds(), ordinaryState.remainingSeconds());
-        QCOMPARE(heldState.todayWorkMinutes(), ordinaryState.todayWorkMinutes());
-        QCOMPARE(held.overlay.surface(), RecordingOverlay::Surface::none);
-        const QString today = held.clock.now().date().toString(Qt::ISODate);
-        held.quit();
-        ordinary.quit();
-        QCOMPARE(held.db.workMinutesForDate(today), ordinary.db.workMinutesForDate(today));
     }
 
     // What the user did after an unlock met while unread (a reset, a snooze at the alert the
