@@ -106,8 +106,14 @@ PortalQuickConfirmHotKey::PortalQuickConfirmHotKey(QDBusConnection sessionBus, Q
     }
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
                   SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap, QDBusMessage)));
-    // Watched first, so that its owner is known by the portal's first answer.
+    // Asked about and watched first: by the portal's first answer, the backend's owner is
+    // known, and whether the bus could start it.
     if (plasma) {
+        QDBusMessage list = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
+        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(list), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, &PortalQuickConfirmHotKey::backendListed);
         m_backendName = new BusNameOwner(m_bus, kKdeBackend, this);
         connect(m_backendName, &BusNameOwner::ownerChanged, this, &PortalQuickConfirmHotKey::backendChanged);
     }
@@ -308,7 +314,7 @@ void PortalQuickConfirmHotKey::ownerChanged(const QString& newOwner)
     m_staleSession.clear();
     forgetDeclined();
     m_unanswered = false;
-    m_portal = newOwner.isEmpty() || !backendRuns() ? Portal::notRunning : Portal::asking;
+    m_portal = newOwner.isEmpty() || !backendReady() ? Portal::notRunning : Portal::asking;
     if (m_portal == Portal::asking)
         probe();
     advance();
@@ -320,6 +326,7 @@ void PortalQuickConfirmHotKey::ownerChanged(const QString& newOwner)
 // the call on, and would start one), and so is any session asked for meanwhile.
 void PortalQuickConfirmHotKey::backendChanged()
 {
+    m_backendRan = m_backendRan || !m_backendName->owner().isEmpty();
     if (m_portalName->owner().isEmpty() || m_portal == Portal::absent)
         return; // a portal that (re)starts asks anew; one without global shortcuts needs no backend
     ++m_question;
@@ -330,15 +337,32 @@ void PortalQuickConfirmHotKey::backendChanged()
     dropSession();
     forgetDeclined();
     m_unanswered = false;
-    m_portal = backendRuns() ? Portal::asking : Portal::notRunning;
+    m_portal = backendReady() ? Portal::asking : Portal::notRunning;
     if (m_portal == Portal::asking)
         probe();
     advance();
 }
 
-bool PortalQuickConfirmHotKey::backendRuns() const
+// The names the bus can start. Only a list that names the backend keeps the wait: without
+// it, a call of ours could not bring the backend up, and the portal answers as it is.
+void PortalQuickConfirmHotKey::backendListed(QDBusPendingCallWatcher* call)
 {
-    return !m_backendName || !m_backendName->owner().isEmpty();
+    call->deleteLater();
+    const QDBusPendingReply<QStringList> reply = *call;
+    m_backendStartable = !reply.isError() && reply.value().contains(kKdeBackend);
+    // Should this come after the portal's owner, a portal left waiting for the backend is asked now.
+    if (m_portal == Portal::notRunning && !m_portalName->owner().isEmpty() && backendReady()) {
+        m_portal = Portal::asking;
+        probe();
+        advance();
+    }
+}
+
+// Whether the backend leaves the portal free to be asked: it runs, or it never ran and the
+// bus cannot start it, so that no call of ours waits on it or brings it up.
+bool PortalQuickConfirmHotKey::backendReady() const
+{
+    return !m_backendName || !m_backendName->owner().isEmpty() || !(m_backendStartable || m_backendRan);
 }
 
 // Only a portal that names the missing interface lacks global shortcuts; anything else

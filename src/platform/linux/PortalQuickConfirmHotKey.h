@@ -59,7 +59,9 @@ class QDBusPendingCallWatcher;
 // came back; while no backend runs the hot key waits, as the portal would start one for any
 // call of ours. The portal still holds the session the backend left, under our one token:
 // it is closed before the next is asked for, once the sessions still being asked for have
-// answered, as any of them may hold that place by then.
+// answered, as any of them may hold that place by then. A backend that the bus cannot start
+// (a Plasma whose portal uses another) is not waited for: the portal is asked as on any other
+// desktop. Once it has run, though, it is followed as above.
 //
 // KDE Plasma's portal registers a session's shortcut in its shortcut registry (KDE's
 // kglobalaccel), under a component named by the session token, and keeps it there across
@@ -123,7 +125,8 @@ private:
     void probed(QDBusPendingCallWatcher* call, quint64 question);
     void ownerChanged(const QString& newOwner);
     void backendChanged();
-    bool backendRuns() const;
+    void backendListed(QDBusPendingCallWatcher* call);
+    bool backendReady() const;
     void failed(const QDBusError& error);
     std::optional<HotKeyStatus> settled() const;
     HotKeyStatus registrationStatus(HotKeyStatus settledStatus) const;
@@ -155,6 +158,8 @@ private:
     KdeShortcutRegistry* m_registry;
     BusNameOwner* m_portalName = nullptr;
     BusNameOwner* m_backendName = nullptr; // on Plasma: the portal's KDE backend
+    bool m_backendStartable = true;        // the bus may start the backend; assumed until it says
+    bool m_backendRan = false;             // the backend has had an owner
     Portal m_portal = Portal::asking;
     quint64 m_question = 0;     // numbers the version questions; older answers are stale
     Request m_checked;          // what the registry is asked about

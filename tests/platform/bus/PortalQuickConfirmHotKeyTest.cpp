@@ -13,6 +13,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QLibraryInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -79,19 +80,42 @@ private:
     FakePortal* m_portal = nullptr;
     QObject* m_exported = nullptr;
     std::unique_ptr<FakeShortcutRegistry> m_registry;
+    // The bus a test runs on when it needs one that starts services; the session bus otherwise.
+    std::unique_ptr<StartableServicesBus> m_desktop;
+
+    // Has the test run on a bus that can start `services`: the portal, its backend, the
+    // registry and the hot key (appBus()) all join it.
+    StartableServicesBus& startDesktop(const QStringList& services)
+    {
+        m_desktop = std::make_unique<StartableServicesBus>(services);
+        if (m_desktop->address().isEmpty())
+            qFatal("The desktop's bus could not be started");
+        return *m_desktop;
+    }
+
+    QDBusConnection connection(const QString& name) const
+    {
+        return m_desktop ? QDBusConnection::connectToBus(m_desktop->address(), name)
+                         : QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    }
+
+    // The hot key's connection.
+    QDBusConnection appBus() const
+    {
+        return m_desktop ? connection(QStringLiteral("app")) : QDBusConnection::sessionBus();
+    }
 
     FakeShortcutRegistry& startRegistry()
     {
         m_registry = std::make_unique<FakeShortcutRegistry>();
-        if (!m_registry->start(QStringLiteral("registry")))
+        if (!m_registry->start(QStringLiteral("registry"), m_desktop ? m_desktop->address() : QString()))
             qFatal("The shortcut registry could not be started");
         return *m_registry;
     }
 
     void startPortal(QObject* exported, const QString& address = QString())
     {
-        m_portalBus = address.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                                        QStringLiteral("portal"))
+        m_portalBus = address.isEmpty() ? connection(QStringLiteral("portal"))
                                         : QDBusConnection::connectToBus(address, QStringLiteral("portal"));
         m_exported = exported;
         QVERIFY(m_portalBus.registerObject(
@@ -100,11 +124,7 @@ private:
     }
 
     // Plasma's portal backend, which holds our session for the portal.
-    static void startBackend()
-    {
-        QVERIFY(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("backend"))
-                    .registerService(kKdeBackend));
-    }
+    void startBackend() const { QVERIFY(connection(QStringLiteral("backend")).registerService(kKdeBackend)); }
 
     static void stopBackend() { QDBusConnection::disconnectFromBus(QStringLiteral("backend")); }
 
@@ -143,13 +163,13 @@ private:
     // wait: the portal takes a question after all the hot key sent before it, and answers
     // after all it sent back. The second round carries what the answers made the hot key
     // send in turn.
-    static void settle()
+    void settle() const
     {
         QDBusMessage version = QDBusMessage::createMethodCall(
             kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         version << kInterface << QStringLiteral("version");
         for (int round = 0; round < 2; ++round)
-            roundTrip(QDBusConnection::sessionBus(), version);
+            roundTrip(appBus(), version);
     }
 
     static void activate(const QDBusConnection& from, const QString& session, const QString& shortcutId)
@@ -170,6 +190,10 @@ private Q_SLOTS:
         if (m_registry) {
             QDBusConnection::disconnectFromBus(QStringLiteral("registry"));
             m_registry.reset();
+        }
+        if (m_desktop) {
+            QDBusConnection::disconnectFromBus(QStringLiteral("app"));
+            m_desktop.reset();
         }
         L::lang = AppLanguage::system;
     }
@@ -902,28 +926,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("keptKey"); // another program holds the key chosen; the one kept confirms
         QTest::addColumn<BackendReturn>("comesBack");
-        QTest::addColumn<int>("sessions"); // made in all
-        QTest::newRow("a plain key, the backend restarts") << false << BackendReturn::once << 2;
-        QTest::newRow("a kept key, the backend restarts") << true << BackendReturn::once << 2;
+        QTest::addColumn<bool>("startable"); // the bus could start the backend
+        QTest::addColumn<int>("sessions");   // made in all
+        QTest::newRow("a plain key, the backend restarts") << false << BackendReturn::once << true << 2;
+        QTest::newRow("a kept key, the backend restarts") << true << BackendReturn::once << true << 2;
         QTest::newRow("a plain key, the backend away at the start")
-            << false << BackendReturn::afterTheStart << 1;
+            << false << BackendReturn::afterTheStart << true << 1;
         QTest::newRow("a plain key, three restarts in a row: one new session")
-            << false << BackendReturn::threeTimesInARow << 2;
+            << false << BackendReturn::threeTimesInARow << true << 2;
         QTest::newRow("a kept key, the backend goes again before the session asked of it is made: "
                       "that one is closed once made")
-            << true << BackendReturn::goesAgainWhileAsked << 3;
+            << true << BackendReturn::goesAgainWhileAsked << true << 3;
+        // One the bus cannot start may still run (started by hand): once seen, it is followed.
+        QTest::newRow("a plain key, a backend the bus cannot start restarts")
+            << false << BackendReturn::once << false << 2;
     }
 
     // KDE Plasma: the portal's backend restarts on its own. The portal neither closes our
     // session nor says so, and the new backend knows none: the key is dead until asked for
     // anew, and is not named meanwhile. The portal still holds the old session under our
     // token, so it is closed first; nothing is asked while no backend runs, as the portal
-    // would start one.
+    // would start one, and nothing has the bus start it.
     void plasmasBackendThatRestartsIsAskedAsAPortalThatCameBack()
     {
         QFETCH(bool, keptKey);
         QFETCH(BackendReturn, comesBack);
+        QFETCH(bool, startable);
         QFETCH(int, sessions);
+        StartableServicesBus& desktop = startDesktop(startable ? QStringList{kKdeBackend} : QStringList());
         FakeShortcutRegistry& registry = startRegistry();
         if (keptKey) {
             registry.add(kToken, PortalQuickConfirmHotKey::kShortcutId, QStringLiteral("LOGO+Return"));
@@ -935,7 +965,7 @@ private Q_SLOTS:
         startPortal();
         m_portal->takesShortcutsFromSession = true;
         m_portal->registry = &registry;
-        PortalQuickConfirmHotKey hotKey(QDBusConnection::sessionBus(), kToken, true);
+        PortalQuickConfirmHotKey hotKey(appBus(), kToken, true);
         const quint16 key = keptKey ? 11 : 36;
         const quint64 modifiers = keptKey ? kControl | kOption : kCommand;
         const HotKeyStatus readiness = keptKey ? HotKeyStatus::refused : HotKeyStatus::registered;
@@ -1005,6 +1035,8 @@ private Q_SLOTS:
         QCOMPARE(registry.keys(kToken), QList<int>{FakeShortcutRegistry::key(QStringLiteral("LOGO+Return"))});
         activate(m_portalBus, m_portal->sessions.last(), PortalQuickConfirmHotKey::kShortcutId);
         QTRY_COMPARE(fired, 1);
+        QVERIFY(desktop.settle(appBus()));
+        QVERIFY(!desktop.wasStarted(kKdeBackend));
     }
 
     // A desktop that closes the session made anew is not asked over and over: the next start
@@ -1248,9 +1280,10 @@ private Q_SLOTS:
         QTest::addColumn<HotKeyStatus>("status");
         QTest::newRow("Wayland uses the portal")
             << LinuxPlatform::Backend::wayland << QStringLiteral("GNOME") << true << HotKeyStatus::registered;
-        QTest::newRow("Wayland on Plasma waits for the portal's KDE backend, which this bus lacks")
+        // This bus cannot start the portal's KDE backend: there is none to wait for.
+        QTest::newRow("Wayland on a Plasma whose bus cannot start the portal's KDE backend asks the portal")
             << LinuxPlatform::Backend::wayland << QStringLiteral("ubuntu:KDE") << true
-            << HotKeyStatus::waiting;
+            << HotKeyStatus::registered;
         QTest::newRow("X11 without a display")
             << LinuxPlatform::Backend::x11 << QString() << false << HotKeyStatus::unavailable;
         QTest::newRow("no display server")
@@ -1263,6 +1296,14 @@ private Q_SLOTS:
         QFETCH(QString, desktop);
         QFETCH(bool, viaPortal);
         QFETCH(HotKeyStatus, status);
+        const bool desktopWasSet = qEnvironmentVariableIsSet("XDG_CURRENT_DESKTOP");
+        const QByteArray desktopBefore = qgetenv("XDG_CURRENT_DESKTOP");
+        const auto restoreDesktop = qScopeGuard([&] {
+            if (desktopWasSet)
+                qputenv("XDG_CURRENT_DESKTOP", desktopBefore);
+            else
+                qunsetenv("XDG_CURRENT_DESKTOP");
+        });
         qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
         startPortal();
         const std::unique_ptr<QuickConfirmHotKey> hotKey =

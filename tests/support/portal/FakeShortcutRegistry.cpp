@@ -31,11 +31,13 @@ int FakeShortcutRegistry::key(const QString& trigger)
     return result;
 }
 
-bool FakeShortcutRegistry::start(const QString& connectionName)
+bool FakeShortcutRegistry::start(const QString& connectionName, const QString& address)
 {
     RegistryShortcutInfo::registerDBusTypes();
     RegistryKeySequence::registerDBusTypes();
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+    QDBusConnection bus = address.isEmpty()
+                              ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)
+                              : QDBusConnection::connectToBus(address, connectionName);
     return bus.registerVirtualObject(QStringLiteral("/component"), this, QDBusConnection::SubPath) &&
            bus.registerVirtualObject(kRegistryPath, this) && bus.registerService(kService);
 }

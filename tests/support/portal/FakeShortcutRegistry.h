@@ -35,8 +35,9 @@ public:
     // A portal trigger as the registry names its key; the few keys the tests use.
     static int key(const QString& trigger);
 
-    // Registers the registry on the session bus, on a connection of its own by this name.
-    bool start(const QString& connectionName);
+    // Registers the registry on the session bus, or on the bus at `address`, on a connection
+    // of its own by this name.
+    bool start(const QString& connectionName, const QString& address = QString());
 
     // Another component (another program, or the desktop itself) takes a trigger's key.
     void hold(const QString& component, const QString& componentName, const QString& trigger);
