@@ -132,9 +132,9 @@ void HelpView::rebuild()
     stepStack->setSpacing(12);
     stepStack->addWidget(
         flowStep(QStringLiteral("1"), pick("工作计时", "Work Timer"),
-                 pick("启动后自动开始工作倒计时（默认 60 分钟），菜单栏图标显示为行走人物。",
-                      "Automatically starts a work countdown (default 60 min). The menu bar icon "
-                      "shows a walking figure."),
+                 pick("启动后自动开始工作倒计时（默认 60 分钟），托盘图标显示为行走人物。",
+                      "Automatically starts a work countdown (default 60 min). The tray icon shows a "
+                      "walking figure."),
                  NamedColor::green));
     stepStack->addWidget(
         flowStep(QStringLiteral("2"), pick("休息提醒", "Break Reminder"),

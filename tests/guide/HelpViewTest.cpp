@@ -200,6 +200,33 @@ private Q_SLOTS:
         L::lang = AppLanguage::en;
     }
 
+    // The program lives in the desktop's tray: the guide never speaks of a menu bar.
+    void workTimerStepNamesTheTrayIcon_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("en")
+            << int(AppLanguage::en)
+            << "Automatically starts a work countdown (default 60 min). The tray icon shows a "
+               "walking figure.";
+        QTest::newRow("zh") << int(AppLanguage::zh)
+                            << "启动后自动开始工作倒计时（默认 60 分钟），托盘图标显示为行走人物。";
+    }
+    void workTimerStepNamesTheTrayIcon()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, step);
+        L::lang = static_cast<AppLanguage>(language);
+        HelpView view;
+        const QStringList shown = texts(view);
+        QVERIFY(shown.contains(step));
+        for (const QString& text : shown)
+            QVERIFY2(!text.contains(QStringLiteral("menu bar"), Qt::CaseInsensitive) &&
+                         !text.contains(QStringLiteral("菜单栏")),
+                     qPrintable(text));
+        L::lang = AppLanguage::en;
+    }
+
     void scrollsOnlyVertically()
     {
         L::lang = AppLanguage::zh;
