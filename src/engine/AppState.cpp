@@ -363,24 +363,29 @@ bool AppState::upcomingBreakIsLong() const
 
 qint64 AppState::currentSessionWorkMinutes() const
 {
-    return sessionWorkMinutes(remainingSeconds());
+    return sessionWorkMinutes(remainingSeconds(), wallSeenMs());
 }
 
-qint64 AppState::sessionWorkMinutes(qint64 workRemaining) const
+qint64 AppState::sessionWorkMinutes(qint64 workRemaining, qint64 atMs) const
 {
     // A closed work part is counted among the store's finished ones, not again here.
-    if (!m_currentSessionId || !m_sessionWorkOpen)
+    if (!m_currentSessionId || !m_openWork)
         return 0;
-    // A snooze, and an alert waiting for its break, come after the period ran out: its work
-    // is done whole, and counts so through every refresh until the work part closes.
-    if (m_snoozeActive || m_phase == AppPhase::alerting)
-        return m_currentSessionWorkConfig;
+    const qint64 most = m_openWork->mostMinutes();
+    // A snooze, and an alert waiting for its break, come after the period ran out: the work
+    // part counts as its row will once closed, through every refresh until it closes.
+    if (m_snoozeActive || m_phase == AppPhase::alerting) {
+        const qint64 seconds = atMs / 1000 - m_openWork->begun.toSecsSinceEpoch();
+        return std::clamp<qint64>(seconds / 60, 0, most);
+    }
+    // Work counts as the countdown ran, pauses left out; the part of the period an earlier
+    // session holds is that session's.
     qint64 seconds = 0;
     if (m_phase == AppPhase::working)
-        seconds = m_currentSessionWorkConfig * 60 - workRemaining;
+        seconds = m_currentSessionWorkConfig * 60 - workRemaining - m_openWork->workedBefore;
     else if (m_phase == AppPhase::paused && m_pausedPhase == AppPhase::working)
-        seconds = m_currentSessionWorkConfig * 60 - m_pausedRemaining;
-    return std::max<qint64>(seconds, 0) / 60;
+        seconds = m_currentSessionWorkConfig * 60 - m_pausedRemaining - m_openWork->workedBefore;
+    return std::min(std::max<qint64>(seconds, 0) / 60, most);
 }
 
 QString AppState::formattedTime() const

@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <limits>
@@ -375,7 +376,12 @@ private:
     void enterGoalStop();
     // A session for the work period begun now, or at `startedAt` when learned late.
     void openSession(const std::optional<QDateTime>& startedAt = std::nullopt);
-    void closeSessionWork();
+    // Ends the open session's work part now, or at `endedAt` when learned late (never after
+    // it ended already, nor before it began).
+    void closeSessionWork(const std::optional<QDateTime>& endedAt = std::nullopt);
+    // The work period begun before the countdown the last run saved could be read was never
+    // the user's: that countdown takes its place, and its session counts no work.
+    void dropPeriodBegunMeanwhile();
     // Stops whatever the cycle was doing and lets go of its session, before a fresh start.
     void abandonCycle();
     void closeSessionBreak(bool skipped);
@@ -394,9 +400,10 @@ private:
     void refreshTodayWorkMinutes(qint64 atMs);
     // Makes the latest refresh due by `nowMs`, unless a write came after it.
     void catchUpTodayWorkMinutes(qint64 nowMs);
-    // Minutes worked in the running session with `workRemaining` seconds of the work
-    // countdown left.
-    qint64 sessionWorkMinutes(qint64 workRemaining) const;
+    // Minutes worked in the running session at the wall-clock instant `atMs`, with
+    // `workRemaining` seconds of the work countdown left then: what the store will count for
+    // its row once its work part closes.
+    qint64 sessionWorkMinutes(qint64 workRemaining, qint64 atMs) const;
     // Minutes of today's finished work parts, read from the store only after a session
     // row changed or the day did: the once-a-minute refresh then costs no query.
     qint64 finishedWorkMinutesToday(const QString& today) const;
@@ -428,7 +435,9 @@ private:
         // The same unlock on the countdown's clock, moved back with it when the wall clock
         // is set back: the period it restarts is counted on it.
         qint64 unlockedAtMs = 0;
-        // When the user last paused the work period, on the countdown's clock.
+        // When the user last paused the work period, on the countdown's clock. Read only while
+        // that pause lasts, when the countdown does not follow the wall clock, so a clock set
+        // back never moves it.
         std::optional<qint64> pausedAtMs{};
         // Check-ins made while the history was unread, by day: a badge they reached is
         // celebrated once it is read.
@@ -493,24 +502,60 @@ private:
     // The store takes statements again after another program held it.
     void storeSettled();
     // The start that could not read the store finishes, once it can: what it owes is read
-    // and taken up.
+    // and taken up. Not as the program goes: the quit finishes what it needs itself.
     void finishStart();
+    // The program goes before the start could finish, the file freed: only the stored
+    // settings are read, written over by those the user set meanwhile, and the history is
+    // recorded by them. Nothing of the cycle changes and nothing is shown or begun; the
+    // countdown the last run saved, never read, is left for the next start. What the stored
+    // settings make of this run's countdown, for the quit to save; nothing when it stands
+    // as it is, or is left.
+    std::optional<CountdownStart> finishStartAtQuit();
     // The stored settings read after the start ran on the defaults, with the settings the
-    // user set meanwhile (`settingsSet`) on top.
-    void adoptReadSettings(const AppConfig& stored, const QSet<QString>& settingsSet);
-    // The running work period, begun at `begunLength` seconds, runs at the length now in
-    // force, from when it began.
-    void retimeWorkPeriod(qint64 begunLength);
+    // user set meanwhile on top.
+    void adoptReadSettings(const AppConfig& stored, const UnfinishedStart& finished);
+    // Writes the settings in force when they differ from those last saved.
+    void writeSettings();
+    // What the stored settings, had they been read at the start, make of the running period
+    // (the start's lengths were `begunLength` seconds; the stored quiet time the period began
+    // in ended at `quietEndedMs`); nothing when it stands as it is.
+    std::optional<CountdownStart> periodByStoredSettings(const UnfinishedStart& finished, qint64 begunLength,
+                                                         std::optional<qint64> quietEndedMs) const;
+    // The running work period, begun at `begunLength` seconds, at the length now in force,
+    // from when it began.
+    std::optional<CountdownStart> periodAtStoredLength(qint64 begunLength) const;
+    // The running period began in time the stored settings call off, which ended at
+    // `endedMs` (on the countdown's clock): as the quiet check would have, it runs afresh
+    // from there, whether it ran, ran out or was paused in that time. A pause after it ended
+    // (`pausedAtMs`) stands, with what the fresh period had left then; a snooze stands, and
+    // so does an alert that the fresh period would have raised by now too.
+    std::optional<CountdownStart> periodAfterQuietEnded(qint64 endedMs,
+                                                        std::optional<qint64> pausedAtMs) const;
+    // The running period goes on as `period` says, running or paused.
+    void runPeriodAsStored(const CountdownStart& period);
+    // Whether an unlock met while the settings were unread restarts the period by the stored
+    // switch, the cycle `paused` or not.
+    bool unlockRestartsPeriod(const UnfinishedStart& finished, bool paused) const;
+    // Saves the running period as `period` says: running (its break due when nothing is
+    // left) or paused.
+    void saveRunningPeriod(const CountdownStart& period);
     // A work countdown paused with `remaining` seconds, as a pause saved by the last run
     // comes back.
     void holdSavedPause(qint64 remaining);
     // The work period runs for `remaining` seconds from now, in a session of its own unless
-    // one is open: the break is due when none are left.
-    void continueWorkPeriod(qint64 remaining);
+    // one is open: the break is due when none are left. `workedBefore` seconds of it were
+    // worked before that session began (in a session of the last run).
+    void continueWorkPeriod(qint64 remaining, qint64 workedBefore = 0);
     // What an unlock met while the settings were unread would have done: the cycle under
     // way ends at `unlockedAt`, and a new work period counts from it (`unlockedAtMs` on the
     // countdown's clock).
     void restartWorkPeriodSince(const QDateTime& unlockedAt, qint64 unlockedAtMs);
+    // The session under way ends at that unlock: its work at `unlockedAt`, and a break that
+    // ran on past it was given up there.
+    void splitSessionAtUnlock(const QDateTime& unlockedAt);
+    // The work of the sessions begun while the settings were unread starts and ends where the
+    // stored work days, work hours and quiet hours say.
+    void recordWorkByStoredSettings(const UnfinishedStart& finished);
     // The work of the sessions begun while the settings were unread (and the running one)
     // ends where the stored work days, work hours and quiet hours would have paused the
     // cycle, had they been read at the start `startedAt`: time they call off counts no work.
@@ -528,11 +573,6 @@ private:
     // settings call off starts where that time ended, had they been read at the start
     // `startedAt`.
     void startWorkWhereQuietEnded(const QDateTime& startedAt, const QHash<qint64, QDateTime>& sessionsBegun);
-    // The running period began in time the stored settings call off, which ended at
-    // `endedMs` (on the countdown's clock): as the quiet check would have, it runs afresh
-    // from there, whether it ran, ran out or was paused in that time. A pause after it ended
-    // (`pausedAtMs`) stands, with what the fresh period had left then; a snooze stands.
-    void restartPeriodWhereQuietEnded(qint64 endedMs, std::optional<qint64> pausedAtMs);
     // A badge the check-ins made while the history was unread reached: celebrated once, as
     // at the check-in that reached it.
     void celebrateBadgeReachedMeanwhile(const QHash<QString, int>& checkInsMade);
@@ -591,8 +631,19 @@ private:
     qint64 m_completedCycles = 0;
     qint64 m_currentBreakTotalSeconds = 0;
     std::optional<qint64> m_currentSessionId;
-    // Whether the open session's work part is still open in the store.
-    bool m_sessionWorkOpen = false;
+    // The open session's work part as the store will count it once it closes: the whole
+    // minutes from when it began, at most the row's length less what of its period an
+    // earlier session holds.
+    struct OpenWorkPart {
+        QDateTime begun;
+        // The row's work length, the most the store counts for it.
+        qint64 rowMinutes = 0;
+        // Seconds of its work period worked before it began, in a session of the last run.
+        qint64 workedBefore = 0;
+        qint64 mostMinutes() const { return std::max<qint64>(rowMinutes * 60 - workedBefore, 0) / 60; }
+    };
+    // Absent while no session's work part is open in the store.
+    std::optional<OpenWorkPart> m_openWork;
     qint64 m_currentSessionWorkConfig = 0;
     std::optional<QDateTime> m_breakStartDate;
     QDateTime m_targetTime;

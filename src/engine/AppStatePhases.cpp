@@ -16,28 +16,46 @@ void AppState::openSession(const std::optional<QDateTime>& startedAt)
 {
     // A session whose work part is still open belongs to a work period that ends here.
     closeSessionWork();
+    // One instant for the row and for what the panel counts of it.
+    const QDateTime begun = startedAt.value_or(now());
     // On settings not read yet, the row takes the stored ones as it is written: a day's goal
     // and a session's length in the history are the user's, whenever the file frees.
-    m_currentSessionId = settingsUnread()
-                             ? m_db.startSessionOnStoredSettings()
-                             : m_db.startSession(static_cast<int>(m_config.workMinutes),
-                                                 static_cast<int>(m_config.breakSeconds),
-                                                 static_cast<int>(m_config.dailyGoal), startedAt);
-    m_sessionWorkOpen = m_currentSessionId.has_value();
-    if (m_currentSessionId && settingsUnread())
-        m_unfinishedStart->sessionsBegun.insert(*m_currentSessionId, startedAt.value_or(now()));
+    m_currentSessionId = settingsUnread() ? m_db.startSessionOnStoredSettings(begun)
+                                          : m_db.startSession(static_cast<int>(m_config.workMinutes),
+                                                              static_cast<int>(m_config.breakSeconds),
+                                                              static_cast<int>(m_config.dailyGoal), begun);
+    m_openWork.reset();
+    if (!m_currentSessionId)
+        return;
+    m_openWork = OpenWorkPart{.begun = begun, .rowMinutes = m_config.workMinutes};
+    if (settingsUnread())
+        m_unfinishedStart->sessionsBegun.insert(*m_currentSessionId, begun);
 }
 
-void AppState::closeSessionWork()
+void AppState::closeSessionWork(const std::optional<QDateTime>& endedAt)
 {
-    if (!m_currentSessionId || !m_sessionWorkOpen)
+    if (!m_currentSessionId || !m_openWork)
         return;
-    m_db.endWork(*m_currentSessionId);
-    m_sessionWorkOpen = false;
+    if (endedAt)
+        m_db.endWorkBy(*m_currentSessionId, *endedAt);
+    else
+        m_db.endWork(*m_currentSessionId);
+    // Begun partway through its period, the work part holds no more than the period had left
+    // then: the rest is the earlier session's, and a longer wait at the alert is no work.
+    if (m_openWork->workedBefore > 0)
+        m_db.endWorkBy(*m_currentSessionId, m_openWork->begun.addSecs(m_openWork->mostMinutes() * 60));
+    m_openWork.reset();
     forgetFinishedWorkMinutes();
     // The closed work part is the store's to count now, to the second it ended, not as the
     // last once-a-minute refresh found it.
     refreshTodayWorkMinutes(wallSeenMs());
+}
+
+void AppState::dropPeriodBegunMeanwhile()
+{
+    if (m_openWork)
+        closeSessionWork(m_openWork->begun);
+    m_currentSessionId.reset();
 }
 
 void AppState::abandonCycle()
@@ -189,8 +207,6 @@ bool AppState::followWallClock(qint64 nowMs)
         if (m_unfinishedStart) {
             m_unfinishedStart->startedAtMs -= expected - nowMs;
             m_unfinishedStart->unlockedAtMs -= expected - nowMs;
-            if (m_unfinishedStart->pausedAtMs)
-                *m_unfinishedStart->pausedAtMs -= expected - nowMs;
         }
         m_lastWorkMinutesRefreshMs -= expected - nowMs;
         m_targetTime = QDateTime::fromMSecsSinceEpoch(m_targetMs, QTimeZone::utc());
@@ -300,7 +316,7 @@ bool AppState::workMinutesWrittenSince(qint64 dueMs) const
 
 qint64 AppState::todayWorkMinutesAt(qint64 atMs) const
 {
-    return finishedWorkMinutesToday(todayKey()) + sessionWorkMinutes(countdownSecondsAt(atMs));
+    return finishedWorkMinutesToday(todayKey()) + sessionWorkMinutes(countdownSecondsAt(atMs), atMs);
 }
 
 void AppState::refreshTodayWorkMinutes(qint64 atMs)

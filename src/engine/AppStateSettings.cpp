@@ -21,13 +21,7 @@ void AppState::autoSave()
     if (!m_lastSavedConfig || !m_appliedConfig)
         return;
     const AppConfig current = m_config;
-    // A write that failed earlier is tried again with whatever is in force now. Before the
-    // stored settings could be read, only what the user changed is written (kept until the
-    // store frees, or named at quit): the other rows are never overwritten unseen.
-    const auto savedOver =
-        settingsUnread() ? Database::SavedOver::unreadDefaults : Database::SavedOver::readRows;
-    if (current != *m_lastSavedConfig && m_db.saveConfig(*m_lastSavedConfig, current, savedOver))
-        m_lastSavedConfig = current;
+    writeSettings();
 
     const AppConfig old = *m_appliedConfig;
     if (current == old) {
@@ -74,6 +68,17 @@ void AppState::autoSave()
         setupShortcutMonitors();
 }
 
+void AppState::writeSettings()
+{
+    // A write that failed earlier is tried again with whatever is in force now. Before the
+    // stored settings could be read, only what the user changed is written (kept until the
+    // store frees, or named at quit): the other rows are never overwritten unseen.
+    const auto savedOver =
+        settingsUnread() ? Database::SavedOver::unreadDefaults : Database::SavedOver::readRows;
+    if (m_config != *m_lastSavedConfig && m_db.saveConfig(*m_lastSavedConfig, m_config, savedOver))
+        m_lastSavedConfig = m_config;
+}
+
 void AppState::applyAppearance(AppAppearance appearance)
 {
     if (m_appearance)
@@ -89,7 +94,7 @@ Database::ChangeOutcome AppState::resetAllRecords()
     }
     forgetFinishedWorkMinutes();
     m_currentSessionId.reset();
-    m_sessionWorkOpen = false;
+    m_openWork.reset();
     setCompletedCycles(0);
     refreshStats();
     QStringList weekWork;

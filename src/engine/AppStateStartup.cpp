@@ -142,29 +142,24 @@ void AppState::storeSettled()
 void AppState::finishStart()
 {
     // A preview borrows the phase for a moment: the start finishes once it is back.
-    if (!m_unfinishedStart || m_isPreview)
+    if (!m_unfinishedStart || m_isPreview || m_quitting)
         return;
     // A wall clock set back since the countdown's last look moves its clock first: what the
     // start owes is counted on it.
     reviewCountdownClock();
-    // What the start owes is read all at once, or none of it is taken. At quit the countdown
-    // the last run saved is the next start's to take up, as one never read is.
+    // What the start owes is read all at once, or none of it is taken.
     const UnfinishedStart& owed = *m_unfinishedStart;
-    const bool countdownLeft = owed.countdownOwed && m_quitting;
-    const bool countdownTaken = owed.countdownOwed && !m_quitting;
     const std::optional<AppConfig> stored = owed.settingsUnread ? m_db.loadConfig() : std::nullopt;
     const std::optional<Database::SavedTimerState> countdown =
-        countdownTaken ? m_db.readTimerState() : std::nullopt;
+        owed.countdownOwed ? m_db.readTimerState() : std::nullopt;
     const std::optional<bool> onboarded = owed.onboardingUnread ? m_db.onboardingCompleted() : std::nullopt;
-    if (stored.has_value() != owed.settingsUnread || countdown.has_value() != countdownTaken ||
+    if (stored.has_value() != owed.settingsUnread || countdown.has_value() != owed.countdownOwed ||
         onboarded.has_value() != owed.onboardingUnread)
         return;
     const UnfinishedStart finished = *std::exchange(m_unfinishedStart, std::nullopt);
-    if (countdownLeft)
-        m_unfinishedStart = UnfinishedStart{.countdownOwed = true};
     const qint64 periodLength = workDurationSeconds();
     if (stored)
-        adoptReadSettings(*stored, finished.settingsSet);
+        adoptReadSettings(*stored, finished);
     // The running period began in time the stored settings call off, over by now: the quiet
     // check would have paused whatever ran then, and begun it afresh where that time ended.
     std::optional<qint64> periodQuietEndedMs;
@@ -190,27 +185,17 @@ void AppState::finishStart()
         }
         takeUpSavedCountdown(taken,
                              secondsOnCountdownClockSince(periodQuietEndedMs.value_or(finished.startedAtMs)));
-    } else if (periodQuietEndedMs.has_value()) {
-        // Nothing the cycle did in that time stands. With the countdown left for the next
-        // start, the period it would have shaped is left as it is.
-        if (!countdownLeft)
-            restartPeriodWhereQuietEnded(periodQuietEndedMs.value(), finished.pausedAtMs);
-    } else if (stored && !countdownLeft && !finished.settingsSet.contains(QLatin1String(kWorkMinutesKey)) &&
-               workDurationSeconds() != periodLength) {
-        // Stored lengths are no change of the user's: the period begun on the defaults runs
-        // at the stored length, as if read at the start.
-        retimeWorkPeriod(periodLength);
+    } else if (stored) {
+        if (const std::optional<CountdownStart> period =
+                periodByStoredSettings(finished, periodLength, periodQuietEndedMs))
+            runPeriodAsStored(*period);
     }
     if (stored) {
         // What the stored settings would have done since the start, had they been read then:
-        // restart the period at an unlock (none in time they call off, when the cycle would
-        // have been paused), count work only where the user works. With the countdown left
-        // for the next start, the period it would have shaped is left as it is.
-        if (!countdownLeft && finished.unlockedAt && m_config.resetOnScreenLock &&
-            m_phase != AppPhase::paused && !quietAt(*finished.unlockedAt))
+        // restart the period at an unlock, count work only where the user works.
+        if (unlockRestartsPeriod(finished, m_phase == AppPhase::paused))
             restartWorkPeriodSince(*finished.unlockedAt, finished.unlockedAtMs);
-        startWorkWhereQuietEnded(finished.startedAt, finished.sessionsBegun);
-        endWorkWhereQuietSince(finished.startedAt, finished.sessionsBegun.keys());
+        recordWorkByStoredSettings(finished);
         if (!finished.checkInsMade.isEmpty())
             celebrateBadgeReachedMeanwhile(finished.checkInsMade);
     }
@@ -230,14 +215,51 @@ void AppState::finishStart()
     checkQuietHours();
 }
 
-void AppState::adoptReadSettings(const AppConfig& stored, const QSet<QString>& settingsSet)
+std::optional<AppState::CountdownStart> AppState::finishStartAtQuit()
+{
+    reviewCountdownClock();
+    const UnfinishedStart& owed = *m_unfinishedStart;
+    const std::optional<AppConfig> stored = owed.settingsUnread ? m_db.loadConfig() : std::nullopt;
+    if (stored.has_value() != owed.settingsUnread)
+        return std::nullopt;
+    const UnfinishedStart finished = *std::exchange(m_unfinishedStart, std::nullopt);
+    // The countdown the last run saved, never read, is the next start's to take up, as is the
+    // period it would shape: nothing is saved over it.
+    if (finished.countdownOwed)
+        m_unfinishedStart = UnfinishedStart{.countdownOwed = true};
+    if (!stored)
+        return std::nullopt;
+    const qint64 periodLength = workDurationSeconds();
+    adoptReadSettings(*stored, finished);
+    cancelTimer(m_autoSaveTimer);
+    writeSettings();
+    std::optional<CountdownStart> saved;
+    if (!finished.countdownOwed) {
+        // This run's own countdown is saved as the stored settings make it, and the history
+        // of an unlock they would have answered is recorded.
+        saved = periodByStoredSettings(finished, periodLength, runningPeriodQuietEndedMs(finished));
+        const bool paused = saved ? saved->kind == CountdownStart::Kind::pause : m_phase == AppPhase::paused;
+        if (unlockRestartsPeriod(finished, paused)) {
+            splitSessionAtUnlock(*finished.unlockedAt);
+            m_currentSessionId.reset();
+            openSession(*finished.unlockedAt);
+            saved =
+                CountdownStart{CountdownStart::Kind::work,
+                               workDurationSeconds() - secondsOnCountdownClockSince(finished.unlockedAtMs)};
+        }
+    }
+    recordWorkByStoredSettings(finished);
+    return saved;
+}
+
+void AppState::adoptReadSettings(const AppConfig& stored, const UnfinishedStart& finished)
 {
     // The settings the user set on the defaults go on top of the stored ones, and are all
     // that is written; the auto-save then applies the whole difference (language, look,
     // quiet hours) as for any change.
     ConfigRows setRows;
     for (const auto& row : ConfigCodec::encode(m_config)) {
-        if (settingsSet.contains(row.first))
+        if (finished.settingsSet.contains(row.first))
             setRows.append(row);
     }
     m_lastSavedConfig = stored;
@@ -245,43 +267,108 @@ void AppState::adoptReadSettings(const AppConfig& stored, const QSet<QString>& s
     trace(QStringLiteral("settings read late; %1 changes made meanwhile kept").arg(setRows.size()));
     // Stored lengths are no change of the user's, so nothing asks whether to restart: a
     // break under way ends as it began. A length set meanwhile took the usual way.
-    if (!settingsSet.contains(QLatin1String(kWorkMinutesKey)))
+    if (!finished.settingsSet.contains(QLatin1String(kWorkMinutesKey)))
         m_appliedConfig->workMinutes = m_config.workMinutes;
-    if (!settingsSet.contains(QLatin1String(kBreakSecondsKey)))
+    if (!finished.settingsSet.contains(QLatin1String(kBreakSecondsKey)))
         m_appliedConfig->breakSeconds = m_config.breakSeconds;
+    // The open session's row took its length from these settings as it was written.
+    if (m_openWork && m_currentSessionId && finished.sessionsBegun.contains(*m_currentSessionId))
+        m_openWork->rowMinutes = m_config.workMinutes;
 }
 
-void AppState::retimeWorkPeriod(qint64 begunLength)
+std::optional<AppState::CountdownStart>
+AppState::periodByStoredSettings(const UnfinishedStart& finished, qint64 begunLength,
+                                 std::optional<qint64> quietEndedMs) const
+{
+    if (quietEndedMs)
+        return periodAfterQuietEnded(*quietEndedMs, finished.pausedAtMs);
+    // Stored lengths are no change of the user's: the period begun on the defaults runs at
+    // the stored length, as if read at the start.
+    if (!finished.settingsSet.contains(QLatin1String(kWorkMinutesKey)) &&
+        workDurationSeconds() != begunLength)
+        return periodAtStoredLength(begunLength);
+    return std::nullopt;
+}
+
+std::optional<AppState::CountdownStart> AppState::periodAtStoredLength(qint64 begunLength) const
 {
     const qint64 added = workDurationSeconds() - begunLength;
-    if (m_phase == AppPhase::working && !m_snoozeActive) {
-        continueWorkPeriod(remainingSeconds() + added);
-    } else if (m_phase == AppPhase::paused && m_pausedPhase == AppPhase::working) {
-        m_currentSessionWorkConfig = m_config.workMinutes;
-        // Resumed with nothing left, the countdown ends at once and the break is due.
-        m_pausedRemaining = std::max<qint64>(m_pausedRemaining + added, 0);
-        setRemainingSeconds(m_pausedRemaining);
-        saveTimerState();
+    if (m_phase == AppPhase::working && !m_snoozeActive)
+        return CountdownStart{CountdownStart::Kind::work, remainingSeconds() + added};
+    // Resumed with nothing left, the countdown ends at once and the break is due.
+    if (m_phase == AppPhase::paused && m_pausedPhase == AppPhase::working)
+        return CountdownStart{CountdownStart::Kind::pause, std::max<qint64>(m_pausedRemaining + added, 0)};
+    return std::nullopt;
+}
+
+std::optional<AppState::CountdownStart>
+AppState::periodAfterQuietEnded(qint64 endedMs, std::optional<qint64> pausedAtMs) const
+{
+    // Only a period whose work part is still open gets here: running, snoozed, at its alert,
+    // or paused by the user.
+    const qint64 period = workDurationSeconds();
+    const qint64 freshLeft = period - secondsOnCountdownClockSince(endedMs);
+    // A snooze is the user's answer to an alert they saw: it stands.
+    if (m_phase == AppPhase::working && m_snoozeActive)
+        return std::nullopt;
+    // The fresh period would have run out by now too: its alert stands.
+    if (m_phase == AppPhase::alerting && freshLeft < 1)
+        return std::nullopt;
+    // A pause after the quiet time ended holds what the fresh period had left then; one in
+    // the quiet time was none, as the cycle already stood still.
+    if (m_phase == AppPhase::paused && pausedAtMs && *pausedAtMs > endedMs) {
+        const qint64 left = period - (*pausedAtMs - endedMs) / 1000;
+        if (left >= 1)
+            return CountdownStart{CountdownStart::Kind::pause, left};
     }
+    return CountdownStart{CountdownStart::Kind::work, freshLeft};
+}
+
+void AppState::runPeriodAsStored(const CountdownStart& period)
+{
+    if (period.kind == CountdownStart::Kind::pause) {
+        holdSavedPause(period.remaining);
+        saveTimerState();
+        return;
+    }
+    if (m_phase == AppPhase::alerting) {
+        newToken();
+        hideSurfaces();
+    }
+    m_pausedPhase.reset();
+    continueWorkPeriod(period.remaining);
+}
+
+bool AppState::unlockRestartsPeriod(const UnfinishedStart& finished, bool paused) const
+{
+    // None in time the stored settings call off, when the cycle would have been paused.
+    return finished.unlockedAt && m_config.resetOnScreenLock && !paused && !quietAt(*finished.unlockedAt);
 }
 
 void AppState::restartWorkPeriodSince(const QDateTime& unlockedAt, qint64 unlockedAtMs)
 {
-    // The work under way ended at the unlock, not now.
-    if (m_currentSessionId && m_sessionWorkOpen) {
-        m_db.endWorkBy(*m_currentSessionId, unlockedAt);
-        m_sessionWorkOpen = false;
-        forgetFinishedWorkMinutes();
-    }
-    // A break that ran on past the unlock was given up there, as the unlock gives it up.
-    if (m_currentSessionId)
-        m_db.dropBreakEndAfter(*m_currentSessionId, unlockedAt);
+    splitSessionAtUnlock(unlockedAt);
     abandonCycle();
     setGoalAutoStopped(false);
     m_preBreakNoticeFired = false;
     setSnoozeActive(false);
     openSession(unlockedAt);
     continueWorkPeriod(workDurationSeconds() - secondsOnCountdownClockSince(unlockedAtMs));
+}
+
+void AppState::splitSessionAtUnlock(const QDateTime& unlockedAt)
+{
+    // The work under way ended at the unlock, not now.
+    closeSessionWork(unlockedAt);
+    // A break that ran on past the unlock was given up there, as the unlock gives it up.
+    if (m_currentSessionId)
+        m_db.dropBreakEndAfter(*m_currentSessionId, unlockedAt);
+}
+
+void AppState::recordWorkByStoredSettings(const UnfinishedStart& finished)
+{
+    startWorkWhereQuietEnded(finished.startedAt, finished.sessionsBegun);
+    endWorkWhereQuietSince(finished.startedAt, finished.sessionsBegun.keys());
 }
 
 void AppState::endWorkWhereQuietSince(const QDateTime& startedAt, const QList<qint64>& sessionsBegun)
@@ -327,7 +414,7 @@ std::optional<QDateTime> AppState::storedQuietEndedAfter(const QDateTime& starte
 
 std::optional<qint64> AppState::runningPeriodQuietEndedMs(const UnfinishedStart& finished) const
 {
-    if (!m_currentSessionId || !m_sessionWorkOpen)
+    if (!m_currentSessionId || !m_openWork)
         return std::nullopt;
     const auto begun = finished.sessionsBegun.constFind(*m_currentSessionId);
     if (begun == finished.sessionsBegun.cend())
@@ -352,48 +439,12 @@ void AppState::startWorkWhereQuietEnded(const QDateTime& startedAt,
         if (!ended)
             continue;
         m_db.startWorkBy(session.key(), *ended);
+        if (m_openWork && session.key() == m_currentSessionId)
+            m_openWork->begun = std::max(m_openWork->begun, *ended);
         trace(QStringLiteral("work of a session begun in the stored quiet time starts at %1")
                   .arg(Database::instantText(*ended)));
         forgetFinishedWorkMinutes();
     }
-}
-
-void AppState::restartPeriodWhereQuietEnded(qint64 endedMs, std::optional<qint64> pausedAtMs)
-{
-    const qint64 period = workDurationSeconds();
-    switch (m_phase) {
-    case AppPhase::working:
-        // A snooze is the user's answer to an alert they saw: it stands.
-        if (m_snoozeActive)
-            return;
-        break;
-    case AppPhase::alerting:
-        // The fresh period has not run out yet: its alert has not come.
-        if (period - secondsOnCountdownClockSince(endedMs) < 1)
-            return;
-        newToken();
-        hideSurfaces();
-        break;
-    case AppPhase::paused:
-        if (m_pausedPhase != AppPhase::working)
-            return;
-        // A pause after the quiet time ended holds what the fresh period had left then; one
-        // in the quiet time was none, as the cycle already stood still.
-        if (pausedAtMs && *pausedAtMs > endedMs) {
-            const qint64 left = period - (*pausedAtMs - endedMs) / 1000;
-            if (left >= 1) {
-                holdSavedPause(left);
-                saveTimerState();
-                return;
-            }
-        }
-        m_pausedPhase.reset();
-        break;
-    case AppPhase::breaking:
-    case AppPhase::waiting:
-        return;
-    }
-    continueWorkPeriod(period - secondsOnCountdownClockSince(endedMs));
 }
 
 void AppState::celebrateBadgeReachedMeanwhile(const QHash<QString, int>& checkInsMade)
@@ -445,23 +496,25 @@ void AppState::takeUpSavedCountdown(Database::SavedTimerState saved, qint64 elap
     const CountdownStart start = countdownStart(saved);
     switch (start.kind) {
     case CountdownStart::Kind::work:
-        continueWorkPeriod(start.remaining - elapsed);
+        // The part of the period before the save is the last run's session's.
+        continueWorkPeriod(start.remaining - elapsed,
+                           std::max<qint64>(m_config.workMinutes * 60 - start.remaining, 0));
         return;
     case CountdownStart::Kind::pause:
-        // A pause held across the restart: a period begun meanwhile was never the user's.
+        // A pause held across the restart, as an ordinary start holds it.
         stopTicking();
-        closeSessionWork();
-        m_currentSessionId.reset();
+        dropPeriodBegunMeanwhile();
         holdSavedPause(start.remaining);
         return;
     case CountdownStart::Kind::breakDue:
         stopTicking();
+        dropPeriodBegunMeanwhile();
         breakDueNow();
         return;
     case CountdownStart::Kind::goalStop:
         // The goal may have changed, or the records been reset, since the stop was saved.
         if (m_config.autoPauseOnGoal && m_db.todayCount() >= m_config.dailyGoal) {
-            closeSessionWork();
+            dropPeriodBegunMeanwhile();
             m_currentSessionWorkConfig = m_config.workMinutes;
             enterGoalStop();
         } else {
@@ -488,8 +541,10 @@ void AppState::holdSavedPause(qint64 remaining)
     setRemainingSeconds(remaining);
 }
 
-void AppState::continueWorkPeriod(qint64 remaining)
+void AppState::continueWorkPeriod(qint64 remaining, qint64 workedBefore)
 {
+    if (m_openWork)
+        m_openWork->workedBefore = workedBefore;
     if (remaining < 1) {
         stopTicking();
         breakDueNow();
@@ -500,8 +555,11 @@ void AppState::continueWorkPeriod(qint64 remaining)
     setPhase(AppPhase::working);
     m_currentSessionWorkConfig = m_config.workMinutes;
     setWorkTarget(remaining);
-    if (!m_sessionWorkOpen)
+    if (!m_openWork) {
         openSession();
+        if (m_openWork)
+            m_openWork->workedBefore = workedBefore;
+    }
     startTicking();
     saveTimerState();
 }
@@ -569,6 +627,17 @@ void AppState::saveTimerState()
     m_db.saveTimerState(phase, std::nullopt, remaining);
 }
 
+void AppState::saveRunningPeriod(const CountdownStart& period)
+{
+    supersedeSavedCountdown();
+    if (period.kind == CountdownStart::Kind::pause)
+        m_db.saveTimerState(kSavedPaused, std::nullopt, period.remaining);
+    else if (period.remaining >= 1)
+        m_db.saveTimerState(kSavedWorking, std::nullopt, period.remaining);
+    else
+        m_db.saveTimerState(kSavedAlerting, std::nullopt, 0);
+}
+
 void AppState::restoreTimerState()
 {
     // Today's sessions that a run left open end now, before any of this run's begins.
@@ -588,12 +657,6 @@ void AppState::restoreTimerState()
 
 void AppState::breakDueNow()
 {
-    // As the program goes a break due is only saved as due: nothing shows, nothing begins.
-    if (m_quitting) {
-        setPhase(AppPhase::alerting);
-        setRemainingSeconds(0);
-        return;
-    }
     setCurrentReminder(reminderOrDefault());
     if (m_config.breakConfirm) {
         setPhase(AppPhase::alerting);
@@ -701,17 +764,20 @@ void AppState::handleTermination()
     // What the end writes and what its last try leaves unwritten are said once, together.
     m_db.beginLastWrites();
     m_quitting = true;
-    // A file freed since the last look is read now: what the start owes is done before the
-    // session closes, or its work would count on the defaults. The guide is for a run that
-    // goes on: its flag is left for the next start, and so is the countdown the last run saved.
+    // A file freed since the last look is read now, or the session closed next would count
+    // its work on the defaults. The rest of an unfinished start is the next start's.
+    std::optional<CountdownStart> periodByStored;
     if (m_unfinishedStart)
-        m_unfinishedStart->onboardingUnread = false;
-    finishStart();
+        periodByStored = finishStartAtQuit();
     closeSessionWork();
     m_currentSessionId.reset();
     // A saved countdown never read stays for the next start to take.
-    if (!countdownOwed())
-        saveTimerState();
+    if (!countdownOwed()) {
+        if (periodByStored)
+            saveRunningPeriod(*periodByStored);
+        else
+            saveTimerState();
+    }
     // Whatever another program's lock held back gets its last try.
     m_db.finishPendingWrites();
 }

@@ -293,7 +293,7 @@ std::optional<qint64> Database::startSession(int workMinutes, int breakSeconds, 
         startedAt.value_or(now()));
 }
 
-std::optional<qint64> Database::startSessionOnStoredSettings()
+std::optional<qint64> Database::startSessionOnStoredSettings(const std::optional<QDateTime>& startedAt)
 {
     return openSessionRow(
         [this](SessionSettings& settings) {
@@ -305,7 +305,7 @@ std::optional<qint64> Database::startSessionOnStoredSettings()
                         static_cast<int>(config.dailyGoal)};
             return SQLITE_OK;
         },
-        now());
+        startedAt.value_or(now()));
 }
 
 std::optional<qint64> Database::openSessionRow(std::function<int(SessionSettings&)> settings,

@@ -187,7 +187,8 @@ public:
     // The same for a work period begun while the stored settings could not be read: the
     // row takes its lengths and the day's goal from the stored settings (with those kept
     // for writing over them) as it is written, however much later that is.
-    std::optional<qint64> startSessionOnStoredSettings();
+    std::optional<qint64>
+    startSessionOnStoredSettings(const std::optional<QDateTime>& startedAt = std::nullopt);
     // Closes the work part of a session. A work part is closed once: a session whose
     // work already ended keeps its first end.
     void endWork(qint64 sessionId);

@@ -218,6 +218,38 @@ private Q_SLOTS:
         QCOMPARE(state.config().holidaySyncEnabled, true);
         QCOMPARE(world.holidays.requests(), 1);
     }
+
+    // The file frees and the program quits before it has looked again: the quit writes the
+    // settings the user set meanwhile over the stored ones, and begins nothing as it goes: no
+    // holiday download, no shortcut offered to the desktop, no surface, no celebration.
+    void aQuitJustAfterTheReleaseBeginsNothing()
+    {
+        std::optional<HeldLock> other;
+        EngineWorld world(heldForReadsAfter(other, [](AppConfig& config) {
+            config.holidaySyncEnabled = true;
+            config.shortcutEnabled = true;
+            config.dailyGoal = 3;
+        }));
+        QVERIFY(other && other->held());
+        AppState& state = world.launch();
+        state.editConfig([](AppConfig& config) { config.soundEnabled = false; });
+        world.advance(20min);
+        const qint64 released = world.second();
+        other.reset();
+        world.advance(100ms);
+        world.quit();
+
+        QCOMPARE(world.holidays.requests(), 0);
+        QCOMPARE(world.hotKey.offers(), QList<FakeQuickConfirmHotKey::Grab>());
+        QCOMPARE(world.hotKey.grabs(), QList<FakeQuickConfirmHotKey::Grab>());
+        QCOMPARE(world.celebration.presented(), 0);
+        for (const Timeline::Event& event : world.timeline.since(released))
+            QVERIFY2(!event.what.startsWith(QStringLiteral("overlay")), qPrintable(event.what));
+        const AppConfig saved = world.db.loadConfig().value();
+        QCOMPARE(saved.soundEnabled, false);
+        QCOMPARE(saved.dailyGoal, 3);
+        QCOMPARE(saved.holidaySyncEnabled, true);
+    }
 };
 
 QTEST_GUILESS_MAIN(StoreLockedWaitsTest)

@@ -1,0 +1,320 @@
+#include "support/EngineWorld.h"
+#include "support/StoreHeldForReads.h"
+
+#include <QTest>
+#include <QTimeZone>
+
+#include <functional>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Monday 2 March 2026, a work day (the tests run in UTC).
+QDateTime monday(const QTime& time)
+{
+    return QDateTime(QDate(2026, 3, 2), time, QTimeZone::utc());
+}
+
+using Settings = std::function<void(AppConfig& config)>;
+// What the last run left in the store.
+using EarlierRun = std::function<void(Database& store)>;
+// What happens to a run. `release` lets another program's lock go and lets the program look
+// again (in a run without a lock, the same time passes); `look` notes today's work minutes.
+using Script = std::function<void(EngineWorld& world, const std::function<void()>& release,
+                                  const std::function<void()>& look)>;
+
+// The last run's session from `begun` to `ended`, on the defaults' lengths.
+EarlierRun sessionOfTheLastRun(const QTime& begun, const QTime& ended)
+{
+    return [=](Database& store) {
+        const std::optional<qint64> id = store.startSession(60, 120, 8, monday(begun));
+        store.endWorkBy(id.value(), monday(ended));
+    };
+}
+
+EarlierRun andThen(const EarlierRun& first, const EarlierRun& second)
+{
+    return [=](Database& store) {
+        first(store);
+        second(store);
+    };
+}
+
+EarlierRun savedCountdown(const QString& phase, qint64 remaining)
+{
+    return [=](Database& store) { store.saveTimerState(phase, std::nullopt, remaining); };
+}
+
+int weekWorkToday(const AppState& state)
+{
+    for (const DayValue& day : state.weekWorkData()) {
+        if (day.date == QStringLiteral("2026-03-02"))
+            return day.value;
+    }
+    return -1;
+}
+
+// Today's work minutes at each look, then as the store holds them after the script.
+struct Figures {
+    QList<qint64> looks;
+    qint64 stored = 0;
+};
+
+Figures runScript(EngineWorld& world, const Script& script, const std::function<void()>& release)
+{
+    Figures figures;
+    script(world, release, [&] {
+        // Read as a refresh finds them (a wake refreshes the statistics), not as the last
+        // once-a-minute refresh left them.
+        world.sessionEvents.wake();
+        const qint64 minutes = world.state().todayWorkMinutes();
+        // The panel, Achievements and the share card read the same two figures.
+        QCOMPARE(weekWorkToday(world.state()), minutes);
+        figures.looks.append(minutes);
+    });
+    figures.stored = world.db.todayWorkMinutes();
+    return figures;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Settings)
+Q_DECLARE_METATYPE(EarlierRun)
+Q_DECLARE_METATYPE(Script)
+
+// "Worked today" counts each minute once across starts: a period an earlier session already
+// holds part of counts only the rest, and a period the program began before it could read
+// the countdown the last run saved counts none once that countdown takes its place. What the
+// panel says of the open work part is what the store holds once it closes.
+class TodaysWorkAcrossStartsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Each scenario runs beside its control: the same period without the restart, or the
+    // same start on the same file without another program's lock.
+    void eachMinuteCountsOnce_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<EarlierRun>("earlier");
+        QTest::addColumn<Script>("scenario");
+        QTest::addColumn<Script>("control");
+        QTest::addColumn<QList<qint64>>("looks");
+        QTest::addColumn<qint64>("stored");
+        const Settings defaults = [](AppConfig&) {};
+        const EarlierRun nothing = [](Database&) {};
+        // At the alert, after it waited, and once the break began.
+        const auto alertThenBreak = [](EngineWorld& world, const std::function<void()>& look) {
+            world.advanceTo(monday(QTime(10, 0, 30)));
+            QCOMPARE(world.state().phase(), AppPhase::alerting);
+            look();
+            world.advance(30min);
+            look();
+            world.state().confirmBreak();
+            look();
+        };
+
+        // Before, 80 at the restart, 100 through the alert, 60 once the break began.
+        QTest::newRow("a restart in the middle of a period")
+            << monday(QTime(9, 0)) << false << defaults << nothing
+            << Script(
+                   [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                       world.advance(40min);
+                       world.quit();
+                       world.launch();
+                       look();
+                       alertThenBreak(world, look);
+                   })
+            << Script(
+                   [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                       world.advance(40min);
+                       look();
+                       alertThenBreak(world, look);
+                   })
+            << QList<qint64>{40, 60, 60, 60} << qint64(60);
+        QTest::newRow("two restarts in one period")
+            << monday(QTime(9, 0)) << false << defaults << nothing
+            << Script(
+                   [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                       world.advance(20min);
+                       world.quit();
+                       world.launch();
+                       world.advance(20min);
+                       world.quit();
+                       world.launch();
+                       look();
+                       alertThenBreak(world, look);
+                   })
+            << Script(
+                   [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                       world.advance(40min);
+                       look();
+                       alertThenBreak(world, look);
+                   })
+            << QList<qint64>{40, 60, 60, 60} << qint64(60);
+
+        const Script releaseAt0945 = [=](EngineWorld& world, const std::function<void()>& release,
+                                         const std::function<void()>& look) {
+            world.advanceTo(monday(QTime(9, 45)));
+            release();
+            look();
+            alertThenBreak(world, look);
+        };
+        QTest::newRow("the rest of a period read late")
+            << monday(QTime(9, 40)) << true << defaults
+            << andThen(sessionOfTheLastRun(QTime(9, 0), QTime(9, 40)),
+                       savedCountdown(QStringLiteral("working"), 1200))
+            << releaseAt0945 << releaseAt0945 << QList<qint64>{45, 60, 60, 60} << qint64(60);
+
+        // Before, 120 until the break, then 65.
+        const Script alertReadLate = [](EngineWorld& world, const std::function<void()>& release,
+                                        const std::function<void()>& look) {
+            world.advanceTo(monday(QTime(10, 5)));
+            release();
+            QCOMPARE(world.state().phase(), AppPhase::alerting);
+            look();
+            world.state().confirmBreak();
+            look();
+        };
+        const EarlierRun quitAtItsAlert = andThen(sessionOfTheLastRun(QTime(9, 0), QTime(10, 0)),
+                                                  savedCountdown(QStringLiteral("alerting"), 0));
+        QTest::newRow("the last run's alert read late")
+            << monday(QTime(10, 0)) << true << defaults << quitAtItsAlert << alertReadLate << alertReadLate
+            << QList<qint64>{60, 60} << qint64(60);
+        // The break begins at the release, in a session of its own.
+        const Script breakReadLate = [](EngineWorld& world, const std::function<void()>& release,
+                                        const std::function<void()>& look) {
+            world.advanceTo(monday(QTime(10, 5)));
+            release();
+            QVERIFY(world.state().phase() == AppPhase::breaking ||
+                    world.state().phase() == AppPhase::waiting);
+            look();
+        };
+        QTest::newRow("the last run's alert read late, the break beginning at once")
+            << monday(QTime(10, 0)) << true
+            << Settings([](AppConfig& config) { config.breakConfirm = false; }) << quitAtItsAlert
+            << breakReadLate << breakReadLate << QList<qint64>{60} << qint64(60);
+
+        // The defaults' hour ran out under the lock. Before, 60 at the alert, 25 once the
+        // break began: the row holds the stored 25.
+        const Script defaultsRanOut = [](EngineWorld& world, const std::function<void()>& release,
+                                         const std::function<void()>& look) {
+            world.advance(65min);
+            release();
+            QCOMPARE(world.state().phase(), AppPhase::alerting);
+            look();
+            world.state().confirmBreak();
+            look();
+        };
+        QTest::newRow("the defaults' period read late, the stored length shorter")
+            << monday(QTime(10, 0)) << true << Settings([](AppConfig& config) { config.workMinutes = 25; })
+            << nothing << defaultsRanOut << defaultsRanOut << QList<qint64>{25, 25} << qint64(25);
+
+        // The defaults' hour ran out before the work hours began, and the user snoozed its
+        // alert: the snooze stands, and its session counts from where the work hours began.
+        // The control's quiet check began a fresh period there. Before, 60 while snoozed.
+        const Settings workHours = [](AppConfig& config) { config.workHoursEnabled = true; };
+        QTest::newRow("a snooze standing at the release")
+            << monday(QTime(7, 50)) << true << workHours << nothing
+            << Script([](EngineWorld& world, const std::function<void()>& release,
+                         const std::function<void()>& look) {
+                   world.advanceTo(monday(QTime(8, 51)));
+                   QCOMPARE(world.state().phase(), AppPhase::alerting);
+                   world.state().snoozeBreakFromAlert(30);
+                   world.advanceTo(monday(QTime(9, 5)));
+                   release();
+                   QVERIFY(world.state().snoozeActive());
+                   world.advanceTo(monday(QTime(9, 10, 30)));
+                   look();
+                   world.advanceTo(monday(QTime(9, 21, 30)));
+                   QCOMPARE(world.state().phase(), AppPhase::alerting);
+                   look();
+                   world.state().confirmBreak();
+                   look();
+               })
+            << Script([](EngineWorld& world, const std::function<void()>& release,
+                         const std::function<void()>& look) {
+                   world.advanceTo(monday(QTime(9, 5)));
+                   release();
+                   world.advanceTo(monday(QTime(9, 10, 30)));
+                   look();
+                   world.advanceTo(monday(QTime(9, 21, 30)));
+                   look();
+                   world.state().manualBreak();
+                   look();
+               })
+            << QList<qint64>{10, 21, 21} << qint64(21);
+
+        // The period begun before the saved countdown could be read was never the user's.
+        // Before, its session kept the 15 minutes until the release.
+        const Script readAt1015 = [](EngineWorld& world, const std::function<void()>& release,
+                                     const std::function<void()>& look) {
+            world.advanceTo(monday(QTime(10, 15)));
+            release();
+            look();
+            world.quit();
+        };
+        QTest::newRow("a saved pause taken up late")
+            << monday(QTime(10, 0)) << true << defaults << savedCountdown(QStringLiteral("paused"), 600)
+            << readAt1015 << readAt1015 << QList<qint64>{0} << qint64(0);
+        QTest::newRow("a saved stop at the day's goal taken up late")
+            << monday(QTime(10, 0)) << true << Settings([](AppConfig& config) {
+                   config.autoPauseOnGoal = true;
+                   config.dailyGoal = 1;
+               })
+            << andThen(
+                   [](Database& store) {
+                       EngineWorld::insertRecords(store, QStringLiteral("2026-03-02"), 1);
+                   },
+                   savedCountdown(QStringLiteral("goal_stop"), 0))
+            << readAt1015 << readAt1015 << QList<qint64>{0} << qint64(0);
+    }
+
+    void eachMinuteCountsOnce()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(bool, held);
+        QFETCH(Settings, settings);
+        QFETCH(EarlierRun, earlier);
+        QFETCH(Script, scenario);
+        QFETCH(Script, control);
+        QFETCH(QList<qint64>, looks);
+        QFETCH(qint64, stored);
+
+        std::optional<HeldLock> other;
+        std::optional<EngineWorld> scenarioWorld;
+        if (held) {
+            scenarioWorld.emplace(heldForReadsAfter(other, settings, earlier, start.addSecs(-600)), start);
+            QVERIFY(other && other->held());
+        } else {
+            scenarioWorld.emplace(start);
+            scenarioWorld->configure(settings);
+            earlier(scenarioWorld->db);
+            scenarioWorld->db.setOnboardingCompleted(true);
+        }
+        scenarioWorld->launch();
+        // A held start waits out the lock once: the control starts when it went on.
+        EngineWorld controlWorld(scenarioWorld->clock.now());
+        controlWorld.configure(settings);
+        earlier(controlWorld.db);
+        controlWorld.db.setOnboardingCompleted(true);
+        controlWorld.launch();
+
+        const Figures figures = runScript(*scenarioWorld, scenario, [&] {
+            other.reset();
+            scenarioWorld->advance(Database::kLongestRetryInterval);
+        });
+        const Figures controlFigures =
+            runScript(controlWorld, control, [&] { controlWorld.advance(Database::kLongestRetryInterval); });
+        QCOMPARE(figures.looks, looks);
+        QCOMPARE(figures.stored, stored);
+        QCOMPARE(controlFigures.looks, looks);
+        QCOMPARE(controlFigures.stored, stored);
+    }
+};
+
+QTEST_GUILESS_MAIN(TodaysWorkAcrossStartsTest)
+#include "TodaysWorkAcrossStartsTest.moc"
