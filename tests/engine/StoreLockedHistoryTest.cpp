@@ -30,20 +30,33 @@ QStringList rowInstants(const EngineWorld& world)
     return rows;
 }
 
-// Runs `script` twice from `start` on the stored `settings`: once started while another
-// program held the store for reads too, which the script's `release` lets go, and once as an
-// ordinary run; then hands both to `compare`.
-void runHeldAndOrdinary(const QDateTime& start, const Settings& settings, const Script& script,
+// The countdown the last run saved, written by `earlier`: "phase remaining", none when empty.
+std::function<void(Database& earlier)> lastRunsCountdown(const QString& saved)
+{
+    return [saved](Database& earlier) {
+        const QStringList words = saved.split(QLatin1Char(' '));
+        if (words.size() == 2)
+            earlier.saveTimerState(words[0], std::nullopt, words[1].toLongLong());
+    };
+}
+
+// Runs `script` twice from `start` on the stored `settings` and the countdown the last run
+// `saved`: once started while another program held the store for reads too, which the
+// script's `release` lets go, and once as an ordinary run; then hands both to `compare`.
+void runHeldAndOrdinary(const QDateTime& start, const Settings& settings, const QString& saved,
+                        const Script& script,
                         const std::function<void(EngineWorld& held, EngineWorld& ordinary)>& compare)
 {
     std::optional<HeldLock> other;
-    EngineWorld held(heldForReadsAfter(other, settings, {}, start.addSecs(-600)), start);
+    EngineWorld held(heldForReadsAfter(other, settings, lastRunsCountdown(saved), start.addSecs(-600)),
+                     start);
     QVERIFY(other && other->held());
     AppState& heldState = held.launch();
     // The start waited out the lock once: the ordinary run starts when it went on.
     EngineWorld ordinary(held.clock.now());
     ordinary.configure(settings);
     ordinary.db.setOnboardingCompleted(true);
+    lastRunsCountdown(saved)(ordinary.db);
     AppState& ordinaryState = ordinary.launch();
 
     script(held, heldState, [&] {
@@ -205,6 +218,7 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<bool>("workHours");           // 09:00 to 18:00, else every hour of a work day
         QTest::addColumn<qint64>("breakAfterMinutes"); // Break Now, the return when it is over
+        QTest::addColumn<qint64>("snoozeMinutes");     // at the alert of the defaults' period
         QTest::addColumn<qint64>("minutesUntilFree");
         QTest::addColumn<AppPhase>("phase");
         QTest::addColumn<qint64>("remaining"); // of the work period running at the release
@@ -216,32 +230,37 @@ private Q_SLOTS:
         // The defaults' period ran out at 09:00, its alert showing: none of it stands, and the
         // period runs from where the work hours began, as the one begun at 08:50 does.
         QTest::newRow("before the work hours, freed after they began")
-            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << true << qint64(0) << qint64(70)
-            << AppPhase::working << qint64(3600 - 627) << qint64(10) << qint64(0);
+            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << true << qint64(0) << qint64(0)
+            << qint64(70) << AppPhase::working << qint64(3600 - 627) << qint64(10) << qint64(0);
         // A session whose work ended before the work hours began counts none, its start never
         // moved past its end: 08:00-08:20 counts nothing, the one begun at 08:22 from 09:00.
         QTest::newRow("before the work hours, a break taken before they began")
-            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << true << qint64(20) << qint64(70)
-            << AppPhase::working << qint64(3600 - 627) << qint64(10) << qint64(0);
+            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << true << qint64(20) << qint64(0)
+            << qint64(70) << AppPhase::working << qint64(3600 - 627) << qint64(10) << qint64(0);
         QTest::newRow("before the work hours, the period running at the release")
-            << QDateTime(monday, QTime(8, 50), QTimeZone::utc()) << true << qint64(0) << qint64(20)
-            << AppPhase::working << qint64(3600 - 627) << qint64(10) << qint64(0);
+            << QDateTime(monday, QTime(8, 50), QTimeZone::utc()) << true << qint64(0) << qint64(0)
+            << qint64(20) << AppPhase::working << qint64(3600 - 627) << qint64(10) << qint64(0);
         QTest::newRow("a Sunday evening, freed on Monday")
             << QDateTime(monday.addDays(-1), QTime(23, 0), QTimeZone::utc()) << false << qint64(0)
-            << qint64(70) << AppPhase::working << qint64(3600 - 627) << qint64(0) << qint64(10);
+            << qint64(0) << qint64(70) << AppPhase::working << qint64(3600 - 627) << qint64(0) << qint64(10);
         // A session begun after a break is cut too, never to end before it began.
         QTest::newRow("a day off, a second session begun meanwhile")
             << QDateTime(QDate(2026, 3, 7), QTime(10, 0), QTimeZone::utc()) << false << qint64(20)
-            << qint64(40) << AppPhase::paused << qint64(0) << qint64(0) << qint64(0);
+            << qint64(0) << qint64(40) << AppPhase::paused << qint64(0) << qint64(0) << qint64(0);
+        // A snooze taken at the defaults' alert before the work hours is the user's answer to
+        // it: it runs on past the release, to 09:05. Its session counts from 09:00.
+        QTest::newRow("before the work hours, a snooze running at the release")
+            << QDateTime(monday, QTime(7, 55), QTimeZone::utc()) << true << qint64(0) << qint64(10)
+            << qint64(67) << AppPhase::working << qint64(153) << qint64(2) << qint64(0);
         // Work that ended before the work hours did keeps its end: 17:00-17:20 and 17:22-18:00.
         QTest::newRow("the work hours end meanwhile, after a break")
-            << QDateTime(monday, QTime(17, 0), QTimeZone::utc()) << true << qint64(20) << qint64(70)
-            << AppPhase::paused << qint64(0) << qint64(58) << qint64(0);
+            << QDateTime(monday, QTime(17, 0), QTimeZone::utc()) << true << qint64(20) << qint64(0)
+            << qint64(70) << AppPhase::paused << qint64(0) << qint64(58) << qint64(0);
         // Work past the end of the work hours is cut from a session that ended before the file
         // freed too: 17:30-18:00 of the one that ran to 18:10, none of the one begun at 18:12.
         QTest::newRow("the work hours end meanwhile, a break taken after they ended")
-            << QDateTime(monday, QTime(17, 30), QTimeZone::utc()) << true << qint64(40) << qint64(50)
-            << AppPhase::paused << qint64(0) << qint64(30) << qint64(0);
+            << QDateTime(monday, QTime(17, 30), QTimeZone::utc()) << true << qint64(40) << qint64(0)
+            << qint64(50) << AppPhase::paused << qint64(0) << qint64(30) << qint64(0);
     }
 
     void workInTimeTheStoredSettingsCallOffIsCutFromEachSession()
@@ -249,6 +268,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, start);
         QFETCH(bool, workHours);
         QFETCH(qint64, breakAfterMinutes);
+        QFETCH(qint64, snoozeMinutes);
         QFETCH(qint64, minutesUntilFree);
         QFETCH(AppPhase, phase);
         QFETCH(qint64, remaining);
@@ -268,11 +288,17 @@ private Q_SLOTS:
             QCOMPARE(state.phase(), AppPhase::waiting);
             state.confirmReturn();
         }
+        if (snoozeMinutes > 0) {
+            world.advance(std::chrono::seconds(state.remainingSeconds()));
+            QCOMPARE(state.phase(), AppPhase::alerting);
+            state.snoozeBreakFromAlert(static_cast<int>(snoozeMinutes));
+        }
         world.advanceTo(start.addSecs(minutesUntilFree * 60));
         other.reset();
         world.advance(Database::kLongestRetryInterval);
 
         QCOMPARE(state.phase(), phase);
+        QCOMPARE(state.snoozeActive(), snoozeMinutes > 0);
         if (phase == AppPhase::working)
             QCOMPARE(state.remainingSeconds(), remaining);
         world.quit();
@@ -332,59 +358,80 @@ private Q_SLOTS:
     // saved as the stored settings make it: a period run out is a break due.
     void aQuitJustAfterTheReleaseLeavesTheSavedCountdown_data()
     {
-        QTest::addColumn<QString>("saved"); // phase and remaining seconds, empty when none
+        QTest::addColumn<QString>("saved");  // phase and remaining seconds, empty when none
+        QTest::addColumn<QTime>("start");    // on a Monday
+        QTest::addColumn<bool>("workHours"); // 09:00 to 18:00
         QTest::addColumn<qint64>("storedMinutes");
         QTest::addColumn<bool>("breakConfirm");
         QTest::addColumn<bool>("pausedMeanwhile");
+        QTest::addColumn<bool>("lockedMeanwhile"); // for 15 minutes, unlocked while unread
         QTest::addColumn<QString>("onFile");
         QTest::addColumn<AppPhase>("nextStart");
         QTest::addColumn<qint64>("nextRemaining");
+        const QTime ten(10, 0);
         QTest::newRow("an alert, confirmed by the user")
-            << QStringLiteral("alerting 0") << qint64(60) << true << false << QStringLiteral("alerting 0")
-            << AppPhase::alerting << qint64(0);
+            << QStringLiteral("alerting 0") << ten << false << qint64(60) << true << false << false
+            << QStringLiteral("alerting 0") << AppPhase::alerting << qint64(0);
         QTest::newRow("an alert, the break beginning at once")
-            << QStringLiteral("alerting 0") << qint64(60) << false << false << QStringLiteral("alerting 0")
-            << AppPhase::breaking << qint64(120);
-        QTest::newRow("a pause") << QStringLiteral("paused 600") << qint64(60) << true << false
-                                 << QStringLiteral("paused 600") << AppPhase::paused << qint64(600);
+            << QStringLiteral("alerting 0") << ten << false << qint64(60) << false << false << false
+            << QStringLiteral("alerting 0") << AppPhase::breaking << qint64(120);
+        QTest::newRow("a pause") << QStringLiteral("paused 600") << ten << false << qint64(60) << true
+                                 << false << false << QStringLiteral("paused 600") << AppPhase::paused
+                                 << qint64(600);
+        // The period begun before the work hours is not begun afresh where they began.
+        QTest::newRow("a pause, the start before the work hours")
+            << QStringLiteral("paused 600") << QTime(8, 50) << true << qint64(60) << true << false << false
+            << QStringLiteral("paused 600") << AppPhase::paused << qint64(600);
+        // The period begun on the defaults' hour is not cut to the stored length.
+        QTest::newRow("a pause, a stored period shorter than the defaults'")
+            << QStringLiteral("paused 600") << ten << false << qint64(25) << true << false << false
+            << QStringLiteral("paused 600") << AppPhase::paused << qint64(600);
+        // The unlock, the user's switch on, restarts no period.
+        QTest::newRow("a pause, an unlock met while unread")
+            << QStringLiteral("paused 600") << ten << false << qint64(60) << true << false << true
+            << QStringLiteral("paused 600") << AppPhase::paused << qint64(600);
         QTest::newRow("work that would have run out by the quit")
-            << QStringLiteral("working 900") << qint64(60) << true << false << QStringLiteral("working 900")
-            << AppPhase::working << qint64(900);
+            << QStringLiteral("working 900") << ten << false << qint64(60) << true << false << false
+            << QStringLiteral("working 900") << AppPhase::working << qint64(900);
         QTest::newRow("paused and resumed meanwhile, the stored period run out")
-            << QString() << qint64(15) << false << true << QStringLiteral("alerting 0") << AppPhase::breaking
-            << qint64(120);
+            << QString() << ten << false << qint64(15) << false << true << false
+            << QStringLiteral("alerting 0") << AppPhase::breaking << qint64(120);
     }
 
     void aQuitJustAfterTheReleaseLeavesTheSavedCountdown()
     {
         QFETCH(QString, saved);
+        QFETCH(QTime, start);
+        QFETCH(bool, workHours);
         QFETCH(qint64, storedMinutes);
         QFETCH(bool, breakConfirm);
         QFETCH(bool, pausedMeanwhile);
+        QFETCH(bool, lockedMeanwhile);
         QFETCH(QString, onFile);
         QFETCH(AppPhase, nextStart);
         QFETCH(qint64, nextRemaining);
-        const QDateTime start = EngineWorld::defaultStart().addSecs(2 * 3600);
+        const QDateTime started(EngineWorld::defaultStart().date(), start, QTimeZone::utc());
         std::optional<HeldLock> other;
         EngineWorld world(heldForReadsAfter(
                               other,
                               [=](AppConfig& config) {
+                                  config.workHoursEnabled = workHours;
                                   config.workMinutes = storedMinutes;
                                   config.breakConfirm = breakConfirm;
                               },
-                              [saved](Database& earlier) {
-                                  const QStringList words = saved.split(QLatin1Char(' '));
-                                  if (words.size() == 2)
-                                      earlier.saveTimerState(words[0], std::nullopt, words[1].toLongLong());
-                              },
-                              start.addSecs(-600)),
-                          start);
+                              lastRunsCountdown(saved), started.addSecs(-600)),
+                          started);
         QVERIFY(other && other->held());
         AppState& state = world.launch();
         if (pausedMeanwhile) {
             world.advance(1min);
             state.togglePause();
             state.togglePause();
+        }
+        if (lockedMeanwhile) {
+            world.sessionEvents.lock();
+            world.advance(15min);
+            world.sessionEvents.unlock();
         }
         world.advance(20min);
         other.reset();
@@ -395,7 +442,7 @@ private Q_SLOTS:
         const QList<EngineWorld::SessionRow> sessions = world.sessions();
         QCOMPARE(sessions.size(), 1);
         QCOMPARE(sessions.constFirst().breakStart, std::nullopt);
-        QVERIFY(world.db.workMinutesForDate(start.date().toString(Qt::ISODate)) > 0);
+        QVERIFY(world.db.workMinutesForDate(started.date().toString(Qt::ISODate)) > 0);
         const std::optional<Database::SavedTimerState> left = world.db.readTimerState();
         QVERIFY(left.has_value());
         QCOMPARE(left->phase + QLatin1Char(' ') + QString::number(left->pausedRemaining.value_or(0)), onFile);
@@ -436,6 +483,17 @@ private Q_SLOTS:
                    world.advance(15min);
                    world.sessionEvents.unlock();
                    world.advance(5min);
+                   release();
+               });
+        // The period begun at the unlock ran into the end of the work hours: its work ends there.
+        QTest::newRow("unlocked in the work hours, freed after they ended")
+            << QDateTime(monday, QTime(17, 0), QTimeZone::utc()) << true << qint64(60)
+            << Script([](EngineWorld& world, AppState&, const std::function<void()>& release) {
+                   world.advance(20min);
+                   world.sessionEvents.lock();
+                   world.advance(20min);
+                   world.sessionEvents.unlock();
+                   world.advanceTo(QDateTime(QDate(2026, 3, 2), QTime(18, 5), QTimeZone::utc()));
                    release();
                });
         // The break ended at the unlock: no minute is both break and work.
@@ -479,9 +537,13 @@ private Q_SLOTS:
             config.workHoursEnabled = workHours;
             config.workMinutes = workMinutes;
         };
-        runHeldAndOrdinary(start, settings, script, [](EngineWorld& held, EngineWorld& ordinary) {
+        runHeldAndOrdinary(start, settings, {}, script, [](EngineWorld& held, EngineWorld& ordinary) {
             QCOMPARE(held.state().phase(), ordinary.state().phase());
-            QCOMPARE(held.state().remainingSeconds(), ordinary.state().remainingSeconds());
+            QCOMPARE(held.state().isInQuietHours(), ordinary.state().isInQuietHours());
+            // Held by quiet time, the countdown is not shown, and the period that follows
+            // begins afresh.
+            if (!held.state().isInQuietHours())
+                QCOMPARE(held.state().remainingSeconds(), ordinary.state().remainingSeconds());
             held.quit();
             ordinary.quit();
             QCOMPARE(rowInstants(held), rowInstants(ordinary));
@@ -497,6 +559,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<Settings>("settings");
+        QTest::addColumn<QString>("saved"); // by the last run: phase and remaining seconds
         QTest::addColumn<Script>("script");
         QTest::addColumn<AppPhase>("phase");
         const QDate monday(2026, 3, 2);
@@ -529,32 +592,41 @@ private Q_SLOTS:
                    workHours(config);
                    config.workMinutes = 5;
                })
-            << releaseAt(QDateTime(monday, QTime(9, 3), QTimeZone::utc())) << AppPhase::working;
+            << QString() << releaseAt(QDateTime(monday, QTime(9, 3), QTimeZone::utc())) << AppPhase::working;
         QTest::newRow("a 25-minute period begun before the work hours")
             << QDateTime(monday, QTime(8, 40), QTimeZone::utc()) << Settings([workHours](AppConfig& config) {
                    workHours(config);
                    config.workMinutes = 25;
                })
-            << releaseAt(QDateTime(monday, QTime(9, 10), QTimeZone::utc())) << AppPhase::working;
+            << QString() << releaseAt(QDateTime(monday, QTime(9, 10), QTimeZone::utc())) << AppPhase::working;
         // The defaults' hour ran out at 09:00, its alert showing under the lock.
         QTest::newRow("the defaults' period ran out before the work hours began")
-            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << workHours
+            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << workHours << QString()
             << releaseAt(QDateTime(monday, QTime(9, 10), QTimeZone::utc())) << AppPhase::working;
+        // The work the last run saved that day went, as the start's period did, when the quiet
+        // time paused it: the period runs afresh from where the work hours began.
+        QTest::newRow("a 25-minute period begun before the work hours, work saved by the last run")
+            << QDateTime(monday, QTime(8, 50), QTimeZone::utc()) << Settings([workHours](AppConfig& config) {
+                   workHours(config);
+                   config.workMinutes = 25;
+               })
+            << QStringLiteral("working 900") << releaseAt(QDateTime(monday, QTime(9, 10), QTimeZone::utc()))
+            << AppPhase::working;
         // Before, the pause held the defaults' hour cut to the stored 25 minutes: 0 s left.
         QTest::newRow("paused in a lunch quiet hour")
-            << QDateTime(monday, QTime(12, 10), QTimeZone::utc()) << lunch
+            << QDateTime(monday, QTime(12, 10), QTimeZone::utc()) << lunch << QString()
             << pauseAt(QDateTime(monday, QTime(12, 36), QTimeZone::utc()),
                        QDateTime(monday, QTime(13, 5), QTimeZone::utc()))
             << AppPhase::working;
         QTest::newRow("paused after a lunch quiet hour")
-            << QDateTime(monday, QTime(12, 10), QTimeZone::utc()) << lunch
+            << QDateTime(monday, QTime(12, 10), QTimeZone::utc()) << lunch << QString()
             << pauseAt(QDateTime(monday, QTime(13, 2), QTimeZone::utc()),
                        QDateTime(monday, QTime(13, 5), QTimeZone::utc()))
             << AppPhase::paused;
         // Before, the wall clock gave 4170 s of a 25-minute period.
         QTest::newRow("the clock set back an hour while unread")
             << QDateTime(monday, QTime(10, 0), QTimeZone::utc())
-            << Settings([](AppConfig& config) { config.workMinutes = 25; })
+            << Settings([](AppConfig& config) { config.workMinutes = 25; }) << QString()
             << Script([](EngineWorld& world, AppState&, const std::function<void()>& release) {
                    world.advance(10min);
                    world.clock.jump(-1h);
@@ -568,9 +640,10 @@ private Q_SLOTS:
     {
         QFETCH(QDateTime, start);
         QFETCH(Settings, settings);
+        QFETCH(QString, saved);
         QFETCH(Script, script);
         QFETCH(AppPhase, phase);
-        runHeldAndOrdinary(start, settings, script, [phase](EngineWorld& held, EngineWorld& ordinary) {
+        runHeldAndOrdinary(start, settings, saved, script, [phase](EngineWorld& held, EngineWorld& ordinary) {
             QCOMPARE(ordinary.state().phase(), phase);
             QCOMPARE(held.state().phase(), phase);
             QCOMPARE(held.state().remainingSeconds(), ordinary.state().remainingSeconds());
