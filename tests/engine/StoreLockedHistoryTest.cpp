@@ -40,12 +40,26 @@ std::function<void(Database& earlier)> lastRunsCountdown(const QString& saved)
     };
 }
 
+// The work parts of the session rows, as "start end", those of no length left out.
+QStringList workParts(const EngineWorld& world)
+{
+    QStringList parts;
+    for (const EngineWorld::SessionRow& session : world.sessions()) {
+        if (session.workEnd.value_or(session.workStart) > session.workStart)
+            parts.append(session.workStart + QLatin1Char(' ') + *session.workEnd);
+    }
+    return parts;
+}
+
 // Runs `script` twice from `start` on the stored `settings` and the countdown the last run
 // `saved`: once started while another program held the store for reads too, which the
 // script's `release` lets go, and once as an ordinary run; then hands both to `compare`.
+// `release` then lets `lookedAgainAfter` pass: the program looks again within the longest
+// retry interval.
 void runHeldAndOrdinary(const QDateTime& start, const Settings& settings, const QString& saved,
                         const Script& script,
-                        const std::function<void(EngineWorld& held, EngineWorld& ordinary)>& compare)
+                        const std::function<void(EngineWorld& held, EngineWorld& ordinary)>& compare,
+                        std::chrono::milliseconds lookedAgainAfter = Database::kLongestRetryInterval)
 {
     std::optional<HeldLock> other;
     EngineWorld held(heldForReadsAfter(other, settings, lastRunsCountdown(saved), start.addSecs(-600)),
@@ -61,9 +75,9 @@ void runHeldAndOrdinary(const QDateTime& start, const Settings& settings, const 
 
     script(held, heldState, [&] {
         other.reset();
-        held.advance(Database::kLongestRetryInterval);
+        held.advance(lookedAgainAfter);
     });
-    script(ordinary, ordinaryState, [&] { ordinary.advance(Database::kLongestRetryInterval); });
+    script(ordinary, ordinaryState, [&] { ordinary.advance(lookedAgainAfter); });
     compare(held, ordinary);
 }
 
@@ -450,6 +464,74 @@ private Q_SLOTS:
         AppState& next = world.launch();
         QCOMPARE(next.phase(), nextStart);
         QCOMPARE(next.remainingSeconds(), nextRemaining);
+    }
+
+    // The file frees and the program quits before it has looked again, the countdown on file
+    // this run's own (the user paused and resumed meanwhile): the quit saves its period, and
+    // records its work, as the stored settings make them, as an ordinary run does.
+    void aQuitJustAfterTheReleaseSavesThisRunsPeriodAsAnOrdinaryRun_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<Script>("script");
+        const QDate monday(2026, 3, 2);
+        const auto pausedAndResumed = [](EngineWorld& world, AppState& state) {
+            world.advance(1min);
+            state.togglePause();
+            state.togglePause();
+        };
+        // The period restarts at the unlock: its session is split there.
+        QTest::newRow("an unlock met while unread")
+            << QDateTime(monday, QTime(8, 0), QTimeZone::utc()) << Settings([](AppConfig&) {})
+            << Script([=](EngineWorld& world, AppState& state, const std::function<void()>& release) {
+                   pausedAndResumed(world, state);
+                   world.advance(9min);
+                   world.sessionEvents.lock();
+                   world.advance(15min);
+                   world.sessionEvents.unlock();
+                   world.advance(10min);
+                   release();
+                   world.quit();
+               });
+        // The period runs afresh from where the work hours began.
+        QTest::newRow("begun before the work hours")
+            << QDateTime(monday, QTime(8, 50), QTimeZone::utc())
+            << Settings([](AppConfig& config) { config.workHoursEnabled = true; })
+            << Script([=](EngineWorld& world, AppState& state, const std::function<void()>& release) {
+                   pausedAndResumed(world, state);
+                   world.advanceTo(QDateTime(QDate(2026, 3, 2), QTime(9, 10), QTimeZone::utc()));
+                   release();
+                   world.quit();
+               });
+        // The stored period ran out: the break is due.
+        QTest::newRow("a stored period shorter than the defaults'")
+            << QDateTime(monday, QTime(10, 0), QTimeZone::utc())
+            << Settings([](AppConfig& config) { config.workMinutes = 15; })
+            << Script([=](EngineWorld& world, AppState& state, const std::function<void()>& release) {
+                   pausedAndResumed(world, state);
+                   world.advance(20min);
+                   release();
+                   world.quit();
+               });
+    }
+
+    void aQuitJustAfterTheReleaseSavesThisRunsPeriodAsAnOrdinaryRun()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(Settings, settings);
+        QFETCH(Script, script);
+        runHeldAndOrdinary(
+            start, settings, QString(), script,
+            [](EngineWorld& held, EngineWorld& ordinary) {
+                QCOMPARE(held.timeline.count(QStringLiteral("overlay showAlert")), 0);
+                QCOMPARE(workParts(held), workParts(ordinary));
+                const std::optional<Database::SavedTimerState> heldSaved = held.db.readTimerState();
+                const std::optional<Database::SavedTimerState> ordinarySaved = ordinary.db.readTimerState();
+                QVERIFY(heldSaved && ordinarySaved);
+                QCOMPARE(heldSaved->phase, ordinarySaved->phase);
+                QCOMPARE(heldSaved->pausedRemaining, ordinarySaved->pausedRemaining);
+            },
+            100ms);
     }
 
     // An unlock met while unread is answered once the settings are read as an ordinary run
