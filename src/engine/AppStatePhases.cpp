@@ -41,7 +41,8 @@ void AppState::closeSessionWork(const std::optional<QDateTime>& endedAt)
     else
         m_db.endWork(*m_currentSessionId);
     // Begun partway through its period, the work part holds no more than the period had left
-    // then: the rest is the earlier session's, and a longer wait at the alert is no work.
+    // then: the rest is the earlier session's, and time past the period's end (an alert that
+    // waits, a snooze) is no work.
     if (m_openWork->workedBefore > 0)
         m_db.endWorkBy(*m_currentSessionId, m_openWork->begun.addSecs(m_openWork->mostMinutes() * 60));
     m_openWork.reset();

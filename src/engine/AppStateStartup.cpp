@@ -141,7 +141,8 @@ void AppState::storeSettled()
 
 void AppState::finishStart()
 {
-    // A preview borrows the phase for a moment: the start finishes once it is back.
+    // A preview borrows the phase for a moment: the start finishes once it is back. As the
+    // program goes, the quit finishes what it needs itself.
     if (!m_unfinishedStart || m_isPreview || m_quitting)
         return;
     // A wall clock set back since the countdown's last look moves its clock first: what the
@@ -767,7 +768,7 @@ void AppState::handleTermination()
     // A file freed since the last look is read now, or the session closed next would count
     // its work on the defaults. The rest of an unfinished start is the next start's.
     std::optional<CountdownStart> periodByStored;
-    if (m_unfinishedStart)
+    if (m_unfinishedStart && !m_isPreview)
         periodByStored = finishStartAtQuit();
     closeSessionWork();
     m_currentSessionId.reset();
