@@ -445,6 +445,9 @@ private:
         bool owesAnything() const { return settingsUnread || countdownOwed || onboardingUnread; }
     };
     bool settingsUnread() const;
+    // The goal today's streak day is met against: the one in force, so that a change shows
+    // at once, as "Daily goal reached!" does; none while the stored settings are unread.
+    std::optional<int> todayGoalForStreaks() const;
     bool countdownOwed() const;
     // The user changed the settings from `before`: while unread, the keys set are kept.
     void rememberSettingsSet(const AppConfig& before);

@@ -454,9 +454,10 @@ void AppState::celebrateBadgeReachedMeanwhile(const QHash<QString, int>& checkIn
     for (const int count : checkInsMade)
         made += count;
     const int goal = static_cast<int>(m_config.dailyGoal);
+    const std::optional<int> todayGoal = todayGoalForStreaks();
     const qint64 total = m_db.totalRecordCount();
     const std::optional<Badge> badge =
-        badgeCrossed(m_db.maxStreakDays(goal, checkInsMade), m_db.maxStreakDays(goal),
+        badgeCrossed(m_db.maxStreakDays(goal, todayGoal, checkInsMade), m_db.maxStreakDays(goal, todayGoal),
                      std::max<qint64>(total - made, 0), total);
     if (!badge)
         return;
@@ -567,12 +568,22 @@ void AppState::continueWorkPeriod(qint64 remaining, qint64 workedBefore)
 
 // --- Statistics ---
 
+std::optional<int> AppState::todayGoalForStreaks() const
+{
+    // The defaults' goal is not the user's: until the stored one is read, today keeps the
+    // goal its last session recorded.
+    if (settingsUnread())
+        return std::nullopt;
+    return static_cast<int>(m_config.dailyGoal);
+}
+
 void AppState::refreshStats()
 {
     const int goal = static_cast<int>(m_config.dailyGoal);
+    const std::optional<int> todayGoal = todayGoalForStreaks();
     setTodayDone(m_db.todayCount());
-    setCurrentStreak(m_db.streakDays(goal));
-    setMaxStreak(m_db.maxStreakDays(goal));
+    setCurrentStreak(m_db.streakDays(goal, todayGoal));
+    setMaxStreak(m_db.maxStreakDays(goal, todayGoal));
     setWeekData(m_db.recent7DaysCounts());
     setTotalCount(m_db.totalRecordCount());
     const qint64 sessionMinutes = currentSessionWorkMinutes();

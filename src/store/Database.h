@@ -274,11 +274,13 @@ public:
     qint64 todayWorkMinutes() const;
     qint64 workMinutesForDate(const QString& date) const;
     // Current and longest run of goal-met days. A day's goal is that of its last
-    // session, else `goal`; days without check-ins neither extend nor break a run, and
-    // today not yet met does not end the current one.
-    int streakDays(int goal) const;
+    // session, else `goal`; today's is `todayGoal` when given, as the goal in force may
+    // have changed since today's last session began. Days without check-ins neither
+    // extend nor break a run, and today not yet met does not end the current one.
+    int streakDays(int goal, std::optional<int> todayGoal = std::nullopt) const;
     // The longest run as it would be without the check-ins of `leavingOut` (a count by day).
-    int maxStreakDays(int goal, const QHash<QString, int>& leavingOut = {}) const;
+    int maxStreakDays(int goal, std::optional<int> todayGoal = std::nullopt,
+                      const QHash<QString, int>& leavingOut = {}) const;
     // Whole days since the newest day with at least `goal` check-ins; -1 when none.
     int daysSinceLastGoal(int goal) const;
     DaySeries recent7DaysCounts() const;

@@ -23,6 +23,16 @@ std::optional<qint64> sessionWorkMinutes(const QString& start, const QString& en
     return std::max<qint64>(0, std::min<qint64>(minutes, configuredMinutes));
 }
 
+// The goal a day is met against: for today the one in force when the caller gives it
+// (a change made during today's last session is not in that session's row), else the
+// day's last session's, else the caller's.
+int dayGoal(const CheckInTally::Day& day, bool isToday, int goal, std::optional<int> todayGoal)
+{
+    if (isToday && todayGoal)
+        return *todayGoal;
+    return day.sessionGoal.value_or(goal);
+}
+
 } // namespace
 
 const std::map<QString, CheckInTally::Day>& Database::checkInDays() const
@@ -66,15 +76,16 @@ qint64 Database::workMinutesForDate(const QString& date) const
     return total;
 }
 
-int Database::streakDays(int goal) const
+int Database::streakDays(int goal, std::optional<int> todayGoal) const
 {
     const std::map<QString, CheckInTally::Day>& days = checkInDays();
     const QString todayKey = today();
     int count = 0;
     for (auto day = days.rbegin(); day != days.rend(); ++day) {
-        const bool met = day->second.count >= day->second.sessionGoal.value_or(goal);
+        const bool isToday = day->first == todayKey;
+        const bool met = day->second.count >= dayGoal(day->second, isToday, goal, todayGoal);
         // Today is still open: falling short so far does not end the streak.
-        if (!met && day->first == todayKey)
+        if (!met && isToday)
             continue;
         if (!met)
             break;
@@ -83,12 +94,15 @@ int Database::streakDays(int goal) const
     return count;
 }
 
-int Database::maxStreakDays(int goal, const QHash<QString, int>& leavingOut) const
+int Database::maxStreakDays(int goal, std::optional<int> todayGoal,
+                            const QHash<QString, int>& leavingOut) const
 {
+    const QString todayKey = today();
     int run = 0;
     int best = 0;
     for (const auto& [date, day] : checkInDays()) {
-        run = day.count - leavingOut.value(date) >= day.sessionGoal.value_or(goal) ? run + 1 : 0;
+        const int dayCount = day.count - leavingOut.value(date);
+        run = dayCount >= dayGoal(day, date == todayKey, goal, todayGoal) ? run + 1 : 0;
         best = std::max(best, run);
     }
     return best;

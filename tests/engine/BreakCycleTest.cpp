@@ -28,6 +28,21 @@ int weekWorkToday(const AppState& state)
     return -1;
 }
 
+// Streak figures as the tray panel and the statistics window show them.
+QString streakFigures(qint64 current, qint64 longest, bool goalReached)
+{
+    return QStringLiteral("streak %1, longest %2, goal %3")
+        .arg(current)
+        .arg(longest)
+        .arg(goalReached ? QStringLiteral("reached") : QStringLiteral("not reached"));
+}
+
+QString streakFigures(const AppState& state)
+{
+    return streakFigures(state.currentStreak(), state.maxStreak(),
+                         state.todayDone() >= state.config().dailyGoal);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(WorkStop)
@@ -571,6 +586,83 @@ private Q_SLOTS:
             QCOMPARE(world.timeline.events().last().second, 3730);
             QVERIFY(state.celebrateBadge().has_value());
         }
+    }
+
+    // The goal changed in the day's first period: that session keeps the goal it began
+    // with, yet today counts at the goal in force at once, as "Daily goal reached!" does,
+    // for the streaks and their badge, while the return awaits, after it and after a restart.
+    void theStreakCountsTodayAtTheGoalInForce_data()
+    {
+        QTest::addColumn<qint64>("startGoal");
+        QTest::addColumn<qint64>("goalSet");
+        QTest::addColumn<int>("eachDayBefore"); // check-ins on each of the two days before
+        QTest::addColumn<int>("streak");
+        QTest::addColumn<bool>("met");
+        QTest::addColumn<bool>("badge");
+        QTest::addColumn<int>("streakAtStartGoal"); // once the goal is set back
+        QTest::addColumn<bool>("stopAtGoal");
+        QTest::newRow("lowered to the day's check-in")
+            << qint64(2) << qint64(1) << 0 << 1 << true << false << 0 << false;
+        QTest::newRow("raised past the day's check-in")
+            << qint64(1) << qint64(2) << 0 << 0 << false << false << 1 << false;
+        QTest::newRow("lowered: a third day in a row")
+            << qint64(2) << qint64(1) << 1 << 3 << true << true << 0 << false;
+        QTest::newRow("raised: no third day yet")
+            << qint64(1) << qint64(2) << 2 << 2 << false << false << 3 << false;
+        // No session begins after the change: today's last one keeps the old goal all day.
+        QTest::newRow("lowered, the cycle stops at the goal")
+            << qint64(2) << qint64(1) << 0 << 1 << true << false << 0 << true;
+    }
+
+    void theStreakCountsTodayAtTheGoalInForce()
+    {
+        QFETCH(qint64, startGoal);
+        QFETCH(qint64, goalSet);
+        QFETCH(int, eachDayBefore);
+        QFETCH(int, streak);
+        QFETCH(bool, met);
+        QFETCH(bool, badge);
+        QFETCH(int, streakAtStartGoal);
+        QFETCH(bool, stopAtGoal);
+        EngineWorld world;
+        world.insertRecords(QStringLiteral("2026-02-28"), eachDayBefore);
+        world.insertRecords(QStringLiteral("2026-03-01"), eachDayBefore);
+        world.configure([&](AppConfig& config) {
+            config.dailyGoal = startGoal;
+            config.autoPauseOnGoal = stopAtGoal;
+        });
+        AppState& state = world.launch();
+        world.advance(10min);
+        state.editConfig([&](AppConfig& config) { config.dailyGoal = goalSet; });
+        world.advance(AppState::kAutoSaveDebounce);
+        world.advance(std::chrono::seconds(state.remainingSeconds()));
+        QCOMPARE(state.phase(), AppPhase::alerting);
+        state.confirmBreak();
+        world.advance(std::chrono::seconds(state.remainingSeconds()));
+        QCOMPARE(state.phase(), AppPhase::waiting);
+
+        const QString expected = streakFigures(streak, streak, met);
+        QCOMPARE(streakFigures(state), expected);
+        QCOMPARE(state.pendingBadge().has_value(), badge);
+
+        state.confirmReturn();
+        world.advance(1s);
+        QCOMPARE(streakFigures(state), expected);
+        QCOMPARE(world.celebration.presented(), badge ? 1 : 0);
+        QCOMPARE(state.goalAutoStopped(), stopAtGoal);
+        QList<qint64> sessionGoals;
+        for (const EngineWorld::SessionRow& row : world.sessions())
+            sessionGoals.append(row.dailyGoal);
+        QCOMPARE(sessionGoals, (stopAtGoal ? QList<qint64>{startGoal} : QList<qint64>{startGoal, goalSet}));
+
+        world.quit();
+        AppState& restarted = world.launch();
+        QCOMPARE(streakFigures(restarted), expected);
+
+        // Set back, the goal counts today at once, though today's last session began at the other.
+        restarted.editConfig([&](AppConfig& config) { config.dailyGoal = startGoal; });
+        world.advance(AppState::kAutoSaveDebounce);
+        QCOMPARE(streakFigures(restarted), streakFigures(streakAtStartGoal, streakAtStartGoal, !met));
     }
 
     void preBreakNoticeFiresOnceAtTheLeadTime_data()

@@ -32,32 +32,45 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("days");
         QTest::addColumn<int>("goal");
+        QTest::addColumn<std::optional<int>>("todayGoal");
         QTest::addColumn<int>("current");
         QTest::addColumn<int>("longest");
-        QTest::newRow("no check-ins") << QString() << 8 << 0 << 0;
-        QTest::newRow("a short day ends the run") << "03-14 8; 03-15 9; 03-16 3; 03-17 8" << 8 << 1 << 2;
-        QTest::newRow("today still short") << "03-16 8; 03-17 8; 03-18 2" << 8 << 2 << 2;
-        QTest::newRow("today met") << "03-16 8; 03-17 8; 03-18 8" << 8 << 3 << 3;
-        QTest::newRow("days without check-ins are no gap") << "03-10 8; 03-14 8; 03-17 8" << 8 << 3 << 3;
+        QTest::newRow("no check-ins") << QString() << 8 << std::optional<int>() << 0 << 0;
+        QTest::newRow("a short day ends the run")
+            << "03-14 8; 03-15 9; 03-16 3; 03-17 8" << 8 << std::optional<int>() << 1 << 2;
+        QTest::newRow("today still short")
+            << "03-16 8; 03-17 8; 03-18 2" << 8 << std::optional<int>() << 2 << 2;
+        QTest::newRow("today met") << "03-16 8; 03-17 8; 03-18 8" << 8 << std::optional<int>() << 3 << 3;
+        QTest::newRow("days without check-ins are no gap")
+            << "03-10 8; 03-14 8; 03-17 8" << 8 << std::optional<int>() << 3 << 3;
         QTest::newRow("the day's last session sets its goal")
-            << "03-15 5 8 4; 03-16 8 8 10; 03-17 5 4" << 8 << 1 << 1;
+            << "03-15 5 8 4; 03-16 8 8 10; 03-17 5 4" << 8 << std::optional<int>() << 1 << 1;
         QTest::newRow("a day without sessions takes the caller's goal")
-            << "03-16 3 9; 03-17 3" << 3 << 1 << 1;
+            << "03-16 3 9; 03-17 3" << 3 << std::optional<int>() << 1 << 1;
         QTest::newRow("longest run in the past")
-            << "03-01 2; 03-02 2; 03-03 2; 03-04 1; 03-17 2" << 2 << 1 << 3;
-        QTest::newRow("sessions alone are not check-in days") << "03-16 4; 03-17 0 1" << 4 << 1 << 1;
+            << "03-01 2; 03-02 2; 03-03 2; 03-04 1; 03-17 2" << 2 << std::optional<int>() << 1 << 3;
+        QTest::newRow("sessions alone are not check-in days")
+            << "03-16 4; 03-17 0 1" << 4 << std::optional<int>() << 1 << 1;
+        // Today counted at the goal in force, every other day at its own.
+        QTest::newRow("a lowered goal meets today")
+            << "03-16 2 2; 03-17 2 2; 03-18 1 2" << 2 << std::optional(1) << 3 << 3;
+        QTest::newRow("a raised goal leaves today short")
+            << "03-16 2 2; 03-17 2 2; 03-18 2 2" << 2 << std::optional(3) << 2 << 2;
+        QTest::newRow("other days keep their own goals")
+            << "03-15 5 5; 03-16 2 3; 03-17 2; 03-18 1 4" << 3 << std::optional(1) << 1 << 1;
     }
 
     void streaks()
     {
         QFETCH(QString, days);
         QFETCH(int, goal);
+        QFETCH(std::optional<int>, todayGoal);
         QFETCH(int, current);
         QFETCH(int, longest);
         StoreFixture store;
         addDays(store, days);
-        QCOMPARE(store.db->streakDays(goal), current);
-        QCOMPARE(store.db->maxStreakDays(goal), longest);
+        QCOMPARE(store.db->streakDays(goal, todayGoal), current);
+        QCOMPARE(store.db->maxStreakDays(goal, todayGoal), longest);
     }
 
     void streaksFollowEveryWrite()
