@@ -117,6 +117,13 @@ private Q_SLOTS:
             look();
         };
 
+        // The control of a restart: the same period, run through.
+        const Script uninterrupted = [=](EngineWorld& world, const std::function<void()>&,
+                                         const std::function<void()>& look) {
+            world.advance(40min);
+            look();
+            alertThenBreak(world, look);
+        };
         // Before, 80 at the restart, 100 through the alert, 60 once the break began.
         QTest::newRow("a restart in the middle of a period")
             << monday(QTime(9, 0)) << false << defaults << nothing
@@ -128,13 +135,7 @@ private Q_SLOTS:
                        look();
                        alertThenBreak(world, look);
                    })
-            << Script(
-                   [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
-                       world.advance(40min);
-                       look();
-                       alertThenBreak(world, look);
-                   })
-            << QList<qint64>{40, 60, 60, 60} << qint64(60);
+            << uninterrupted << QList<qint64>{40, 60, 60, 60} << qint64(60);
         QTest::newRow("two restarts in one period")
             << monday(QTime(9, 0)) << false << defaults << nothing
             << Script(
@@ -148,13 +149,7 @@ private Q_SLOTS:
                        look();
                        alertThenBreak(world, look);
                    })
-            << Script(
-                   [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
-                       world.advance(40min);
-                       look();
-                       alertThenBreak(world, look);
-                   })
-            << QList<qint64>{40, 60, 60, 60} << qint64(60);
+            << uninterrupted << QList<qint64>{40, 60, 60, 60} << qint64(60);
 
         const Script releaseAt0945 = [=](EngineWorld& world, const std::function<void()>& release,
                                          const std::function<void()>& look) {
