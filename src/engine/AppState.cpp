@@ -371,21 +371,21 @@ qint64 AppState::sessionWorkMinutes(qint64 workRemaining, qint64 atMs) const
     // A closed work part is counted among the store's finished ones, not again here.
     if (!m_currentSessionId || !m_openWork)
         return 0;
-    const qint64 most = m_openWork->mostMinutes();
-    // A snooze, and an alert waiting for its break, come after the period ran out: the work
-    // part counts as its row will once closed, through every refresh until it closes.
-    if (m_snoozeActive || m_phase == AppPhase::alerting) {
-        const qint64 seconds = atMs / 1000 - m_openWork->begun.toSecsSinceEpoch();
-        return std::clamp<qint64>(seconds / 60, 0, most);
-    }
-    // Work counts as the countdown ran, pauses left out; the part of the period an earlier
-    // session holds is that session's.
-    qint64 seconds = 0;
-    if (m_phase == AppPhase::working)
-        seconds = m_currentSessionWorkConfig * 60 - workRemaining - m_openWork->workedBefore;
+    return openWorkSeconds(workRemaining, atMs) / 60;
+}
+
+qint64 AppState::openWorkSeconds(qint64 workRemaining, qint64 atMs) const
+{
+    // While the period's countdown runs or is paused, it says how much of the period ran; a
+    // row begun later than its period (where quiet time ended) holds no more than its own
+    // time. Once the period ran out (an alert, a snooze, a break), the row counts its time to
+    // its length.
+    std::optional<qint64> periodRan;
+    if (m_phase == AppPhase::working && !m_snoozeActive)
+        periodRan = m_currentSessionWorkConfig * 60 - workRemaining;
     else if (m_phase == AppPhase::paused && m_pausedPhase == AppPhase::working)
-        seconds = m_currentSessionWorkConfig * 60 - m_pausedRemaining - m_openWork->workedBefore;
-    return std::min(std::max<qint64>(seconds, 0) / 60, most);
+        periodRan = m_currentSessionWorkConfig * 60 - m_pausedRemaining;
+    return m_openWork->secondsAt(atMs, periodRan);
 }
 
 QString AppState::formattedTime() const

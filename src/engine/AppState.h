@@ -2,6 +2,7 @@
 
 #include "engine/AppStateDependencies.h"
 #include "engine/BreakCountdown.h"
+#include "engine/OpenWorkPart.h"
 #include "model/AppConfig.h"
 #include "model/AppPhase.h"
 #include "model/Badge.h"
@@ -341,8 +342,12 @@ private:
     void startTicking();
     void stopTicking();
     // Arms the countdown's one timer: each second, aligned to the target, while watched;
-    // otherwise once, for the next instant something is due. Nothing outside `working`.
+    // otherwise once, for the next instant something is due. Outside `working`, only an
+    // alert's refresh of today's minutes.
     void scheduleCountdown();
+    // While an alert waits, a refresh of today's minutes when the open work part holds a
+    // minute more.
+    void scheduleAlertWorkRefresh();
     // The wall-clock instant (epoch ms) of the next tick that changes anything while
     // nobody watches: the pre-break notice or the end of work.
     qint64 nextCountdownDueMs() const;
@@ -374,11 +379,23 @@ private:
     static std::optional<Badge> badgeCrossed(qint64 oldMax, qint64 newMax, qint64 oldTotal, qint64 newTotal);
     bool goalRuleMet() const;
     void enterGoalStop();
-    // A session for the work period begun now, or at `startedAt` when learned late.
-    void openSession(const std::optional<QDateTime>& startedAt = std::nullopt);
-    // Ends the open session's work part now, or at `endedAt` when learned late (never after
-    // it ended already, nor before it began).
-    void closeSessionWork(const std::optional<QDateTime>& endedAt = std::nullopt);
+    // A session for the work period begun now.
+    void openSession();
+    // A session for the work period begun at `startedAt` (`startedAtMs` on the countdown's
+    // clock), learned late.
+    void openSessionAt(const QDateTime& startedAt, qint64 startedAtMs);
+    // A resumed work period goes on in the open work part, or in a row of its own when none
+    // is open.
+    void resumeWorkPart();
+    // Ends the open session's work part now, holding what the panel counts of it (never
+    // after it ended already, nor before it began).
+    void closeSessionWork();
+    // The same at `endedAt` (`endedAtMs` on the countdown's clock), learned late.
+    void closeSessionWorkAt(const QDateTime& endedAt, qint64 endedAtMs);
+    void endWorkPart(const QDateTime& endedAt, qint64 seconds);
+    // Seconds the open session's work part holds at `atMs` (on the countdown's clock), with
+    // `workRemaining` seconds of the work countdown left then.
+    qint64 openWorkSeconds(qint64 workRemaining, qint64 atMs) const;
     // The work period begun before the countdown the last run saved could be read was never
     // the user's: that countdown takes its place, and its session counts no work.
     void dropPeriodBegunMeanwhile();
@@ -553,9 +570,9 @@ private:
     // way ends at `unlockedAt`, and a new work period counts from it (`unlockedAtMs` on the
     // countdown's clock).
     void restartWorkPeriodSince(const QDateTime& unlockedAt, qint64 unlockedAtMs);
-    // The session under way ends at that unlock: its work at `unlockedAt`, and a break that
-    // ran on past it was given up there.
-    void splitSessionAtUnlock(const QDateTime& unlockedAt);
+    // The session under way ends at that unlock (`unlockedAtMs` on the countdown's clock): its
+    // work there, and a break that ran on past it was given up there.
+    void splitSessionAtUnlock(const QDateTime& unlockedAt, qint64 unlockedAtMs);
     // The work of the sessions begun while the settings were unread starts and ends where the
     // stored work days, work hours and quiet hours say.
     void recordWorkByStoredSettings(const UnfinishedStart& finished);
@@ -574,8 +591,9 @@ private:
     qint64 secondsOnCountdownClockSince(qint64 instantMs) const;
     // The work of the sessions begun while the settings were unread in time the stored
     // settings call off starts where that time ended, had they been read at the start
-    // `startedAt`.
-    void startWorkWhereQuietEnded(const QDateTime& startedAt, const QHash<qint64, QDateTime>& sessionsBegun);
+    // `startedAt` (`startedAtMs` on the countdown's clock).
+    void startWorkWhereQuietEnded(const QDateTime& startedAt, qint64 startedAtMs,
+                                  const QHash<qint64, QDateTime>& sessionsBegun);
     // A badge the check-ins made while the history was unread reached: celebrated once, as
     // at the check-in that reached it.
     void celebrateBadgeReachedMeanwhile(const QHash<QString, int>& checkInsMade);
@@ -634,17 +652,6 @@ private:
     qint64 m_completedCycles = 0;
     qint64 m_currentBreakTotalSeconds = 0;
     std::optional<qint64> m_currentSessionId;
-    // The open session's work part as the store will count it once it closes: the whole
-    // minutes from when it began, at most the row's length less what of its period an
-    // earlier session holds.
-    struct OpenWorkPart {
-        QDateTime begun;
-        // The row's work length, the most the store counts for it.
-        qint64 rowMinutes = 0;
-        // Seconds of its work period worked before it began, in a session of the last run.
-        qint64 workedBefore = 0;
-        qint64 mostMinutes() const { return std::max<qint64>(rowMinutes * 60 - workedBefore, 0) / 60; }
-    };
     // Absent while no session's work part is open in the store.
     std::optional<OpenWorkPart> m_openWork;
     qint64 m_currentSessionWorkConfig = 0;

@@ -12,39 +12,51 @@
 
 // --- Sessions ---
 
-void AppState::openSession(const std::optional<QDateTime>& startedAt)
+void AppState::openSession()
+{
+    openSessionAt(now(), wallSeenMs());
+}
+
+void AppState::openSessionAt(const QDateTime& startedAt, qint64 startedAtMs)
 {
     // A session whose work part is still open belongs to a work period that ends here.
     closeSessionWork();
-    // One instant for the row and for what the panel counts of it.
-    const QDateTime begun = startedAt.value_or(now());
     // On settings not read yet, the row takes the stored ones as it is written: a day's goal
     // and a session's length in the history are the user's, whenever the file frees.
-    m_currentSessionId = settingsUnread() ? m_db.startSessionOnStoredSettings(begun)
-                                          : m_db.startSession(static_cast<int>(m_config.workMinutes),
-                                                              static_cast<int>(m_config.breakSeconds),
-                                                              static_cast<int>(m_config.dailyGoal), begun);
+    m_currentSessionId = settingsUnread()
+                             ? m_db.startSessionOnStoredSettings(startedAt)
+                             : m_db.startSession(static_cast<int>(m_config.workMinutes),
+                                                 static_cast<int>(m_config.breakSeconds),
+                                                 static_cast<int>(m_config.dailyGoal), startedAt);
     m_openWork.reset();
     if (!m_currentSessionId)
         return;
-    m_openWork = OpenWorkPart{.begun = begun, .rowMinutes = m_config.workMinutes};
+    m_openWork.emplace(startedAt, startedAtMs, m_config.workMinutes);
     if (settingsUnread())
-        m_unfinishedStart->sessionsBegun.insert(*m_currentSessionId, begun);
+        m_unfinishedStart->sessionsBegun.insert(*m_currentSessionId, startedAt);
 }
 
-void AppState::closeSessionWork(const std::optional<QDateTime>& endedAt)
+void AppState::closeSessionWork()
 {
     if (!m_currentSessionId || !m_openWork)
         return;
-    if (endedAt)
-        m_db.endWorkBy(*m_currentSessionId, *endedAt);
-    else
-        m_db.endWork(*m_currentSessionId);
-    // Begun partway through its period, the work part holds no more than the period had left
-    // then: the rest is the earlier session's, and time past the period's end (an alert that
-    // waits, a snooze) is no work.
-    if (m_openWork->workedBefore > 0)
-        m_db.endWorkBy(*m_currentSessionId, m_openWork->begun.addSecs(m_openWork->mostMinutes() * 60));
+    const qint64 atMs = wallSeenMs();
+    endWorkPart(now(), openWorkSeconds(remainingSeconds(), atMs));
+}
+
+void AppState::closeSessionWorkAt(const QDateTime& endedAt, qint64 endedAtMs)
+{
+    if (!m_currentSessionId || !m_openWork)
+        return;
+    endWorkPart(endedAt, m_openWork->secondsAt(endedAtMs));
+}
+
+void AppState::endWorkPart(const QDateTime& endedAt, qint64 seconds)
+{
+    // The row holds what the panel counted of it: its pauses left out, no more than its
+    // period had left when it began, and the seconds the period's earlier rows dropped. Time
+    // past the period's end (an alert that waits, a snooze) counts up to the row's length.
+    m_db.endWorkBy(*m_currentSessionId, m_openWork->endHolding(endedAt, seconds));
     m_openWork.reset();
     forgetFinishedWorkMinutes();
     // The closed work part is the store's to count now, to the second it ended, not as the
@@ -55,7 +67,7 @@ void AppState::closeSessionWork(const std::optional<QDateTime>& endedAt)
 void AppState::dropPeriodBegunMeanwhile()
 {
     if (m_openWork)
-        closeSessionWork(m_openWork->begun);
+        closeSessionWorkAt(m_openWork->begun(), m_openWork->begunMs());
     m_currentSessionId.reset();
 }
 
@@ -64,8 +76,9 @@ void AppState::abandonCycle()
     stopTicking();
     newToken();
     hideSurfaces();
-    m_pausedPhase.reset();
+    // Closed while the pause it may be in still tells what its period ran.
     closeSessionWork();
+    m_pausedPhase.reset();
     m_currentSessionId.reset();
 }
 
@@ -132,10 +145,14 @@ void AppState::stopTicking()
 void AppState::scheduleCountdown()
 {
     cancelTimer(m_timer);
-    if (!m_ticking || m_phase != AppPhase::working)
+    if (!m_ticking || (m_phase != AppPhase::working && m_phase != AppPhase::alerting))
         return;
     const qint64 nowMs = now().toMSecsSinceEpoch();
     followWallClock(nowMs);
+    if (m_phase == AppPhase::alerting) {
+        scheduleAlertWorkRefresh();
+        return;
+    }
     // A one-shot timer re-arms after its tick unless the tick armed or stopped it.
     const auto once = [this] {
         m_timer = 0;
@@ -152,6 +169,24 @@ void AppState::scheduleCountdown()
     }
     m_timer =
         m_clock.scheduleAt(QDateTime::fromMSecsSinceEpoch(nextCountdownDueMs(), QTimeZone::utc()), once);
+}
+
+void AppState::scheduleAlertWorkRefresh()
+{
+    // An alert's wait counts as work up to the row's length. A row that began after its
+    // period did (where quiet time ended) still grows then: today's minutes follow it each
+    // time it holds a minute more.
+    if (!m_currentSessionId || !m_openWork)
+        return;
+    const std::optional<qint64> nextMs = m_openWork->nextMinuteMs(wallSeenMs());
+    if (!nextMs)
+        return;
+    m_timer = m_clock.scheduleAt(QDateTime::fromMSecsSinceEpoch(*nextMs, QTimeZone::utc()), [this] {
+        m_timer = 0;
+        followWallClock(now().toMSecsSinceEpoch());
+        refreshTodayWorkMinutes(wallSeenMs());
+        scheduleCountdown();
+    });
 }
 
 qint64 AppState::nextCountdownDueMs() const
@@ -198,8 +233,11 @@ qint64 AppState::wallSeenMs() const
 bool AppState::followWallClock(qint64 nowMs)
 {
     const qint64 expected = wallSeenMs();
-    const bool setBack =
-        m_ticking && nowMs < expected - std::chrono::milliseconds(kClockSetBackTolerance).count();
+    const bool wentBack = nowMs < expected - std::chrono::milliseconds(kClockSetBackTolerance).count();
+    // The open work part is counted on the countdown's clock in every phase, paused too.
+    if (wentBack && m_openWork)
+        m_openWork->moveBack(expected - nowMs);
+    const bool setBack = m_ticking && wentBack;
     if (setBack) {
         // The steady clock says how long the countdown ran since the last look; the
         // change of the time itself does not count, nor for the refreshes that fall on it.
@@ -255,6 +293,8 @@ void AppState::startWork()
 
 void AppState::beginWorkPeriod()
 {
+    // A work part still open ends here, counted as its period stood.
+    closeSessionWork();
     m_breakCountdown.stop();
     setGoalAutoStopped(false);
     m_preBreakNoticeFired = false;
@@ -572,6 +612,9 @@ void AppState::togglePause()
             m_unfinishedStart->pausedAtMs = now().toMSecsSinceEpoch();
         m_pausedRemaining = remainingSeconds();
         m_pausedPhase = m_phase;
+        // A pause is no work: its time stays out of the open work part.
+        if (m_openWork && !wasBreak)
+            m_openWork->pause(wallSeenMs());
         setPhase(AppPhase::paused);
         stopTicking();
         if (wasBreak) {
@@ -590,10 +633,12 @@ void AppState::togglePause()
         setPhase(resumed);
         m_pausedPhase.reset();
         setWorkTarget(m_pausedRemaining);
-        if (resumed == AppPhase::breaking)
+        if (resumed == AppPhase::breaking) {
             showBreakSurface(m_pausedRemaining);
-        else
+        } else {
+            resumeWorkPart();
             startTicking();
+        }
         saveTimerState();
         return;
     }
@@ -601,6 +646,19 @@ void AppState::togglePause()
     case AppPhase::waiting:
         return;
     }
+}
+
+void AppState::resumeWorkPart()
+{
+    if (m_openWork) {
+        m_openWork->resume(wallSeenMs());
+        return;
+    }
+    // A pause the last run saved comes back with no row: the rest of its period runs in a
+    // row of its own, which holds only what the earlier row does not.
+    openSession();
+    if (m_openWork)
+        m_openWork->setWorkedBefore(std::max<qint64>(m_currentSessionWorkConfig * 60 - m_pausedRemaining, 0));
 }
 
 void AppState::manualBreak()

@@ -241,9 +241,9 @@ std::optional<AppState::CountdownStart> AppState::finishStartAtQuit()
         saved = periodByStoredSettings(finished, periodLength, runningPeriodQuietEndedMs(finished));
         const bool paused = saved ? saved->kind == CountdownStart::Kind::pause : m_phase == AppPhase::paused;
         if (unlockRestartsPeriod(finished, paused)) {
-            splitSessionAtUnlock(*finished.unlockedAt);
+            splitSessionAtUnlock(*finished.unlockedAt, finished.unlockedAtMs);
             m_currentSessionId.reset();
-            openSession(*finished.unlockedAt);
+            openSessionAt(*finished.unlockedAt, finished.unlockedAtMs);
             saved =
                 CountdownStart{CountdownStart::Kind::work,
                                workDurationSeconds() - secondsOnCountdownClockSince(finished.unlockedAtMs)};
@@ -274,7 +274,7 @@ void AppState::adoptReadSettings(const AppConfig& stored, const UnfinishedStart&
         m_appliedConfig->breakSeconds = m_config.breakSeconds;
     // The open session's row took its length from these settings as it was written.
     if (m_openWork && m_currentSessionId && finished.sessionsBegun.contains(*m_currentSessionId))
-        m_openWork->rowMinutes = m_config.workMinutes;
+        m_openWork->setRowMinutes(m_config.workMinutes);
 }
 
 std::optional<AppState::CountdownStart>
@@ -336,7 +336,10 @@ void AppState::runPeriodAsStored(const CountdownStart& period)
         newToken();
         hideSurfaces();
     }
+    // A pause in time the stored settings call off was none: the cycle stood still anyway.
     m_pausedPhase.reset();
+    if (m_openWork)
+        m_openWork->dropOpenPause();
     continueWorkPeriod(period.remaining);
 }
 
@@ -348,19 +351,19 @@ bool AppState::unlockRestartsPeriod(const UnfinishedStart& finished, bool paused
 
 void AppState::restartWorkPeriodSince(const QDateTime& unlockedAt, qint64 unlockedAtMs)
 {
-    splitSessionAtUnlock(unlockedAt);
+    splitSessionAtUnlock(unlockedAt, unlockedAtMs);
     abandonCycle();
     setGoalAutoStopped(false);
     m_preBreakNoticeFired = false;
     setSnoozeActive(false);
-    openSession(unlockedAt);
+    openSessionAt(unlockedAt, unlockedAtMs);
     continueWorkPeriod(workDurationSeconds() - secondsOnCountdownClockSince(unlockedAtMs));
 }
 
-void AppState::splitSessionAtUnlock(const QDateTime& unlockedAt)
+void AppState::splitSessionAtUnlock(const QDateTime& unlockedAt, qint64 unlockedAtMs)
 {
     // The work under way ended at the unlock, not now.
-    closeSessionWork(unlockedAt);
+    closeSessionWorkAt(unlockedAt, unlockedAtMs);
     // A break that ran on past the unlock was given up there, as the unlock gives it up.
     if (m_currentSessionId)
         m_db.dropBreakEndAfter(*m_currentSessionId, unlockedAt);
@@ -368,7 +371,7 @@ void AppState::splitSessionAtUnlock(const QDateTime& unlockedAt)
 
 void AppState::recordWorkByStoredSettings(const UnfinishedStart& finished)
 {
-    startWorkWhereQuietEnded(finished.startedAt, finished.sessionsBegun);
+    startWorkWhereQuietEnded(finished.startedAt, finished.startedAtMs, finished.sessionsBegun);
     endWorkWhereQuietSince(finished.startedAt, finished.sessionsBegun.keys());
 }
 
@@ -431,7 +434,7 @@ qint64 AppState::secondsOnCountdownClockSince(qint64 instantMs) const
     return (now().toMSecsSinceEpoch() - instantMs) / 1000;
 }
 
-void AppState::startWorkWhereQuietEnded(const QDateTime& startedAt,
+void AppState::startWorkWhereQuietEnded(const QDateTime& startedAt, qint64 startedAtMs,
                                         const QHash<qint64, QDateTime>& sessionsBegun)
 {
     for (auto session = sessionsBegun.cbegin(); session != sessionsBegun.cend(); ++session) {
@@ -441,7 +444,7 @@ void AppState::startWorkWhereQuietEnded(const QDateTime& startedAt,
             continue;
         m_db.startWorkBy(session.key(), *ended);
         if (m_openWork && session.key() == m_currentSessionId)
-            m_openWork->begun = std::max(m_openWork->begun, *ended);
+            m_openWork->startNoEarlierThan(*ended, startedAtMs + startedAt.msecsTo(*ended));
         trace(QStringLiteral("work of a session begun in the stored quiet time starts at %1")
                   .arg(Database::instantText(*ended)));
         forgetFinishedWorkMinutes();
@@ -546,7 +549,7 @@ void AppState::holdSavedPause(qint64 remaining)
 void AppState::continueWorkPeriod(qint64 remaining, qint64 workedBefore)
 {
     if (m_openWork)
-        m_openWork->workedBefore = workedBefore;
+        m_openWork->setWorkedBefore(workedBefore);
     if (remaining < 1) {
         stopTicking();
         breakDueNow();
@@ -560,7 +563,7 @@ void AppState::continueWorkPeriod(qint64 remaining, qint64 workedBefore)
     if (!m_openWork) {
         openSession();
         if (m_openWork)
-            m_openWork->workedBefore = workedBefore;
+            m_openWork->setWorkedBefore(workedBefore);
     }
     startTicking();
     saveTimerState();

@@ -708,11 +708,12 @@ private Q_SLOTS:
         world.advance(20min);
         state.togglePause();
         world.advance(5min);
-        // The panel's start button after a pause, or any caller starting afresh.
+        // The panel's start button after a pause, or any caller starting afresh. The pause is
+        // no work: the row holds the 20 minutes worked before it.
         state.startWork();
         const QList<EngineWorld::SessionRow> rows = world.sessions();
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[0].workEnd, QStringLiteral("2026-03-02T08:25:00Z"));
+        QCOMPARE(rows[0].workEnd, QStringLiteral("2026-03-02T08:20:00Z"));
         QVERIFY(!rows[1].workEnd.has_value());
         QCOMPARE(state.currentSessionId(), rows[1].id);
     }

@@ -236,11 +236,13 @@ private Q_SLOTS:
         QCOMPARE(state.phase(), AppPhase::waiting);
         const QList<EngineWorld::SessionRow> rows = world.sessions();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0].workEnd, rows[0].workStart);
+        // The work part holds the 1000 s the countdown ran, as the panel counted them, after
+        // its start however far back the clock went.
+        QCOMPARE(rows[0].workEnd, Database::instantText(world.at(1000)));
         QCOMPARE(rows[0].breakEnd, rows[0].breakStart);
         QCOMPARE(rows[0].breakActualSeconds, 0);
-        QVERIFY(state.todayWorkMinutes() >= 0);
-        QVERIFY(world.db.todayWorkMinutes() >= 0);
+        QCOMPARE(state.todayWorkMinutes(), 16);
+        QCOMPARE(world.db.todayWorkMinutes(), 16);
     }
 
     void absurdStoredRemainderRestartsThePeriod_data()

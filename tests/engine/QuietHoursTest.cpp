@@ -175,9 +175,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("confirmBreak");
         QTest::addColumn<bool>("pause");
         QTest::addColumn<qint64>("expectedBreakSeconds");
-        QTest::newRow("alert waiting") << false << false << qint64(-1);
-        QTest::newRow("user pause of work") << false << true << qint64(-1);
-        QTest::newRow("user pause of a break") << true << true << qint64(120);
+        // Where the work part ends when no break was taken: an alert's wait counts to the
+        // quiet time, a pause is no work.
+        QTest::addColumn<QString>("workEnd");
+        QTest::newRow("alert waiting")
+            << false << false << qint64(-1) << QStringLiteral("2026-03-02T12:00:00Z");
+        QTest::newRow("user pause of work")
+            << false << true << qint64(-1) << QStringLiteral("2026-03-02T11:57:00Z");
+        QTest::newRow("user pause of a break") << true << true << qint64(120) << QString();
     }
 
     void quietTimeClosesTheOpenSession()
@@ -185,6 +190,7 @@ private Q_SLOTS:
         QFETCH(bool, confirmBreak);
         QFETCH(bool, pause);
         QFETCH(qint64, expectedBreakSeconds);
+        QFETCH(QString, workEnd);
         EngineWorld world(monday(10, 58));
         world.configure(lunchQuiet);
         AppState& state = world.launch();
@@ -211,7 +217,7 @@ private Q_SLOTS:
             QVERIFY(row.breakEnd.has_value());
             QCOMPARE(row.breakActualSeconds, expectedBreakSeconds);
         } else {
-            QCOMPARE(row.workEnd, QStringLiteral("2026-03-02T12:00:00Z"));
+            QCOMPARE(row.workEnd, workEnd);
         }
         state.togglePause();
         QCOMPARE(state.phase(), AppPhase::paused);

@@ -172,10 +172,12 @@ private Q_SLOTS:
             QCOMPARE(state.pausedPhase(), AppPhase::working);
             // The paused period belongs to a work period of the configured length.
             QCOMPARE(state.currentSessionWorkConfig(), state.config().workMinutes);
+            // Resumed, the rest of the period runs in a row of its own.
             state.togglePause();
             QCOMPARE(state.phase(), AppPhase::working);
             QCOMPARE(state.remainingSeconds(), 600);
-            QCOMPARE(state.currentSessionId(), std::nullopt);
+            QVERIFY(state.currentSessionId().has_value());
+            QCOMPARE(world.sessions().size(), rowsAtQuit + 1);
         }
     }
 

@@ -334,7 +334,8 @@ private Q_SLOTS:
         const QList<EngineWorld::SessionRow> sessions = world.sessions();
         QCOMPARE(sessions.size(), 1);
         QCOMPARE(sessions.constFirst().workStart, Database::instantText(world.at(started)));
-        QCOMPARE(world.db.todayWorkMinutes(), 570 / 60);
+        // The rest of the period, with the seconds the last run's row dropped of its part.
+        QCOMPARE(world.db.todayWorkMinutes(), 25 - (1500 - 570) / 60);
     }
 
     // Freed while a break's place is previewed: the start finishes once the preview is over,

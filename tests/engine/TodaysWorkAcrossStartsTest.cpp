@@ -67,11 +67,19 @@ Figures runScript(EngineWorld& world, const Script& script, const std::function<
     Figures figures;
     script(world, release, [&] {
         // Read as a refresh finds them (a wake refreshes the statistics), not as the last
-        // once-a-minute refresh left them.
+        // once-a-minute refresh left them. Outside a running countdown no refresh is owed:
+        // what is shown is that already.
+        const qint64 shown = world.state().todayWorkMinutes();
+        const bool counting = world.state().phase() == AppPhase::working;
         world.sessionEvents.wake();
         const qint64 minutes = world.state().todayWorkMinutes();
-        // The panel, Achievements and the share card read the same two figures.
+        if (!counting)
+            QCOMPARE(shown, minutes);
+        // The panel, Achievements and the share card read the same two figures, and the
+        // end-of-day summary says what they say.
         QCOMPARE(weekWorkToday(world.state()), minutes);
+        if (const std::optional<OffWorkSummaryData>& summary = world.state().offWorkSummary())
+            QCOMPARE(summary->workMinutes, minutes);
         figures.looks.append(minutes);
     });
     figures.stored = world.db.todayWorkMinutes();
@@ -255,6 +263,240 @@ private Q_SLOTS:
         QTest::newRow("a saved pause taken up late")
             << monday(QTime(10, 0)) << true << defaults << savedCountdown(QStringLiteral("paused"), 600)
             << readAt1015 << readAt1015 << QList<qint64>{0} << qint64(0);
+        // A pause is no work: what the panel says just before a row closes is what the store
+        // holds for it after, however the row closes.
+        const Settings work25 = [](AppConfig& config) { config.workMinutes = 25; };
+        const auto pauseAndResume = [](EngineWorld& world, const QTime& pauseAt, const QTime& resumeAt) {
+            world.advanceTo(monday(pauseAt));
+            world.state().togglePause();
+            QCOMPARE(world.state().phase(), AppPhase::paused);
+            world.advanceTo(monday(resumeAt));
+            world.state().togglePause();
+            QCOMPARE(world.state().phase(), AppPhase::working);
+        };
+        const auto restart = [](EngineWorld& world) {
+            world.quit();
+            world.launch();
+        };
+        // 6:20 worked before the pause and 6:59 after it, Break Now with 11:41 left.
+        QTest::newRow("a pause, then Break Now")
+            << monday(QTime(10, 0, 5)) << false << work25 << nothing
+            << Script(
+                   [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                       pauseAndResume(world, QTime(10, 6, 25), QTime(10, 14, 41));
+                       world.advanceTo(monday(QTime(10, 21, 40)));
+                       QCOMPARE(world.state().remainingSeconds(), qint64(701));
+                       look();
+                       world.state().manualBreak();
+                       look();
+                   })
+            << Script(
+                   [](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                       world.advanceTo(monday(QTime(10, 13, 24)));
+                       look();
+                       world.state().manualBreak();
+                       look();
+                   })
+            << QList<qint64>{13, 13} << qint64(13);
+        const auto fifteenWorked = [=](const std::function<void(EngineWorld&)>& end, bool paused) {
+            return Script(
+                [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                    if (paused)
+                        pauseAndResume(world, QTime(9, 10), QTime(9, 20));
+                    world.advanceTo(monday(QTime(9, paused ? 25 : 15)));
+                    look();
+                    end(world);
+                    look();
+                });
+        };
+        const auto resetCycle = [](EngineWorld& world) { world.state().reset(); };
+        QTest::newRow("a pause, then a reset")
+            << monday(QTime(9, 0)) << false << work25 << nothing << fifteenWorked(resetCycle, true)
+            << fifteenWorked(resetCycle, false) << QList<qint64>{15, 15} << qint64(15);
+        QTest::newRow("a pause, then a quit")
+            << monday(QTime(9, 0)) << false << work25 << nothing << fifteenWorked(restart, true)
+            << fifteenWorked(restart, false) << QList<qint64>{15, 15} << qint64(15);
+        QTest::newRow("a pause just after the start, then a quit hours later")
+            << monday(QTime(9, 0)) << false << work25 << nothing
+            << Script(
+                   [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                       world.advanceTo(monday(QTime(9, 0, 29)));
+                       world.state().togglePause();
+                       world.advanceTo(monday(QTime(12, 0)));
+                       look();
+                       restart(world);
+                       look();
+                   })
+            << Script(
+                   [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                       world.advanceTo(monday(QTime(9, 0, 29)));
+                       look();
+                       restart(world);
+                       look();
+                   })
+            << QList<qint64>{0, 0} << qint64(0);
+        // The control works the same half hour without a pause: its first period ends at once
+        // in a break, and the user is back at half past.
+        QTest::newRow("the work hours ending after a pause")
+            << monday(QTime(17, 0)) << false << Settings([](AppConfig& config) {
+                   config.workHoursEnabled = true;
+                   config.offWorkSummaryEnabled = true;
+               })
+            << nothing
+            << Script(
+                   [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                       pauseAndResume(world, QTime(17, 10), QTime(17, 40));
+                       world.advanceTo(monday(QTime(17, 59, 59)));
+                       look();
+                       world.advanceTo(monday(QTime(18, 0)));
+                       QVERIFY(world.state().offWorkSummary().has_value());
+                       look();
+                   })
+            << Script(
+                   [](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                       world.state().manualBreak();
+                       world.advanceTo(monday(QTime(17, 30)));
+                       world.state().confirmReturn();
+                       world.advanceTo(monday(QTime(17, 59, 59)));
+                       look();
+                       world.advanceTo(monday(QTime(18, 0)));
+                       QVERIFY(world.state().offWorkSummary().has_value());
+                       look();
+                   })
+            << QList<qint64>{29, 30} << qint64(30);
+
+        // A restart in or after a pause, and restarts at seconds that are not whole minutes:
+        // the period's rows together hold what one row run through would.
+        const auto inPeriod = [=](const std::function<void(EngineWorld&)>& before,
+                                  const std::function<void(EngineWorld&)>& at0920, const QTime& alertAt) {
+            return Script(
+                [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                    before(world);
+                    world.advanceTo(monday(QTime(9, 20)));
+                    at0920(world);
+                    look();
+                    world.advanceTo(monday(alertAt));
+                    QCOMPARE(world.state().phase(), AppPhase::alerting);
+                    look();
+                    world.state().confirmBreak();
+                    look();
+                });
+        };
+        const auto noRestart = [](EngineWorld&) {};
+        const auto pausedAt0910 = [](EngineWorld& world) {
+            world.advanceTo(monday(QTime(9, 10)));
+            world.state().togglePause();
+        };
+        const auto resumeAfter = [](const std::function<void(EngineWorld&)>& first) {
+            return [=](EngineWorld& world) {
+                first(world);
+                world.state().togglePause();
+                QCOMPARE(world.state().phase(), AppPhase::working);
+            };
+        };
+        QTest::newRow("a restart in a pause, then a resume")
+            << monday(QTime(9, 0)) << false << work25 << nothing
+            << inPeriod(pausedAt0910, resumeAfter(restart), QTime(9, 35))
+            << inPeriod(pausedAt0910, resumeAfter(noRestart), QTime(9, 35)) << QList<qint64>{10, 25, 25}
+            << qint64(25);
+        const auto thenReset = [](const std::function<void(EngineWorld&)>& first) {
+            return Script(
+                [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                    world.advanceTo(monday(QTime(9, 10)));
+                    world.state().togglePause();
+                    world.advanceTo(monday(QTime(9, 20)));
+                    first(world);
+                    look();
+                    world.state().reset();
+                    look();
+                });
+        };
+        QTest::newRow("a restart in a pause, then a reset")
+            << monday(QTime(9, 0)) << false << work25 << nothing << thenReset(restart) << thenReset(noRestart)
+            << QList<qint64>{10, 10} << qint64(10);
+        const auto resumedPause = [=](EngineWorld& world) {
+            pauseAndResume(world, QTime(9, 5), QTime(9, 15));
+        };
+        QTest::newRow("a restart after a resumed pause")
+            << monday(QTime(9, 0)) << false << work25 << nothing
+            << inPeriod(resumedPause, restart, QTime(9, 35))
+            << inPeriod(resumedPause, noRestart, QTime(9, 35)) << QList<qint64>{10, 25, 25} << qint64(25);
+        const auto restartsAt = [=](const QList<QTime>& instants) {
+            return [=](EngineWorld& world) {
+                for (const QTime& instant : instants) {
+                    world.advanceTo(monday(instant));
+                    restart(world);
+                }
+            };
+        };
+        QTest::newRow("a restart at a second that is no whole minute")
+            << monday(QTime(9, 0)) << false << work25 << nothing
+            << inPeriod(restartsAt({QTime(9, 10, 30)}), noRestart, QTime(9, 25))
+            << inPeriod(noRestart, noRestart, QTime(9, 25)) << QList<qint64>{20, 25, 25} << qint64(25);
+        QTest::newRow("two restarts at such seconds")
+            << monday(QTime(9, 0)) << false << work25 << nothing
+            << inPeriod(restartsAt({QTime(9, 7, 20), QTime(9, 15, 50)}), noRestart, QTime(9, 25))
+            << inPeriod(noRestart, noRestart, QTime(9, 25)) << QList<qint64>{20, 25, 25} << qint64(25);
+        // While paused, what the earlier row holds is left out too.
+        const auto restartThenPause = [=](const std::function<void(EngineWorld&)>& at0910) {
+            return Script(
+                [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                    world.advanceTo(monday(QTime(9, 10)));
+                    at0910(world);
+                    world.advanceTo(monday(QTime(9, 15)));
+                    world.state().togglePause();
+                    look();
+                    world.advanceTo(monday(QTime(9, 20)));
+                    world.state().togglePause();
+                    world.advanceTo(monday(QTime(9, 30)));
+                    QCOMPARE(world.state().phase(), AppPhase::alerting);
+                    look();
+                    world.state().confirmBreak();
+                    look();
+                });
+        };
+        QTest::newRow("a restart mid-period, then a pause")
+            << monday(QTime(9, 0)) << false << work25 << nothing << restartThenPause(restart)
+            << restartThenPause(noRestart) << QList<qint64>{15, 25, 25} << qint64(25);
+
+        // The defaults' hour ran out before the work hours began, and a 10-minute snooze of its
+        // alert ran out after the release: the row counts from where the work hours began, and
+        // the alert waiting after the snooze adds nothing the twin does not count.
+        const Settings work25AndHours = [](AppConfig& config) {
+            config.workMinutes = 25;
+            config.workHoursEnabled = true;
+        };
+        const auto lookAfterTheSnooze = [](EngineWorld& world, const std::function<void()>& look) {
+            world.advanceTo(monday(QTime(9, 8, 30)));
+            look();
+            world.advanceTo(monday(QTime(9, 11, 30)));
+            look();
+        };
+        QTest::newRow("a snooze running out after the release")
+            << monday(QTime(7, 50)) << true << work25AndHours << nothing
+            << Script([=](EngineWorld& world, const std::function<void()>& release,
+                          const std::function<void()>& look) {
+                   world.advanceTo(monday(QTime(8, 58)));
+                   QCOMPARE(world.state().phase(), AppPhase::alerting);
+                   world.state().snoozeBreakFromAlert(10);
+                   world.advanceTo(monday(QTime(9, 5)));
+                   release();
+                   QVERIFY(world.state().snoozeActive());
+                   lookAfterTheSnooze(world, look);
+                   QCOMPARE(world.state().phase(), AppPhase::alerting);
+                   world.state().confirmBreak();
+                   look();
+               })
+            << Script([=](EngineWorld& world, const std::function<void()>& release,
+                          const std::function<void()>& look) {
+                   world.advanceTo(monday(QTime(9, 5)));
+                   release();
+                   lookAfterTheSnooze(world, look);
+                   world.state().manualBreak();
+                   look();
+               })
+            << QList<qint64>{8, 11, 11} << qint64(11);
+
         QTest::newRow("a saved stop at the day's goal taken up late")
             << monday(QTime(10, 0)) << true << Settings([](AppConfig& config) {
                    config.autoPauseOnGoal = true;
