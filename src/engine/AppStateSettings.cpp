@@ -34,8 +34,12 @@ void AppState::autoSave()
 
     if (current.breakPosition == BreakPosition::menuWindow && old.breakPosition != BreakPosition::menuWindow)
         m_overlay.warmUpMenuPanelIfNeeded(0);
-    if (current.dailyGoal != old.dailyGoal)
+    if (current.dailyGoal != old.dailyGoal) {
+        // A day is met against the goal in force when it ends: today's last session keeps
+        // it, for the streaks of the days after.
+        m_db.setDayGoal(todayKey(), static_cast<int>(current.dailyGoal));
         refreshStats();
+    }
     if (current.language != old.language) {
         L::lang = current.language;
         Q_EMIT languageChanged();

@@ -411,6 +411,20 @@ void Database::closeEarlierOpenSessions(const QString& today)
     });
 }
 
+void Database::setDayGoal(const QString& day, int goal)
+{
+    submit("setDayGoal", WriteKind::settings, std::nullopt, [this, day, goal] {
+        SqliteStatement update(m_connection, "UPDATE sessions SET daily_goal = ? "
+                                             "WHERE id = (SELECT MAX(id) FROM sessions WHERE date = ?)");
+        update.bindInt64(1, goal);
+        update.bindText(2, day);
+        const int result = update.run();
+        // A goal changed in place is not among the rows the streaks' tally reads as added.
+        m_checkInTally.forget();
+        return result;
+    });
+}
+
 void Database::startSessionBreak(qint64 sessionId)
 {
     submit("startSessionBreak", WriteKind::session, sessionId, [this, sessionId, start = instantText(now())] {

@@ -203,6 +203,9 @@ public:
     void closeTodayOrphanSessions();
     // Gives open sessions of days before `today` a work part of zero length.
     void closeEarlierOpenSessions(const QString& today);
+    // The goal in force for `day` is `goal` now: written to the day's last session, whose goal
+    // the streaks take for the day once it is over. Nothing for a day without a session.
+    void setDayGoal(const QString& day, int goal);
     void startSessionBreak(qint64 sessionId);
     // Records how a break ended: its measured seconds (absent when not measured) and
     // whether it was skipped.

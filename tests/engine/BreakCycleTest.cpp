@@ -609,7 +609,7 @@ private Q_SLOTS:
             << qint64(2) << qint64(1) << 1 << 3 << true << true << 0 << false;
         QTest::newRow("raised: no third day yet")
             << qint64(1) << qint64(2) << 2 << 2 << false << false << 3 << false;
-        // No session begins after the change: today's last one keeps the old goal all day.
+        // No session begins after the change: today's last one takes the goal set.
         QTest::newRow("lowered, the cycle stops at the goal")
             << qint64(2) << qint64(1) << 0 << 1 << true << false << 0 << true;
     }
@@ -650,16 +650,17 @@ private Q_SLOTS:
         QCOMPARE(streakFigures(state), expected);
         QCOMPARE(world.celebration.presented(), badge ? 1 : 0);
         QCOMPARE(state.goalAutoStopped(), stopAtGoal);
+        // The session open at the change takes the goal set, as does the next.
         QList<qint64> sessionGoals;
         for (const EngineWorld::SessionRow& row : world.sessions())
             sessionGoals.append(row.dailyGoal);
-        QCOMPARE(sessionGoals, (stopAtGoal ? QList<qint64>{startGoal} : QList<qint64>{startGoal, goalSet}));
+        QCOMPARE(sessionGoals, (stopAtGoal ? QList<qint64>{goalSet} : QList<qint64>{goalSet, goalSet}));
 
         world.quit();
         AppState& restarted = world.launch();
         QCOMPARE(streakFigures(restarted), expected);
 
-        // Set back, the goal counts today at once, though today's last session began at the other.
+        // Set back, the goal counts today at once.
         restarted.editConfig([&](AppConfig& config) { config.dailyGoal = startGoal; });
         world.advance(AppState::kAutoSaveDebounce);
         QCOMPARE(streakFigures(restarted), streakFigures(streakAtStartGoal, streakAtStartGoal, !met));

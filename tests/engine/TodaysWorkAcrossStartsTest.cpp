@@ -551,6 +551,47 @@ private Q_SLOTS:
         QCOMPARE(controlFigures.looks, looks);
         QCOMPARE(controlFigures.stored, stored);
     }
+
+    // A day is met against the goal in force when it ended: lowered in the day's last period,
+    // it holds the next morning too, whether the program was quit in the evening or ran on.
+    void aGoalLoweredInTheDaysLastPeriodHoldsOvernight_data()
+    {
+        QTest::addColumn<bool>("quitInTheEvening");
+        QTest::newRow("quit in the evening") << true;
+        QTest::newRow("running through the night") << false;
+    }
+
+    void aGoalLoweredInTheDaysLastPeriodHoldsOvernight()
+    {
+        QFETCH(bool, quitInTheEvening);
+        EngineWorld world(monday(QTime(9, 0)));
+        world.configure([](AppConfig& config) {
+            config.workMinutes = 25;
+            config.dailyGoal = 2;
+        });
+        world.db.setOnboardingCompleted(true);
+        world.launch();
+        world.advance(25min);
+        world.state().confirmBreak();
+        world.advance(2min);
+        QCOMPARE(world.state().phase(), AppPhase::waiting);
+        world.state().confirmReturn();
+        world.advance(10min);
+        // Counted since the second period began: one check-in of two.
+        world.sessionEvents.wake();
+        QCOMPARE(world.state().currentStreak(), 0);
+        world.state().editConfig([](AppConfig& config) { config.dailyGoal = 1; });
+        world.advanceTo(monday(QTime(17, 0)));
+        QCOMPARE(world.state().currentStreak(), 1);
+        if (quitInTheEvening)
+            world.quit();
+        world.advanceTo(monday(QTime(8, 0)).addDays(1));
+        if (quitInTheEvening)
+            world.launch();
+        world.sessionEvents.wake();
+        QCOMPARE(world.state().currentStreak(), 1);
+        QCOMPARE(world.state().maxStreak(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TodaysWorkAcrossStartsTest)

@@ -73,6 +73,21 @@ private Q_SLOTS:
         QCOMPARE(store.text("SELECT COUNT(*) FROM sessions"), QStringLiteral("1"));
     }
 
+    // A goal set during the day goes to its last session only; a day without one keeps none.
+    void theDayGoalGoesToTheDaysLastSession()
+    {
+        StoreFixture store;
+        const qint64 yesterday = store.addSession(QStringLiteral("2026-03-17"), 8);
+        const qint64 morning = store.addSession(QStringLiteral("2026-03-18"), 8);
+        const qint64 afternoon = store.addSession(QStringLiteral("2026-03-18"), 8);
+        store.db->setDayGoal(QStringLiteral("2026-03-18"), 3);
+        store.db->setDayGoal(QStringLiteral("2026-03-19"), 5);
+        QCOMPARE(column(store, "daily_goal", yesterday), QStringLiteral("8"));
+        QCOMPARE(column(store, "daily_goal", morning), QStringLiteral("8"));
+        QCOMPARE(column(store, "daily_goal", afternoon), QStringLiteral("3"));
+        QCOMPARE(store.text("SELECT COUNT(*) FROM sessions"), QStringLiteral("3"));
+    }
+
     void openSessionsAreClosedByDay()
     {
         StoreFixture store;
