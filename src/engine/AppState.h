@@ -526,10 +526,12 @@ private:
     void finishStart();
     // The program goes before the start could finish, the file freed: only the stored
     // settings are read, written over by those the user set meanwhile, and the history is
-    // recorded by them. Nothing of the cycle changes and nothing is shown or begun; the
-    // countdown the last run saved, never read, is left for the next start. What the stored
-    // settings make of this run's countdown, for the quit to save; nothing when it stands
-    // as it is, or is left.
+    // recorded by them: work only where they let the user work, and, where an unlock met
+    // meanwhile restarts the period by their switch, the session under way split at it and the
+    // new period's session opened there, for the quit to close. Nothing is shown and nothing
+    // else begins (no download, no shortcut, no celebration); the countdown the last run
+    // saved, never read, is left for the next start. What the stored settings make of this
+    // run's countdown, for the quit to save; nothing when it stands as it is, or is left.
     std::optional<CountdownStart> finishStartAtQuit();
     // The stored settings read after the start ran on the defaults, with the settings the
     // user set meanwhile on top.

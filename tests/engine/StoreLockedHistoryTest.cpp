@@ -668,7 +668,8 @@ private Q_SLOTS:
                     release();
                 });
         };
-        // Before, the period counted from the start ran out at the release: an alert at once.
+        // The period runs from where the work hours began, not from the start: it still runs at
+        // the release.
         QTest::newRow("a five-minute period begun before the work hours")
             << QDateTime(monday, QTime(8, 57), QTimeZone::utc()) << Settings([workHours](AppConfig& config) {
                    workHours(config);
@@ -694,7 +695,8 @@ private Q_SLOTS:
                })
             << QStringLiteral("working 900") << releaseAt(QDateTime(monday, QTime(9, 10), QTimeZone::utc()))
             << AppPhase::working;
-        // Before, the pause held the defaults' hour cut to the stored 25 minutes: 0 s left.
+        // A pause in the quiet time was none: the period runs afresh where that time ended, at
+        // the stored 25 minutes, and counts from there.
         QTest::newRow("paused in a lunch quiet hour")
             << QDateTime(monday, QTime(12, 10), QTimeZone::utc()) << lunch << QString()
             << pauseAt(QDateTime(monday, QTime(12, 36), QTimeZone::utc()),
@@ -705,7 +707,7 @@ private Q_SLOTS:
             << pauseAt(QDateTime(monday, QTime(13, 2), QTimeZone::utc()),
                        QDateTime(monday, QTime(13, 5), QTimeZone::utc()))
             << AppPhase::paused;
-        // Before, the wall clock gave 4170 s of a 25-minute period.
+        // The period counts on the countdown's clock: the hour the wall clock went back adds none.
         QTest::newRow("the clock set back an hour while unread")
             << QDateTime(monday, QTime(10, 0), QTimeZone::utc())
             << Settings([](AppConfig& config) { config.workMinutes = 25; }) << QString()

@@ -132,7 +132,7 @@ private Q_SLOTS:
             look();
             alertThenBreak(world, look);
         };
-        // Before, 80 at the restart, 100 through the alert, 60 once the break began.
+        // The first row's 40 minutes count once: at the restart, through the alert and the break.
         QTest::newRow("a restart in the middle of a period")
             << monday(QTime(9, 0)) << false << defaults << nothing
             << Script(
@@ -172,7 +172,7 @@ private Q_SLOTS:
                        savedCountdown(QStringLiteral("working"), 1200))
             << releaseAt0945 << releaseAt0945 << QList<qint64>{45, 60, 60, 60} << qint64(60);
 
-        // Before, 120 until the break, then 65.
+        // The last run's row holds the whole period: its alert, read late, and the break add none.
         const Script alertReadLate = [](EngineWorld& world, const std::function<void()>& release,
                                         const std::function<void()>& look) {
             world.advanceTo(monday(QTime(10, 5)));
@@ -201,8 +201,8 @@ private Q_SLOTS:
             << Settings([](AppConfig& config) { config.breakConfirm = false; }) << quitAtItsAlert
             << breakReadLate << breakReadLate << QList<qint64>{60} << qint64(60);
 
-        // The defaults' hour ran out under the lock. Before, 60 at the alert, 25 once the
-        // break began: the row holds the stored 25.
+        // The defaults' hour ran out under the lock: the row holds the stored 25, at the alert as
+        // once the break began.
         const Script defaultsRanOut = [](EngineWorld& world, const std::function<void()>& release,
                                          const std::function<void()>& look) {
             world.advance(65min);
@@ -218,7 +218,7 @@ private Q_SLOTS:
 
         // The defaults' hour ran out before the work hours began, and the user snoozed its
         // alert: the snooze stands, and its session counts from where the work hours began.
-        // The control's quiet check began a fresh period there. Before, 60 while snoozed.
+        // The control's quiet check began a fresh period there: both count from there.
         const Settings workHours = [](AppConfig& config) { config.workHoursEnabled = true; };
         QTest::newRow("a snooze standing at the release")
             << monday(QTime(7, 50)) << true << workHours << nothing
@@ -251,8 +251,8 @@ private Q_SLOTS:
                })
             << QList<qint64>{10, 21, 21} << qint64(21);
 
-        // The period begun before the saved countdown could be read was never the user's.
-        // Before, its session kept the 15 minutes until the release.
+        // The period begun before the saved countdown could be read was never the user's: its
+        // session holds none of the 15 minutes until the release.
         const Script readAt1015 = [](EngineWorld& world, const std::function<void()>& release,
                                      const std::function<void()>& look) {
             world.advanceTo(monday(QTime(10, 15)));
