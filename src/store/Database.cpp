@@ -351,13 +351,6 @@ std::optional<qint64> Database::openSessionRow(std::function<int(SessionSettings
 
 // An end is never written before its start, even when the wall clock was set back in
 // between (instants in one text form compare as texts).
-void Database::endWork(qint64 sessionId)
-{
-    writeSessionInstant(
-        "endWork", sessionId, now(),
-        "UPDATE sessions SET work_end = MAX(work_start, ?1) WHERE id = ?2 AND work_end IS NULL");
-}
-
 void Database::endWorkBy(qint64 sessionId, const QDateTime& latest)
 {
     writeSessionInstant(

@@ -189,9 +189,6 @@ public:
     // for writing over them) as it is written, however much later that is.
     std::optional<qint64>
     startSessionOnStoredSettings(const std::optional<QDateTime>& startedAt = std::nullopt);
-    // Closes the work part of a session. A work part is closed once: a session whose
-    // work already ended keeps its first end.
-    void endWork(qint64 sessionId);
     // Ends the work part of a session no later than `latest`: an open one ends then, one
     // that ended later is cut back to it, and none ends before its start.
     void endWorkBy(qint64 sessionId, const QDateTime& latest);

@@ -212,7 +212,7 @@ private Q_SLOTS:
         HeldLock other(db.dbPath());
         QVERIFY(other.held());
         db.beginLastWrites();
-        db.endWork(*session);
+        db.endWorkBy(*session, clock.now());
         db.endSessionBreak(*session, 0, true);
         const AppConfig stored = db.loadConfig().value();
         AppConfig changed = stored;

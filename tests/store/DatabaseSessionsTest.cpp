@@ -60,16 +60,31 @@ private Q_SLOTS:
         QCOMPARE(store.text("SELECT COUNT(*) FROM sessions"), QStringLiteral("1"));
     }
 
-    void workEndIsWrittenOnce()
+    // A work part ends where it is first closed, or earlier when cut back; never later, and
+    // never before its start.
+    void workEndIsNeverMovedLater_data()
     {
+        QTest::addColumn<QList<int>>("endsAfterMinutes"); // closed, then closed again, from the start
+        QTest::addColumn<QString>("workEnd");
+        QTest::newRow("closed") << QList<int>{25} << QStringLiteral("2026-03-18T15:55:00Z");
+        QTest::newRow("closed again later") << QList<int>{25, 35} << QStringLiteral("2026-03-18T15:55:00Z");
+        QTest::newRow("cut back") << QList<int>{25, 10} << QStringLiteral("2026-03-18T15:40:00Z");
+        QTest::newRow("before its start") << QList<int>{-30} << QStringLiteral("2026-03-18T15:30:00Z");
+        QTest::newRow("past the moment it is closed")
+            << QList<int>{90, 120} << QStringLiteral("2026-03-18T17:00:00Z");
+    }
+
+    void workEndIsNeverMovedLater()
+    {
+        QFETCH(QList<int>, endsAfterMinutes);
+        QFETCH(QString, workEnd);
         StoreFixture store;
+        const QDateTime start = store.clock.now();
         const qint64 id = *store.db->startSession(60, 120, 8);
-        store.clock.advance(25min);
-        store.db->endWork(id);
-        store.clock.advance(10min);
-        store.db->endWork(id);
-        store.db->endWork(id + 100);
-        QCOMPARE(column(store, "work_end", id), QStringLiteral("2026-03-18T15:55:00Z"));
+        for (const int minutes : endsAfterMinutes)
+            store.db->endWorkBy(id, start.addSecs(minutes * 60));
+        store.db->endWorkBy(id + 100, start);
+        QCOMPARE(column(store, "work_end", id), workEnd);
         QCOMPARE(store.text("SELECT COUNT(*) FROM sessions"), QStringLiteral("1"));
     }
 
@@ -96,7 +111,7 @@ private Q_SLOTS:
         const qint64 todayOpen = *store.db->startSession(60, 120, 8);
         const qint64 todayClosed = *store.db->startSession(60, 120, 8);
         store.clock.advance(5min);
-        store.db->endWork(todayClosed);
+        store.db->endWorkBy(todayClosed, store.clock.now());
         store.clock.advance(5min);
 
         store.db->closeTodayOrphanSessions();
@@ -133,7 +148,7 @@ private Q_SLOTS:
         StoreFixture store;
         const qint64 id = *store.db->startSession(60, 120, 8);
         store.clock.advance(60min);
-        store.db->endWork(id);
+        store.db->endWorkBy(id, store.clock.now());
         store.db->startSessionBreak(id);
         store.clock.advance(2min);
         store.db->endSessionBreak(id, actualSeconds, skipped);

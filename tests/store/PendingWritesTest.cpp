@@ -39,7 +39,7 @@ private Q_SLOTS:
         auto other = std::make_optional<HeldLock>(db.dbPath());
         QVERIFY(other->held());
 
-        db.endWork(before); // 15:30:00, waits for the lock once (3 s)
+        db.endWorkBy(before, store.clock.now()); // 15:30:00, waits for the lock once (3 s)
         store.clock.advance(std::chrono::seconds(10));
         db.startSessionBreak(before);
         store.clock.advance(std::chrono::seconds(120));
@@ -99,7 +99,7 @@ private Q_SLOTS:
 
         // Its provisional id goes on naming the stored row.
         store.clock.advance(std::chrono::seconds(60));
-        db.endWork(*started);
+        db.endWorkBy(*started, store.clock.now());
         QCOMPARE(sessionColumn(db, "work_end", stored), QStringLiteral("2026-03-18T15:34:59Z"));
     }
 

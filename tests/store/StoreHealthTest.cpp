@@ -141,7 +141,7 @@ private Q_SLOTS:
         {
             FileSizeLimit diskFull(0);
             store.db->addRecord();
-            store.db->endWork(*sessionId);
+            store.db->endWorkBy(*sessionId, store.clock.now());
             QCOMPARE(store.db->startSession(60, 120, 8), std::nullopt);
             QCOMPARE(store.db->storeState(), Database::StoreState::unwritable);
         }
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(db.saveConfig(stored, changed));
         const auto session = db.startSession(60, 120, 8);
         QVERIFY(session && *session < 0);
-        db.endWork(*session);
+        db.endWorkBy(*session, store.clock.now());
         QCOMPARE(db.todayCount(), 1);
         QCOMPARE(db.loadConfig().value().dailyGoal, 3);
 

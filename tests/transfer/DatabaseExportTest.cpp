@@ -19,7 +19,7 @@ private:
         const auto first = store.db->startSession(45, 150, 6);
         QVERIFY(first);
         store.clock.advance(45min);
-        store.db->endWork(*first);
+        store.db->endWorkBy(*first, store.clock.now());
         store.db->startSessionBreak(*first);
         store.clock.advance(2min);
         store.db->endSessionBreak(*first, 0, false);
@@ -28,7 +28,7 @@ private:
         const auto second = store.db->startSession(60, 120, 8);
         QVERIFY(second);
         store.clock.advance(24h);
-        store.db->endWork(*second);
+        store.db->endWorkBy(*second, store.clock.now());
         store.db->startSessionBreak(*second);
         store.db->endSessionBreak(*second, std::nullopt, true);
         store.db->addRecord();
