@@ -56,7 +56,7 @@ int weekWorkToday(const AppState& state)
     return -1;
 }
 
-// Today's work minutes at each look, then as the store holds them after the script.
+// Today's work minutes at each look, then as the store holds Monday's after the script.
 struct Figures {
     QList<qint64> looks;
     qint64 stored = 0;
@@ -82,7 +82,7 @@ Figures runScript(EngineWorld& world, const Script& script, const std::function<
             QCOMPARE(summary->workMinutes, minutes);
         figures.looks.append(minutes);
     });
-    figures.stored = world.db.todayWorkMinutes();
+    figures.stored = world.db.workMinutesForDate(QStringLiteral("2026-03-02"));
     return figures;
 }
 
@@ -364,6 +364,53 @@ private Q_SLOTS:
                        look();
                    })
             << QList<qint64>{29, 30} << qint64(30);
+
+        // A pause left over midnight: the day's row closes at the day change without it.
+        QTest::newRow("a pause left over midnight")
+            << monday(QTime(23, 0)) << false << defaults << nothing
+            << Script(
+                   [](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                       world.advanceTo(monday(QTime(23, 20)));
+                       world.state().togglePause();
+                       world.advanceTo(monday(QTime(23, 50)));
+                       look();
+                       world.advanceTo(monday(QTime(0, 1)).addDays(1));
+                       QCOMPARE(world.state().phase(), AppPhase::working);
+                   })
+            << Script(
+                   [](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                       world.advanceTo(monday(QTime(23, 20)));
+                       world.state().manualBreak();
+                       world.advanceTo(monday(QTime(23, 50)));
+                       look();
+                       world.advanceTo(monday(QTime(0, 1)).addDays(1));
+                   })
+            << QList<qint64>{20} << qint64(20);
+        // Pauses at parts of a second: the countdown, which the panel follows, counts whole
+        // seconds at each; the store holds what the panel said, to the minute.
+        QTest::newRow("pauses at parts of a second, then a reset")
+            << monday(QTime(9, 0)) << false << work25 << nothing
+            << Script(
+                   [](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                       world.advanceTo(monday(QTime(9, 0, 59, 500)));
+                       world.state().togglePause();
+                       world.advanceTo(monday(QTime(9, 1, 40)));
+                       world.state().togglePause();
+                       world.advanceTo(monday(QTime(9, 1, 40, 700)));
+                       world.state().togglePause();
+                       world.advanceTo(monday(QTime(9, 2)));
+                       look();
+                       world.state().reset();
+                       look();
+                   })
+            << Script(
+                   [](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                       world.advanceTo(monday(QTime(9, 0, 59)));
+                       look();
+                       world.state().reset();
+                       look();
+                   })
+            << QList<qint64>{0, 0} << qint64(0);
 
         // A restart in or after a pause, and restarts at seconds that are not whole minutes:
         // the period's rows together hold what one row run through would.
