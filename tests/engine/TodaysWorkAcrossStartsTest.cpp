@@ -47,6 +47,17 @@ EarlierRun savedCountdown(const QString& phase, qint64 remaining)
     return [=](Database& store) { store.saveTimerState(phase, std::nullopt, remaining); };
 }
 
+// Works on until `at`, looks, does `then` and looks again.
+Script lookAround(const QTime& at, const std::function<void(EngineWorld&)>& then)
+{
+    return [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+        world.advanceTo(monday(at));
+        look();
+        then(world);
+        look();
+    };
+}
+
 int weekWorkToday(const AppState& state)
 {
     for (const DayValue& day : state.weekWorkData()) {
@@ -217,39 +228,55 @@ private Q_SLOTS:
             << nothing << defaultsRanOut << defaultsRanOut << QList<qint64>{25, 25} << qint64(25);
 
         // The defaults' hour ran out before the work hours began, and the user snoozed its
-        // alert: the snooze stands, and its session counts from where the work hours began.
-        // The control's quiet check began a fresh period there: both count from there.
+        // alert: the snooze stands, and its session counts from where the work hours began, on
+        // through the alert the snooze runs out in, until the break. The control's quiet check
+        // began a fresh period there: both count from there.
+        const auto snoozedUnderTheLock = [](const QTime& snoozedAt, int minutes,
+                                            const QList<QTime>& looksAt) {
+            return Script([=](EngineWorld& world, const std::function<void()>& release,
+                              const std::function<void()>& look) {
+                world.advanceTo(monday(snoozedAt));
+                QCOMPARE(world.state().phase(), AppPhase::alerting);
+                world.state().snoozeBreakFromAlert(minutes);
+                world.advanceTo(monday(QTime(9, 5)));
+                release();
+                QVERIFY(world.state().snoozeActive());
+                for (const QTime& at : looksAt) {
+                    world.advanceTo(monday(at));
+                    look();
+                }
+                QCOMPARE(world.state().phase(), AppPhase::alerting);
+                world.state().confirmBreak();
+                look();
+            });
+        };
+        const auto freshWhereTheWorkHoursBegan = [](const QList<QTime>& looksAt) {
+            return Script([=](EngineWorld& world, const std::function<void()>& release,
+                              const std::function<void()>& look) {
+                world.advanceTo(monday(QTime(9, 5)));
+                release();
+                for (const QTime& at : looksAt) {
+                    world.advanceTo(monday(at));
+                    look();
+                }
+                world.state().manualBreak();
+                look();
+            });
+        };
         const Settings workHours = [](AppConfig& config) { config.workHoursEnabled = true; };
+        const QList<QTime> intoItsAlert{QTime(9, 10, 30), QTime(9, 21, 30)};
         QTest::newRow("a snooze standing at the release")
             << monday(QTime(7, 50)) << true << workHours << nothing
-            << Script([](EngineWorld& world, const std::function<void()>& release,
-                         const std::function<void()>& look) {
-                   world.advanceTo(monday(QTime(8, 51)));
-                   QCOMPARE(world.state().phase(), AppPhase::alerting);
-                   world.state().snoozeBreakFromAlert(30);
-                   world.advanceTo(monday(QTime(9, 5)));
-                   release();
-                   QVERIFY(world.state().snoozeActive());
-                   world.advanceTo(monday(QTime(9, 10, 30)));
-                   look();
-                   world.advanceTo(monday(QTime(9, 21, 30)));
-                   QCOMPARE(world.state().phase(), AppPhase::alerting);
-                   look();
-                   world.state().confirmBreak();
-                   look();
+            << snoozedUnderTheLock(QTime(8, 51), 30, intoItsAlert)
+            << freshWhereTheWorkHoursBegan(intoItsAlert) << QList<qint64>{10, 21, 21} << qint64(21);
+        const QList<QTime> afterItRanOut{QTime(9, 8, 30), QTime(9, 11, 30)};
+        QTest::newRow("a snooze running out after the release")
+            << monday(QTime(7, 50)) << true << Settings([](AppConfig& config) {
+                   config.workMinutes = 25;
+                   config.workHoursEnabled = true;
                })
-            << Script([](EngineWorld& world, const std::function<void()>& release,
-                         const std::function<void()>& look) {
-                   world.advanceTo(monday(QTime(9, 5)));
-                   release();
-                   world.advanceTo(monday(QTime(9, 10, 30)));
-                   look();
-                   world.advanceTo(monday(QTime(9, 21, 30)));
-                   look();
-                   world.state().manualBreak();
-                   look();
-               })
-            << QList<qint64>{10, 21, 21} << qint64(21);
+            << nothing << snoozedUnderTheLock(QTime(8, 58), 10, afterItRanOut)
+            << freshWhereTheWorkHoursBegan(afterItRanOut) << QList<qint64>{8, 11, 11} << qint64(11);
 
         // The period begun before the saved countdown could be read was never the user's: its
         // session holds none of the 15 minutes until the release.
@@ -290,24 +317,16 @@ private Q_SLOTS:
                        world.state().manualBreak();
                        look();
                    })
-            << Script(
-                   [](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
-                       world.advanceTo(monday(QTime(10, 13, 24)));
-                       look();
-                       world.state().manualBreak();
-                       look();
-                   })
+            << lookAround(QTime(10, 13, 24), [](EngineWorld& world) { world.state().manualBreak(); })
             << QList<qint64>{13, 13} << qint64(13);
         const auto fifteenWorked = [=](const std::function<void(EngineWorld&)>& end, bool paused) {
-            return Script(
-                [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
-                    if (paused)
-                        pauseAndResume(world, QTime(9, 10), QTime(9, 20));
-                    world.advanceTo(monday(QTime(9, paused ? 25 : 15)));
-                    look();
-                    end(world);
-                    look();
-                });
+            if (!paused)
+                return lookAround(QTime(9, 15), end);
+            return Script([=](EngineWorld& world, const std::function<void()>& release,
+                              const std::function<void()>& look) {
+                pauseAndResume(world, QTime(9, 10), QTime(9, 20));
+                lookAround(QTime(9, 25), end)(world, release, look);
+            });
         };
         const auto resetCycle = [](EngineWorld& world) { world.state().reset(); };
         QTest::newRow("a pause, then a reset")
@@ -365,52 +384,38 @@ private Q_SLOTS:
                    })
             << QList<qint64>{29, 30} << qint64(30);
 
-        // A pause left over midnight: the day's row closes at the day change without it.
+        // A pause left over midnight: the day's row closes at the day change without it. The
+        // control stops work with a break instead.
+        const auto stoppedAt2320 = [](const std::function<void(AppState&)>& stop) {
+            return Script(
+                [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                    world.advanceTo(monday(QTime(23, 20)));
+                    stop(world.state());
+                    world.advanceTo(monday(QTime(23, 50)));
+                    look();
+                    world.advanceTo(monday(QTime(0, 1)).addDays(1));
+                    QCOMPARE(world.state().phase(), AppPhase::working);
+                });
+        };
         QTest::newRow("a pause left over midnight")
             << monday(QTime(23, 0)) << false << defaults << nothing
-            << Script(
-                   [](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
-                       world.advanceTo(monday(QTime(23, 20)));
-                       world.state().togglePause();
-                       world.advanceTo(monday(QTime(23, 50)));
-                       look();
-                       world.advanceTo(monday(QTime(0, 1)).addDays(1));
-                       QCOMPARE(world.state().phase(), AppPhase::working);
-                   })
-            << Script(
-                   [](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
-                       world.advanceTo(monday(QTime(23, 20)));
-                       world.state().manualBreak();
-                       world.advanceTo(monday(QTime(23, 50)));
-                       look();
-                       world.advanceTo(monday(QTime(0, 1)).addDays(1));
-                   })
-            << QList<qint64>{20} << qint64(20);
+            << stoppedAt2320([](AppState& state) { state.togglePause(); })
+            << stoppedAt2320([](AppState& state) { state.manualBreak(); }) << QList<qint64>{20} << qint64(20);
         // Pauses at parts of a second: the countdown, which the panel follows, counts whole
         // seconds at each; the store holds what the panel said, to the minute.
         QTest::newRow("pauses at parts of a second, then a reset")
             << monday(QTime(9, 0)) << false << work25 << nothing
-            << Script(
-                   [](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
-                       world.advanceTo(monday(QTime(9, 0, 59, 500)));
-                       world.state().togglePause();
-                       world.advanceTo(monday(QTime(9, 1, 40)));
-                       world.state().togglePause();
-                       world.advanceTo(monday(QTime(9, 1, 40, 700)));
-                       world.state().togglePause();
-                       world.advanceTo(monday(QTime(9, 2)));
-                       look();
-                       world.state().reset();
-                       look();
-                   })
-            << Script(
-                   [](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
-                       world.advanceTo(monday(QTime(9, 0, 59)));
-                       look();
-                       world.state().reset();
-                       look();
-                   })
-            << QList<qint64>{0, 0} << qint64(0);
+            << Script([=](EngineWorld& world, const std::function<void()>& release,
+                          const std::function<void()>& look) {
+                   world.advanceTo(monday(QTime(9, 0, 59, 500)));
+                   world.state().togglePause();
+                   world.advanceTo(monday(QTime(9, 1, 40)));
+                   world.state().togglePause();
+                   world.advanceTo(monday(QTime(9, 1, 40, 700)));
+                   world.state().togglePause();
+                   lookAround(QTime(9, 2), resetCycle)(world, release, look);
+               })
+            << lookAround(QTime(9, 0, 59), resetCycle) << QList<qint64>{0, 0} << qint64(0);
 
         // A restart in or after a pause, and restarts at seconds that are not whole minutes:
         // the period's rows together hold what one row run through would.
@@ -505,44 +510,6 @@ private Q_SLOTS:
         QTest::newRow("a restart mid-period, then a pause")
             << monday(QTime(9, 0)) << false << work25 << nothing << restartThenPause(restart)
             << restartThenPause(noRestart) << QList<qint64>{15, 25, 25} << qint64(25);
-
-        // The defaults' hour ran out before the work hours began, and a 10-minute snooze of its
-        // alert ran out after the release: the row counts from where the work hours began, and
-        // the alert waiting after the snooze adds nothing the twin does not count.
-        const Settings work25AndHours = [](AppConfig& config) {
-            config.workMinutes = 25;
-            config.workHoursEnabled = true;
-        };
-        const auto lookAfterTheSnooze = [](EngineWorld& world, const std::function<void()>& look) {
-            world.advanceTo(monday(QTime(9, 8, 30)));
-            look();
-            world.advanceTo(monday(QTime(9, 11, 30)));
-            look();
-        };
-        QTest::newRow("a snooze running out after the release")
-            << monday(QTime(7, 50)) << true << work25AndHours << nothing
-            << Script([=](EngineWorld& world, const std::function<void()>& release,
-                          const std::function<void()>& look) {
-                   world.advanceTo(monday(QTime(8, 58)));
-                   QCOMPARE(world.state().phase(), AppPhase::alerting);
-                   world.state().snoozeBreakFromAlert(10);
-                   world.advanceTo(monday(QTime(9, 5)));
-                   release();
-                   QVERIFY(world.state().snoozeActive());
-                   lookAfterTheSnooze(world, look);
-                   QCOMPARE(world.state().phase(), AppPhase::alerting);
-                   world.state().confirmBreak();
-                   look();
-               })
-            << Script([=](EngineWorld& world, const std::function<void()>& release,
-                          const std::function<void()>& look) {
-                   world.advanceTo(monday(QTime(9, 5)));
-                   release();
-                   lookAfterTheSnooze(world, look);
-                   world.state().manualBreak();
-                   look();
-               })
-            << QList<qint64>{8, 11, 11} << qint64(11);
 
         QTest::newRow("a saved stop at the day's goal taken up late")
             << monday(QTime(10, 0)) << true << Settings([](AppConfig& config) {
