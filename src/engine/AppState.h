@@ -132,8 +132,9 @@ public:
     void setWeekData(const DaySeries& series);
     qint64 totalCount() const { return m_totalCount; }
     void setTotalCount(qint64 value);
-    // Refreshed once a minute while the work countdown runs, and whenever work stops or a
-    // session's work part closes. While nobody watches the countdown, the refreshes that
+    // Refreshed once a minute while the work countdown runs, each time an open work part
+    // holds a minute more while an alert waits, and whenever work stops or a session's work
+    // part closes. While nobody watches the countdown, the refreshes that
     // fell due since the engine last woke are worked out at the moment of reading, so a
     // reader sees what a ticking engine would show.
     qint64 todayWorkMinutes() const;
