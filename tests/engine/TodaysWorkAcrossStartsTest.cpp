@@ -67,7 +67,7 @@ int weekWorkToday(const AppState& state)
     return -1;
 }
 
-// Today's work minutes at each look, then as the store holds Monday's after the script.
+// Today's work minutes at each look, then Monday's as the store holds them after a quit.
 struct Figures {
     QList<qint64> looks;
     qint64 stored = 0;
@@ -93,6 +93,9 @@ Figures runScript(EngineWorld& world, const Script& script, const std::function<
             QCOMPARE(summary->workMinutes, minutes);
         figures.looks.append(minutes);
     });
+    // What the store holds once the program has gone.
+    if (world.running())
+        world.quit();
     figures.stored = world.db.workMinutesForDate(QStringLiteral("2026-03-02"));
     return figures;
 }
