@@ -134,9 +134,9 @@ public:
     void setTotalCount(qint64 value);
     // Refreshed once a minute while the work countdown runs, each time an open work part
     // holds a minute more while an alert waits, and whenever work stops or a session's work
-    // part closes. While nobody watches the countdown, the refreshes that
-    // fell due since the engine last woke are worked out at the moment of reading, so a
-    // reader sees what a ticking engine would show.
+    // part closes. While nobody watches the countdown, the refreshes that fell due since the
+    // engine last woke are worked out at the moment of reading, so a reader sees what a
+    // ticking engine would show.
     qint64 todayWorkMinutes() const;
     void setTodayWorkMinutes(qint64 value);
     const DaySeries& weekWorkData() const { return m_weekWorkData; }
@@ -393,6 +393,7 @@ private:
     void closeSessionWork();
     // The same at `endedAt` (`endedAtMs` on the countdown's clock), learned late.
     void closeSessionWorkAt(const QDateTime& endedAt, qint64 endedAtMs);
+    // Writes the open work part's end, closed at `endedAt` holding `seconds`, and lets it go.
     void endWorkPart(const QDateTime& endedAt, qint64 seconds);
     // Seconds the open session's work part holds at `atMs` (on the countdown's clock), with
     // `workRemaining` seconds of the work countdown left then.

@@ -40,8 +40,7 @@ void AppState::closeSessionWork()
 {
     if (!m_currentSessionId || !m_openWork)
         return;
-    const qint64 atMs = wallSeenMs();
-    endWorkPart(now(), openWorkSeconds(remainingSeconds(), atMs));
+    endWorkPart(now(), openWorkSeconds(remainingSeconds(), wallSeenMs()));
 }
 
 void AppState::closeSessionWorkAt(const QDateTime& endedAt, qint64 endedAtMs)

@@ -58,7 +58,7 @@ qint64 OpenWorkPart::openMsAt(qint64 atMs) const
 qint64 OpenWorkPart::secondsAt(qint64 atMs, std::optional<qint64> periodRan) const
 {
     const qint64 held = heldBefore();
-    qint64 seconds = std::max<qint64>(openMsAt(atMs), 0) / 1000 + (m_workedBefore - held);
+    qint64 seconds = std::max<qint64>(openMsAt(atMs), 0) / 1000 + droppedBefore();
     if (periodRan)
         seconds = std::min(seconds, *periodRan - held);
     return std::clamp<qint64>(seconds, 0, mostSeconds());
@@ -71,8 +71,7 @@ std::optional<qint64> OpenWorkPart::nextMinuteMs(qint64 atMs) const
     const qint64 next = (secondsAt(atMs) / 60 + 1) * 60;
     if (next > mostSeconds())
         return std::nullopt;
-    const qint64 credit = m_workedBefore - heldBefore();
-    return atMs + std::max<qint64>((next - credit) * 1000 - openMsAt(atMs), 1);
+    return atMs + std::max<qint64>((next - droppedBefore()) * 1000 - openMsAt(atMs), 1);
 }
 
 QDateTime OpenWorkPart::endHolding(const QDateTime& closedAt, qint64 seconds) const

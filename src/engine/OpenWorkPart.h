@@ -47,6 +47,8 @@ private:
     };
     // Seconds of the period the earlier rows hold: theirs in whole minutes.
     qint64 heldBefore() const { return m_workedBefore / 60 * 60; }
+    // Seconds of the period the earlier rows dropped: this row's to hold.
+    qint64 droppedBefore() const { return m_workedBefore - heldBefore(); }
     qint64 mostSeconds() const { return std::max<qint64>(m_rowMinutes * 60 - heldBefore(), 0); }
     // Milliseconds from the row's start to `atMs`, its pauses left out.
     qint64 openMsAt(qint64 atMs) const;
