@@ -361,8 +361,8 @@ private:
     void open();
     OpenOutcome openAndCheck();
     bool setDamagedStoreAside();
-    // Every write reports its result here.
-    void noteWrite(const char* operation, int result);
+    // Every write reports its result here, and whether it changed any row.
+    void noteWrite(const char* operation, int result, bool changedRows = true);
     // A statement gave up on another program's lock.
     void noteLockMet();
     void setState(StoreState state);

@@ -34,11 +34,15 @@ void Database::setUnwrittenAtQuitHandler(std::function<void(const UnsavedWork&)>
     m_unwrittenAtQuitHandler = std::move(handler);
 }
 
-void Database::noteWrite(const char* operation, int result)
+void Database::noteWrite(const char* operation, int result, bool changedRows)
 {
     if (result == kNothingToDo)
         return;
     if (result == SQLITE_DONE || result == SQLITE_OK) {
+        // A write that changed no row never had to write the file: it says nothing of a disk
+        // or folder that refused the last ones.
+        if (!changedRows && m_state == StoreState::unwritable)
+            return;
         setState(StoreState::writable);
         return;
     }
@@ -212,8 +216,9 @@ bool Database::writePending()
     m_writing = true;
     while (!m_pending.empty()) {
         PendingWrite& write = m_pending.front();
+        const qint64 changesBefore = m_connection.totalChanges();
         const int result = write.run();
-        noteWrite(write.operation, result);
+        noteWrite(write.operation, result, m_connection.totalChanges() != changesBefore);
         if (isHeldElsewhere(result)) {
             m_writing = false;
             return false;

@@ -1,4 +1,5 @@
 // Settings reach the store after a pause, and the engine reacts to what changed.
+#include "../support/FileSizeLimit.h"
 #include "support/EngineWorld.h"
 
 #include <QSignalSpy>
@@ -64,6 +65,38 @@ private Q_SLOTS:
         // Reacting once was enough: the retry asks nothing again.
         world.advance(2s);
         QVERIFY(!state.showRestartPrompt());
+    }
+
+    // On a full disk no session row is written today: the daily goal's write to the day's
+    // last session then changes nothing, and never tells a store that cannot write that it
+    // can again. The goal is saved once the disk takes writes.
+    void goalChangesOnAFullDiskTellOneState()
+    {
+        EngineWorld world;
+        QList<Database::StoreState> told;
+        world.db.setStoreStateHandler(
+            [&told](Database::StoreState state, const Database::UnsavedWork&) { told.append(state); });
+        QCOMPARE(world.db.totalRecordCount(), 0);
+        std::optional<FileSizeLimit> diskFull(std::in_place, 0);
+        AppState& state = world.launch();
+        for (int goal = 5; goal <= 7; ++goal) {
+            state.editConfig([goal](AppConfig& config) { config.dailyGoal = goal; });
+            world.advance(60min);
+            state.confirmBreak();
+            world.advance(2min);
+            state.confirmReturn();
+        }
+        QCOMPARE(world.sessions().size(), 0);
+        QCOMPARE(told, QList<Database::StoreState>{Database::StoreState::unwritable});
+
+        diskFull.reset();
+        world.advance(60min);
+        state.confirmBreak();
+        world.advance(2min);
+        QCOMPARE(told, (QList<Database::StoreState>{Database::StoreState::unwritable,
+                                                    Database::StoreState::writable}));
+        world.advance(AppState::kAutoSaveDebounce);
+        QCOMPARE(world.db.loadConfig().value().dailyGoal, 7);
     }
 
     void restartPromptFollowsTheLastLengthChange_data()
