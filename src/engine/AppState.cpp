@@ -381,11 +381,33 @@ qint64 AppState::openWorkSeconds(qint64 workRemaining, qint64 atMs) const
     // time. Once the period ran out (an alert, a snooze, a break), the row counts its time to
     // its length.
     std::optional<qint64> periodRan;
-    if (m_phase == AppPhase::working && !m_snoozeActive)
-        periodRan = m_currentSessionWorkConfig * 60 - workRemaining;
-    else if (m_phase == AppPhase::paused && m_pausedPhase == AppPhase::working)
-        periodRan = m_currentSessionWorkConfig * 60 - m_pausedRemaining;
+    if (countdownIsThePeriods())
+        periodRan = m_currentSessionWorkConfig * 60 -
+                    (m_phase == AppPhase::paused ? m_pausedRemaining : workRemaining);
     return m_openWork->secondsAt(atMs, periodRan);
+}
+
+bool AppState::countdownIsThePeriods() const
+{
+    if (m_snoozeActive)
+        return false;
+    return m_phase == AppPhase::working ||
+           (m_phase == AppPhase::paused && m_pausedPhase == AppPhase::working);
+}
+
+std::optional<qint64> AppState::workedMinuteTurnMs(qint64 fromMs) const
+{
+    if (!m_currentSessionId || !m_openWork)
+        return std::nullopt;
+    const qint64 next = (openWorkSeconds(countdownSecondsAt(fromMs), fromMs) / 60 + 1) * 60;
+    const std::optional<qint64> held = m_openWork->holdingMs(next, fromMs);
+    if (!held || !countdownIsThePeriods())
+        return held;
+    // The figure never passes what the period's countdown says ran: it turns once both have.
+    const qint64 leftThen = m_currentSessionWorkConfig * 60 - m_openWork->periodRanHolding(next);
+    if (leftThen < 0)
+        return std::nullopt;
+    return std::max(*held, m_targetMs - leftThen * 1000);
 }
 
 QString AppState::formattedTime() const

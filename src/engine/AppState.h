@@ -380,11 +380,13 @@ private:
     static std::optional<Badge> badgeCrossed(qint64 oldMax, qint64 newMax, qint64 oldTotal, qint64 newTotal);
     bool goalRuleMet() const;
     void enterGoalStop();
-    // A session for the work period begun now.
-    void openSession();
+    // A session for the work period begun now, `workMinutes` long (by default the settings'
+    // length).
+    void openSession(std::optional<qint64> workMinutes = std::nullopt);
     // A session for the work period begun at `startedAt` (`startedAtMs` on the countdown's
     // clock), learned late.
-    void openSessionAt(const QDateTime& startedAt, qint64 startedAtMs);
+    void openSessionAt(const QDateTime& startedAt, qint64 startedAtMs,
+                       std::optional<qint64> workMinutes = std::nullopt);
     // A resumed work period goes on in the open work part, or in a row of its own when none
     // is open.
     void resumeWorkPart();
@@ -398,6 +400,12 @@ private:
     // Seconds the open session's work part holds at `atMs` (on the countdown's clock), with
     // `workRemaining` seconds of the work countdown left then.
     qint64 openWorkSeconds(qint64 workRemaining, qint64 atMs) const;
+    // Whether the work countdown, running or paused, is its period's own: a snooze runs on
+    // past the period's end.
+    bool countdownIsThePeriods() const;
+    // When (on the countdown's clock, after `fromMs`) the open work part's minutes, as today's
+    // figure counts them, go up next while the countdown runs on; nothing when they never do.
+    std::optional<qint64> workedMinuteTurnMs(qint64 fromMs) const;
     // The work period begun before the countdown the last run saved could be read was never
     // the user's: that countdown takes its place, and its session counts no work.
     void dropPeriodBegunMeanwhile();
@@ -409,7 +417,8 @@ private:
     void hideSurfaces();
     // The wall-clock instant (epoch ms) of the latest once-a-minute refresh of today's
     // work minutes that a per-second tick would have made by `atMs` since the last one;
-    // nothing when none fell due. The refreshes fall on the countdown's ticks.
+    // nothing when none fell due. The refreshes fall on the countdown's ticks, where the worked
+    // minute turns.
     std::optional<qint64> workMinutesRefreshDueMs(qint64 atMs) const;
     // Whether today's work minutes were written after the refresh due at `dueMs`, which
     // then changes nothing.
@@ -481,10 +490,10 @@ private:
     // The screen was locked at `lockedAt`, long enough for an unlock to restart the period.
     bool lockedLongEnough(const QDateTime& lockedAt) const;
     // What a start makes of a saved countdown of its day: the work period running on with
-    // `remaining` seconds (the whole period when afresh), a pause of it with `remaining`
-    // seconds, the break due, or a goal stop (while the day's goal is still met).
+    // `remaining` seconds (the whole period when afresh), a pause of it or of its snooze with
+    // `remaining` seconds, the break due, or a goal stop (while the day's goal is still met).
     struct CountdownStart {
-        enum class Kind { work, pause, breakDue, goalStop };
+        enum class Kind { work, pause, snoozePause, breakDue, goalStop };
         Kind kind = Kind::work;
         qint64 remaining = 0;
         friend bool operator==(const CountdownStart&, const CountdownStart&) = default;
@@ -563,9 +572,9 @@ private:
     // Saves the running period as `period` says: running (its break due when nothing is
     // left) or paused.
     void saveRunningPeriod(const CountdownStart& period);
-    // A work countdown paused with `remaining` seconds, as a pause saved by the last run
-    // comes back.
-    void holdSavedPause(qint64 remaining);
+    // A work countdown (a snooze when `snoozed`) paused with `remaining` seconds, as a pause
+    // saved by the last run comes back.
+    void holdSavedPause(qint64 remaining, bool snoozed);
     // The work period runs for `remaining` seconds from now, in a session of its own unless
     // one is open: the break is due when none are left. `workedBefore` seconds of it were
     // worked before that session began (in a session of the last run).

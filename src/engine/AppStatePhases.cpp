@@ -12,26 +12,28 @@
 
 // --- Sessions ---
 
-void AppState::openSession()
+void AppState::openSession(std::optional<qint64> workMinutes)
 {
-    openSessionAt(now(), wallSeenMs());
+    openSessionAt(now(), wallSeenMs(), workMinutes);
 }
 
-void AppState::openSessionAt(const QDateTime& startedAt, qint64 startedAtMs)
+void AppState::openSessionAt(const QDateTime& startedAt, qint64 startedAtMs,
+                             std::optional<qint64> workMinutes)
 {
     // A session whose work part is still open belongs to a work period that ends here.
     closeSessionWork();
+    const qint64 length = workMinutes.value_or(m_config.workMinutes);
     // On settings not read yet, the row takes the stored ones as it is written: a day's goal
     // and a session's length in the history are the user's, whenever the file frees.
-    m_currentSessionId = settingsUnread()
-                             ? m_db.startSessionOnStoredSettings(startedAt)
-                             : m_db.startSession(static_cast<int>(m_config.workMinutes),
-                                                 static_cast<int>(m_config.breakSeconds),
-                                                 static_cast<int>(m_config.dailyGoal), startedAt);
+    m_currentSessionId =
+        settingsUnread()
+            ? m_db.startSessionOnStoredSettings(startedAt)
+            : m_db.startSession(static_cast<int>(length), static_cast<int>(m_config.breakSeconds),
+                                static_cast<int>(m_config.dailyGoal), startedAt);
     m_openWork.reset();
     if (!m_currentSessionId)
         return;
-    m_openWork.emplace(startedAt, startedAtMs, m_config.workMinutes);
+    m_openWork.emplace(startedAt, startedAtMs, length);
     if (settingsUnread())
         m_unfinishedStart->sessionsBegun.insert(*m_currentSessionId, startedAt);
 }
@@ -329,10 +331,14 @@ std::optional<qint64> AppState::workMinutesRefreshDueMs(qint64 atMs) const
     if (!m_ticking || m_phase != AppPhase::working)
         return std::nullopt;
     const qint64 interval = std::chrono::milliseconds(kWorkMinutesRefreshInterval).count();
-    // The first tick a minute after the last refresh, and not before the countdown's own
-    // first tick. Ticks fall on the target's whole seconds, so the later refreshes fall
-    // a minute apart.
+    // The first tick where the worked minute turns, at least a minute after the last refresh
+    // and not before the countdown's own first tick: after a pause or a restart the minute
+    // turns off the old beat. Ticks fall on the target's whole seconds, and the running
+    // countdown's minutes turn a minute apart, so the later refreshes fall a minute apart.
     qint64 first = std::max(m_lastWorkMinutesRefreshMs + interval, m_countdownStartMs + 1);
+    if (const std::optional<qint64> turn =
+            workedMinuteTurnMs(std::max(m_lastWorkMinutesRefreshMs, m_countdownStartMs)))
+        first = std::max(first, *turn);
     first += ((m_targetMs - first) % 1000 + 1000) % 1000;
     if (atMs < first)
         return std::nullopt;
@@ -629,6 +635,9 @@ void AppState::togglePause()
         if (!m_pausedPhase || m_isInQuietHours)
             return;
         const AppPhase resumed = *m_pausedPhase;
+        // A wall clock set back in the pause, and not yet seen by the periodic check, moves
+        // what the open work part holds back first.
+        followWallClock(now().toMSecsSinceEpoch());
         setPhase(resumed);
         m_pausedPhase.reset();
         setWorkTarget(m_pausedRemaining);
@@ -654,10 +663,13 @@ void AppState::resumeWorkPart()
         return;
     }
     // A pause the last run saved comes back with no row: the rest of its period runs in a
-    // row of its own, which holds only what the earlier row does not.
-    openSession();
+    // row of its own, at the period's length, which holds only what the earlier row does not.
+    // The rest of a snooze holds none: its period was worked whole.
+    const qint64 period = m_currentSessionWorkConfig * 60;
+    openSession(m_currentSessionWorkConfig);
     if (m_openWork)
-        m_openWork->setWorkedBefore(std::max<qint64>(m_currentSessionWorkConfig * 60 - m_pausedRemaining, 0));
+        m_openWork->setWorkedBefore(m_snoozeActive ? period
+                                                   : std::max<qint64>(period - m_pausedRemaining, 0));
 }
 
 void AppState::manualBreak()

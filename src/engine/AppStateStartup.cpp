@@ -20,6 +20,10 @@ const QString kSavedPaused = QStringLiteral("paused");
 const QString kSavedAlerting = QStringLiteral("alerting");
 // A stop at the daily goal: restored as a goal stop while the goal is still met.
 const QString kSavedGoalStop = QStringLiteral("goal_stop");
+// A paused snooze: restored as one, the rest of a period already worked whole.
+const QString kSavedPausedSnooze = QStringLiteral("paused_snooze");
+// The longest snooze the alert offers, in seconds.
+constexpr qint64 kLongestSnoozeSeconds = 10 * 60;
 
 } // namespace
 
@@ -293,13 +297,14 @@ AppState::periodByStoredSettings(const UnfinishedStart& finished, qint64 begunLe
 
 std::optional<AppState::CountdownStart> AppState::periodAtStoredLength(qint64 begunLength) const
 {
+    // A snooze runs past its period's end, whatever the period's length.
+    if (!countdownIsThePeriods())
+        return std::nullopt;
     const qint64 added = workDurationSeconds() - begunLength;
-    if (m_phase == AppPhase::working && !m_snoozeActive)
+    if (m_phase == AppPhase::working)
         return CountdownStart{CountdownStart::Kind::work, remainingSeconds() + added};
     // Resumed with nothing left, the countdown ends at once and the break is due.
-    if (m_phase == AppPhase::paused && m_pausedPhase == AppPhase::working)
-        return CountdownStart{CountdownStart::Kind::pause, std::max<qint64>(m_pausedRemaining + added, 0)};
-    return std::nullopt;
+    return CountdownStart{CountdownStart::Kind::pause, std::max<qint64>(m_pausedRemaining + added, 0)};
 }
 
 std::optional<AppState::CountdownStart>
@@ -328,7 +333,7 @@ AppState::periodAfterQuietEnded(qint64 endedMs, std::optional<qint64> pausedAtMs
 void AppState::runPeriodAsStored(const CountdownStart& period)
 {
     if (period.kind == CountdownStart::Kind::pause) {
-        holdSavedPause(period.remaining);
+        holdSavedPause(period.remaining, false);
         saveTimerState();
         return;
     }
@@ -337,7 +342,9 @@ void AppState::runPeriodAsStored(const CountdownStart& period)
         hideSurfaces();
     }
     // A pause in time the stored settings call off was none: the cycle stood still anyway.
+    // The period runs afresh, no snooze of one that ran out there.
     m_pausedPhase.reset();
+    setSnoozeActive(false);
     if (m_openWork)
         m_openWork->dropOpenPause();
     continueWorkPeriod(period.remaining);
@@ -481,6 +488,11 @@ AppState::CountdownStart AppState::countdownStart(const Database::SavedTimerStat
         return {CountdownStart::Kind::work, remaining};
     if (saved.phase == kSavedPaused && remaining >= 1)
         return {CountdownStart::Kind::pause, remaining};
+    // A snooze may outlast a short period, never the longest snooze.
+    const qint64 snoozeLeft =
+        std::min(saved.pausedRemaining.value_or(0), std::max(period, kLongestSnoozeSeconds));
+    if (saved.phase == kSavedPausedSnooze && snoozeLeft >= 1)
+        return {CountdownStart::Kind::snoozePause, snoozeLeft};
     if (saved.phase == kSavedAlerting)
         return {CountdownStart::Kind::breakDue, 0};
     if (saved.phase == kSavedGoalStop)
@@ -506,10 +518,11 @@ void AppState::takeUpSavedCountdown(Database::SavedTimerState saved, qint64 elap
                            std::max<qint64>(m_config.workMinutes * 60 - start.remaining, 0));
         return;
     case CountdownStart::Kind::pause:
+    case CountdownStart::Kind::snoozePause:
         // A pause held across the restart, as an ordinary start holds it.
         stopTicking();
         dropPeriodBegunMeanwhile();
-        holdSavedPause(start.remaining);
+        holdSavedPause(start.remaining, start.kind == CountdownStart::Kind::snoozePause);
         return;
     case CountdownStart::Kind::breakDue:
         stopTicking();
@@ -537,8 +550,9 @@ bool AppState::countdownsStartAlike(const Database::SavedTimerState& onFile,
     return onFile.saveDate == saved.saveDate && countdownStart(onFile) == countdownStart(saved);
 }
 
-void AppState::holdSavedPause(qint64 remaining)
+void AppState::holdSavedPause(qint64 remaining, bool snoozed)
 {
+    setSnoozeActive(snoozed);
     setPhase(AppPhase::paused);
     m_currentSessionWorkConfig = m_config.workMinutes;
     m_pausedRemaining = remaining;
@@ -629,7 +643,7 @@ void AppState::saveTimerState()
         if (m_goalAutoStopped) {
             phase = kSavedGoalStop;
         } else if (m_pausedPhase == AppPhase::working) {
-            phase = kSavedPaused;
+            phase = m_snoozeActive ? kSavedPausedSnooze : kSavedPaused;
             remaining = m_pausedRemaining;
         } else if (m_pausedPhase != AppPhase::breaking) {
             // Held by quiet hours or a day change: nothing of the user's to resume; the

@@ -66,12 +66,18 @@ qint64 OpenWorkPart::secondsAt(qint64 atMs, std::optional<qint64> periodRan) con
 
 std::optional<qint64> OpenWorkPart::nextMinuteMs(qint64 atMs) const
 {
+    return holdingMs((secondsAt(atMs) / 60 + 1) * 60, atMs);
+}
+
+std::optional<qint64> OpenWorkPart::holdingMs(qint64 seconds, qint64 atMs) const
+{
+    if (seconds > mostSeconds())
+        return std::nullopt;
+    if (secondsAt(atMs) >= seconds)
+        return atMs;
     if (!m_pauses.isEmpty() && !m_pauses.last().toMs)
         return std::nullopt;
-    const qint64 next = (secondsAt(atMs) / 60 + 1) * 60;
-    if (next > mostSeconds())
-        return std::nullopt;
-    return atMs + std::max<qint64>((next - droppedBefore()) * 1000 - openMsAt(atMs), 1);
+    return atMs + (seconds - droppedBefore()) * 1000 - openMsAt(atMs);
 }
 
 QDateTime OpenWorkPart::endHolding(const QDateTime& closedAt, qint64 seconds) const

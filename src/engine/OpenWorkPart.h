@@ -36,6 +36,11 @@ public:
     // When (on the countdown's clock, after `atMs`) the minutes the row holds go up next, as
     // it runs on unpaused; nothing when they never do.
     std::optional<qint64> nextMinuteMs(qint64 atMs) const;
+    // When (on the countdown's clock, at `atMs` or after) the row holds `seconds`, as it runs
+    // on unpaused; nothing when it never does.
+    std::optional<qint64> holdingMs(qint64 seconds, qint64 atMs) const;
+    // What the work countdown must say of its period for the row to hold `seconds`.
+    qint64 periodRanHolding(qint64 seconds) const { return seconds + heldBefore(); }
     // Where the row's work part ends when it closes at `closedAt` holding `seconds`: there,
     // when the store counts as many whole minutes for it so; else where it has held them.
     QDateTime endHolding(const QDateTime& closedAt, qint64 seconds) const;

@@ -727,7 +727,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("workedMs");
         QTest::addColumn<int>("minutes");
         QTest::addColumn<bool>("workPartClosed");
-        // Refreshes fall at 1 s, 61 s, … 541 s, 601 s: a stop at 600 s comes before the tenth.
+        // Refreshes fall where the worked minute turns, at 60 s, 120 s, … 600 s: a stop counts to
+        // its own instant, on a refresh or between two.
         QTest::newRow("the work hours end") << WorkStop::workHoursEnd << qint64(600000) << 10 << true;
         QTest::newRow("a break from the panel") << WorkStop::panelBreak << qint64(600500) << 10 << true;
         QTest::newRow("the period runs out") << WorkStop::periodEnd << qint64(3600000) << 60 << false;

@@ -54,8 +54,10 @@ private Q_SLOTS:
         QCOMPARE(sessions[0].breakStart, Database::instantText(world.at(3613)));
         QCOMPARE(sessions[0].breakEnd, Database::instantText(world.at(3733)));
         QCOMPARE(sessions[1].workStart, Database::instantText(world.at(3738)));
-        // The finished work period's minutes reach the statistics once written.
-        QCOMPARE(state.todayWorkMinutes(), 60);
+        // The finished work period's minutes reach the statistics once written, beside the
+        // new period's, whose first minute has just been worked.
+        QCOMPARE(world.second() - 3738, 60);
+        QCOMPARE(state.todayWorkMinutes(), 61);
 
         // The session begun under the lock is closed at quit like any other.
         world.advance(600s);

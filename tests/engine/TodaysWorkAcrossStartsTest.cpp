@@ -77,15 +77,12 @@ Figures runScript(EngineWorld& world, const Script& script, const std::function<
 {
     Figures figures;
     script(world, release, [&] {
-        // Read as a refresh finds them (a wake refreshes the statistics), not as the last
-        // once-a-minute refresh left them. Outside a running countdown no refresh is owed:
-        // what is shown is that already.
+        // What is shown is what a refresh finds (a wake refreshes the statistics): the
+        // once-a-minute refresh falls where the worked minute turns.
         const qint64 shown = world.state().todayWorkMinutes();
-        const bool counting = world.state().phase() == AppPhase::working;
         world.sessionEvents.wake();
         const qint64 minutes = world.state().todayWorkMinutes();
-        if (!counting)
-            QCOMPARE(shown, minutes);
+        QCOMPARE(shown, minutes);
         // The panel, Achievements and the share card read the same two figures, and the
         // end-of-day summary says what they say.
         QCOMPARE(weekWorkToday(world.state()), minutes);
@@ -230,6 +227,31 @@ private Q_SLOTS:
             << monday(QTime(10, 0)) << true << Settings([](AppConfig& config) { config.workMinutes = 25; })
             << nothing << defaultsRanOut << defaultsRanOut << QList<qint64>{25, 25} << qint64(25);
 
+        // A snooze of the defaults' hour, paused when the stored length is read: the snooze
+        // runs past the period whatever its length, and its rest stands.
+        const Script snoozePausedAtTheRelease = [](EngineWorld& world, const std::function<void()>& release,
+                                                   const std::function<void()>& look) {
+            world.advance(65min);
+            QCOMPARE(world.state().phase(), AppPhase::alerting);
+            world.state().snoozeBreakFromAlert(10);
+            world.advance(4min);
+            world.state().togglePause();
+            release();
+            look();
+            world.state().togglePause();
+            QVERIFY(world.state().snoozeActive());
+            QCOMPARE(world.state().remainingSeconds(), qint64(360));
+            world.advance(6min + 30s);
+            QCOMPARE(world.state().phase(), AppPhase::alerting);
+            look();
+            world.state().confirmBreak();
+            look();
+        };
+        QTest::newRow("a snooze paused at the release, the stored length shorter")
+            << monday(QTime(10, 0)) << true << Settings([](AppConfig& config) { config.workMinutes = 25; })
+            << nothing << snoozePausedAtTheRelease << snoozePausedAtTheRelease << QList<qint64>{25, 25, 25}
+            << qint64(25);
+
         // The defaults' hour ran out before the work hours began, and the user snoozed its
         // alert: the snooze stands, and its session counts from where the work hours began, on
         // through the alert the snooze runs out in, until the break. The control's quiet check
@@ -280,6 +302,29 @@ private Q_SLOTS:
                })
             << nothing << snoozedUnderTheLock(QTime(8, 58), 10, afterItRanOut)
             << freshWhereTheWorkHoursBegan(afterItRanOut) << QList<qint64>{8, 11, 11} << qint64(11);
+        // Paused in the stored quiet time, the snooze was none: the period runs afresh from
+        // where that time ended, as in the control, and as no snooze.
+        QTest::newRow("a snooze paused in the stored quiet time")
+            << monday(QTime(7, 50)) << true << workHours << nothing
+            << Script([=](EngineWorld& world, const std::function<void()>& release,
+                          const std::function<void()>& look) {
+                   world.advanceTo(monday(QTime(8, 51)));
+                   QCOMPARE(world.state().phase(), AppPhase::alerting);
+                   world.state().snoozeBreakFromAlert(30);
+                   world.advanceTo(monday(QTime(8, 55)));
+                   world.state().togglePause();
+                   world.advanceTo(monday(QTime(9, 5)));
+                   release();
+                   QCOMPARE(world.state().phase(), AppPhase::working);
+                   QVERIFY(!world.state().snoozeActive());
+                   for (const QTime& at : intoItsAlert) {
+                       world.advanceTo(monday(at));
+                       look();
+                   }
+                   world.state().manualBreak();
+                   look();
+               })
+            << freshWhereTheWorkHoursBegan(intoItsAlert) << QList<qint64>{10, 21, 21} << qint64(21);
 
         // The period begun before the saved countdown could be read was never the user's: its
         // session holds none of the 15 minutes until the release.
@@ -513,6 +558,138 @@ private Q_SLOTS:
         QTest::newRow("a restart mid-period, then a pause")
             << monday(QTime(9, 0)) << false << work25 << nothing << restartThenPause(restart)
             << restartThenPause(noRestart) << QList<qint64>{15, 25, 25} << qint64(25);
+
+        // A snooze runs past the period, which its alert already counted whole: a pause in it
+        // takes nothing off, and its rest is no new work, however the paused snooze ends.
+        const auto snoozePausedAt0930 = [](bool paused, const std::function<void(EngineWorld&)>& restartOrNot,
+                                           bool resumedToItsBreak) {
+            return Script(
+                [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                    world.advanceTo(monday(QTime(9, 26)));
+                    QCOMPARE(world.state().phase(), AppPhase::alerting);
+                    world.state().snoozeBreakFromAlert(10);
+                    world.advanceTo(monday(QTime(9, 30)));
+                    if (paused)
+                        world.state().togglePause();
+                    look();
+                    restartOrNot(world);
+                    if (!resumedToItsBreak) {
+                        world.state().reset();
+                        look();
+                        return;
+                    }
+                    look();
+                    world.advanceTo(monday(QTime(9, 35)));
+                    world.state().togglePause();
+                    QVERIFY(world.state().snoozeActive());
+                    look();
+                    world.advanceTo(monday(QTime(9, 41, 30)));
+                    QCOMPARE(world.state().phase(), AppPhase::alerting);
+                    look();
+                    world.state().confirmBreak();
+                    look();
+                });
+        };
+        QTest::newRow("a pause in a snooze, then a reset")
+            << monday(QTime(9, 0)) << false << work25 << nothing << snoozePausedAt0930(true, noRestart, false)
+            << snoozePausedAt0930(false, noRestart, false) << QList<qint64>{25, 25} << qint64(25);
+        QTest::newRow("a pause in a snooze, a restart, the resume and the break")
+            << monday(QTime(9, 0)) << false << work25 << nothing << snoozePausedAt0930(true, restart, true)
+            << snoozePausedAt0930(true, noRestart, true) << QList<qint64>{25, 25, 25, 25, 25} << qint64(25);
+
+        // The panel's minute turns when the worked minute does, read as it stands (every look
+        // compares it with a fresh refresh): after a pause or a restart as without one.
+        const auto breakNowAfter = [=](const std::function<void(EngineWorld&)>& before, const QTime& lookAt) {
+            return Script([=](EngineWorld& world, const std::function<void()>& release,
+                              const std::function<void()>& look) {
+                before(world);
+                lookAround(lookAt, [](EngineWorld& world) { world.state().manualBreak(); })(world, release,
+                                                                                            look);
+            });
+        };
+        const auto pausedFor = [=](const QTime& resumeAt) {
+            return [=](EngineWorld& world) { pauseAndResume(world, QTime(9, 5, 50), resumeAt); };
+        };
+        // 11 minutes worked at 09:11:30 without the pause; 45 s later in each.
+        QTest::newRow("a 30-s pause, then Break Now")
+            << monday(QTime(9, 0)) << false << work25 << nothing
+            << breakNowAfter(pausedFor(QTime(9, 6, 20)), QTime(9, 12, 15))
+            << breakNowAfter(noRestart, QTime(9, 11, 45)) << QList<qint64>{11, 11} << qint64(11);
+        QTest::newRow("a 7.5-min pause, then Break Now")
+            << monday(QTime(9, 0)) << false << work25 << nothing
+            << breakNowAfter(pausedFor(QTime(9, 13, 20)), QTime(9, 19, 15))
+            << breakNowAfter(noRestart, QTime(9, 11, 45)) << QList<qint64>{11, 11} << qint64(11);
+        QTest::newRow("a restart at half a minute, then Break Now")
+            << monday(QTime(9, 0)) << false << work25 << nothing
+            << breakNowAfter(restartsAt({QTime(9, 10, 30)}), QTime(9, 11, 20))
+            << breakNowAfter(noRestart, QTime(9, 11, 20)) << QList<qint64>{11, 11} << qint64(11);
+
+        // The work length set shorter in a pause the program was restarted in: the period
+        // goes on at the length it began with, in the resumed row as in the one before.
+        const auto lengthSetInAPause = [=](const std::function<void(EngineWorld&)>& restartOrNot) {
+            return Script(
+                [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                    world.advanceTo(monday(QTime(9, 40)));
+                    world.state().togglePause();
+                    restartOrNot(world);
+                    world.state().editConfig([](AppConfig& config) { config.workMinutes = 30; });
+                    world.advance(5s);
+                    QVERIFY(world.state().showRestartPrompt());
+                    world.advanceTo(monday(QTime(9, 45)));
+                    world.state().togglePause();
+                    look();
+                    world.advanceTo(monday(QTime(10, 5, 30)));
+                    QCOMPARE(world.state().phase(), AppPhase::alerting);
+                    look();
+                    world.state().confirmBreak();
+                    look();
+                });
+        };
+        QTest::newRow("the work length set in a pause a restart kept")
+            << monday(QTime(9, 0)) << false << defaults << nothing << lengthSetInAPause(restart)
+            << lengthSetInAPause(noRestart) << QList<qint64>{40, 60, 60} << qint64(60);
+
+        // The clock set back an hour in a pause, and the pause ended before the periodic check
+        // saw the change: the resume follows it, as the check would have.
+        const auto resumedAfterTheClock = [](std::chrono::milliseconds moved) {
+            return Script(
+                [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                    world.advanceTo(monday(QTime(9, 10)));
+                    world.state().togglePause();
+                    world.advanceTo(monday(QTime(9, 15)));
+                    world.clock.jump(moved);
+                    world.advance(5s);
+                    world.state().togglePause();
+                    look();
+                    world.advance(15min + 30s);
+                    QCOMPARE(world.state().phase(), AppPhase::alerting);
+                    look();
+                    world.state().confirmBreak();
+                    look();
+                });
+        };
+        QTest::newRow("the clock set back in a pause, resumed at once")
+            << monday(QTime(9, 0)) << false << work25 << nothing << resumedAfterTheClock(-1h)
+            << resumedAfterTheClock(0ms) << QList<qint64>{10, 25, 25} << qint64(25);
+
+        // The row a resume opens after a restart holds only the rest of its period, however
+        // long the alert then waits.
+        const auto alertLeftWaiting = [=](const std::function<void(EngineWorld&)>& restartOrNot) {
+            return Script(
+                [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                    pausedAt0910(world);
+                    world.advanceTo(monday(QTime(9, 20)));
+                    resumeAfter(restartOrNot)(world);
+                    world.advanceTo(monday(QTime(9, 35, 30)));
+                    QCOMPARE(world.state().phase(), AppPhase::alerting);
+                    look();
+                    world.advance(10min);
+                    look();
+                });
+        };
+        QTest::newRow("a restart in a pause, the resume, the alert left waiting")
+            << monday(QTime(9, 0)) << false << work25 << nothing << alertLeftWaiting(restart)
+            << alertLeftWaiting(noRestart) << QList<qint64>{25, 25} << qint64(25);
 
         QTest::newRow("a saved stop at the day's goal taken up late")
             << monday(QTime(10, 0)) << true << Settings([](AppConfig& config) {
