@@ -24,8 +24,8 @@ std::optional<qint64> sessionWorkMinutes(const QString& start, const QString& en
 }
 
 // The goal a day is met against: for today the one in force when the caller gives it
-// (a change made during today's last session is not in that session's row), else the
-// day's last session's, else the caller's.
+// (today may have no session yet to keep a change of it), else the day's last session's,
+// else the caller's.
 int dayGoal(const CheckInTally::Day& day, bool isToday, int goal, std::optional<int> todayGoal)
 {
     if (isToday && todayGoal)
