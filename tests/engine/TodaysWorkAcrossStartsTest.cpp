@@ -135,6 +135,18 @@ private Q_SLOTS:
             world.state().confirmBreak();
             look();
         };
+        // Resumed from a pause, then at the alert `untilTheAlert` later, and once the break began.
+        const auto resumedToTheBreak = [](EngineWorld& world, const std::function<void()>& look,
+                                          std::chrono::milliseconds untilTheAlert) {
+            world.state().togglePause();
+            QCOMPARE(world.state().phase(), AppPhase::working);
+            look();
+            world.advance(untilTheAlert);
+            QCOMPARE(world.state().phase(), AppPhase::alerting);
+            look();
+            world.state().confirmBreak();
+            look();
+        };
 
         // The control of a restart: the same period, run through.
         const Script uninterrupted = [=](EngineWorld& world, const std::function<void()>&,
@@ -229,8 +241,8 @@ private Q_SLOTS:
 
         // A snooze of the defaults' hour, paused when the stored length is read: the snooze
         // runs past the period whatever its length, and its rest stands.
-        const Script snoozePausedAtTheRelease = [](EngineWorld& world, const std::function<void()>& release,
-                                                   const std::function<void()>& look) {
+        const Script snoozePausedAtTheRelease = [=](EngineWorld& world, const std::function<void()>& release,
+                                                    const std::function<void()>& look) {
             world.advance(65min);
             QCOMPARE(world.state().phase(), AppPhase::alerting);
             world.state().snoozeBreakFromAlert(10);
@@ -238,19 +250,14 @@ private Q_SLOTS:
             world.state().togglePause();
             release();
             look();
-            world.state().togglePause();
             QVERIFY(world.state().snoozeActive());
             QCOMPARE(world.state().remainingSeconds(), qint64(360));
-            world.advance(6min + 30s);
-            QCOMPARE(world.state().phase(), AppPhase::alerting);
-            look();
-            world.state().confirmBreak();
-            look();
+            resumedToTheBreak(world, look, 6min + 30s);
         };
         QTest::newRow("a snooze paused at the release, the stored length shorter")
             << monday(QTime(10, 0)) << true << Settings([](AppConfig& config) { config.workMinutes = 25; })
-            << nothing << snoozePausedAtTheRelease << snoozePausedAtTheRelease << QList<qint64>{25, 25, 25}
-            << qint64(25);
+            << nothing << snoozePausedAtTheRelease << snoozePausedAtTheRelease
+            << QList<qint64>{25, 25, 25, 25} << qint64(25);
 
         // The defaults' hour ran out before the work hours began, and the user snoozed its
         // alert: the snooze stands, and its session counts from where the work hours began, on
@@ -561,35 +568,29 @@ private Q_SLOTS:
 
         // A snooze runs past the period, which its alert already counted whole: a pause in it
         // takes nothing off, and its rest is no new work, however the paused snooze ends.
-        const auto snoozePausedAt0930 = [](bool paused, const std::function<void(EngineWorld&)>& restartOrNot,
-                                           bool resumedToItsBreak) {
-            return Script(
-                [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
-                    world.advanceTo(monday(QTime(9, 26)));
-                    QCOMPARE(world.state().phase(), AppPhase::alerting);
-                    world.state().snoozeBreakFromAlert(10);
-                    world.advanceTo(monday(QTime(9, 30)));
-                    if (paused)
-                        world.state().togglePause();
-                    look();
-                    restartOrNot(world);
-                    if (!resumedToItsBreak) {
-                        world.state().reset();
+        const auto snoozePausedAt0930 =
+            [=](bool paused, const std::function<void(EngineWorld&)>& restartOrNot, bool resumedToItsBreak) {
+                return Script(
+                    [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
+                        world.advanceTo(monday(QTime(9, 26)));
+                        QCOMPARE(world.state().phase(), AppPhase::alerting);
+                        world.state().snoozeBreakFromAlert(10);
+                        world.advanceTo(monday(QTime(9, 30)));
+                        if (paused)
+                            world.state().togglePause();
                         look();
-                        return;
-                    }
-                    look();
-                    world.advanceTo(monday(QTime(9, 35)));
-                    world.state().togglePause();
-                    QVERIFY(world.state().snoozeActive());
-                    look();
-                    world.advanceTo(monday(QTime(9, 41, 30)));
-                    QCOMPARE(world.state().phase(), AppPhase::alerting);
-                    look();
-                    world.state().confirmBreak();
-                    look();
-                });
-        };
+                        restartOrNot(world);
+                        if (!resumedToItsBreak) {
+                            world.state().reset();
+                            look();
+                            return;
+                        }
+                        QVERIFY(world.state().snoozeActive());
+                        look();
+                        world.advanceTo(monday(QTime(9, 35)));
+                        resumedToTheBreak(world, look, 6min + 30s);
+                    });
+            };
         QTest::newRow("a pause in a snooze, then a reset")
             << monday(QTime(9, 0)) << false << work25 << nothing << snoozePausedAt0930(true, noRestart, false)
             << snoozePausedAt0930(false, noRestart, false) << QList<qint64>{25, 25} << qint64(25);
@@ -636,13 +637,7 @@ private Q_SLOTS:
                     world.advance(5s);
                     QVERIFY(world.state().showRestartPrompt());
                     world.advanceTo(monday(QTime(9, 45)));
-                    world.state().togglePause();
-                    look();
-                    world.advanceTo(monday(QTime(10, 5, 30)));
-                    QCOMPARE(world.state().phase(), AppPhase::alerting);
-                    look();
-                    world.state().confirmBreak();
-                    look();
+                    resumedToTheBreak(world, look, 20min + 30s);
                 });
         };
         QTest::newRow("the work length set in a pause a restart kept")
@@ -651,7 +646,7 @@ private Q_SLOTS:
 
         // The clock set back an hour in a pause, and the pause ended before the periodic check
         // saw the change: the resume follows it, as the check would have.
-        const auto resumedAfterTheClock = [](std::chrono::milliseconds moved) {
+        const auto resumedAfterTheClock = [=](std::chrono::milliseconds moved) {
             return Script(
                 [=](EngineWorld& world, const std::function<void()>&, const std::function<void()>& look) {
                     world.advanceTo(monday(QTime(9, 10)));
@@ -659,13 +654,7 @@ private Q_SLOTS:
                     world.advanceTo(monday(QTime(9, 15)));
                     world.clock.jump(moved);
                     world.advance(5s);
-                    world.state().togglePause();
-                    look();
-                    world.advance(15min + 30s);
-                    QCOMPARE(world.state().phase(), AppPhase::alerting);
-                    look();
-                    world.state().confirmBreak();
-                    look();
+                    resumedToTheBreak(world, look, 15min + 30s);
                 });
         };
         QTest::newRow("the clock set back in a pause, resumed at once")
