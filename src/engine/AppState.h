@@ -403,8 +403,9 @@ private:
     // Whether the work countdown, running or paused, is its period's own: a snooze runs on
     // past the period's end.
     bool countdownIsThePeriods() const;
-    // When (on the countdown's clock, after `fromMs`) the open work part's minutes, as today's
-    // figure counts them, go up next while the countdown runs on; nothing when they never do.
+    // When (on the countdown's clock, at `fromMs` or after) the open work part's minutes, as
+    // today's figure counts them, go up next while the countdown runs on; nothing when they
+    // never do.
     std::optional<qint64> workedMinuteTurnMs(qint64 fromMs) const;
     // The work period begun before the countdown the last run saved could be read was never
     // the user's: that countdown takes its place, and its session counts no work.

@@ -611,7 +611,9 @@ private Q_SLOTS:
         const auto pausedFor = [=](const QTime& resumeAt) {
             return [=](EngineWorld& world) { pauseAndResume(world, QTime(9, 5, 50), resumeAt); };
         };
-        // 11 minutes worked at 09:11:30 without the pause; 45 s later in each.
+        // The 11th minute is worked at 09:11 without a pause, at 09:11:30 after the 30-s one and
+        // at 09:18:30 after the 7.5-min one: each is read 45 s later. After the restart it is
+        // worked at 09:11 too, read 20 s later, where the old refresh lagged 31 s.
         QTest::newRow("a 30-s pause, then Break Now")
             << monday(QTime(9, 0)) << false << work25 << nothing
             << breakNowAfter(pausedFor(QTime(9, 6, 20)), QTime(9, 12, 15))
